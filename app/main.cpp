@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::puts("Orrivale");
+    return 0;
+}
