@@ -42,6 +42,12 @@ struct DrawItem {
     Rect clip{0, 0, 0, 0};
 };
 
+// Fills texture, source and the local quad of a sprite drawn around its pivot. size is in
+// the node's local units; a zero component takes the sprite's own world size. Flipping mirrors
+// the quad. A sprite without texture leaves the item without texture (drawn as nothing).
+void SetSpriteQuad(DrawItem& item, const Sprite& sprite, Vector2 size = {0, 0}, bool flipX = false,
+                   bool flipY = false);
+
 class DrawList {
 public:
     DrawList() { m_items.reserve(4096); }

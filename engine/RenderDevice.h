@@ -3,6 +3,8 @@
 // Set by App at start-up (windowed or headless); textures are made through it.
 #include <SDL.h>
 
+#include "engine/Event.h"
+
 class RenderDevice {
 public:
     static SDL_Renderer* Get() { return s_renderer; }
@@ -13,6 +15,13 @@ public:
     // Output pixels per UI canvas unit (the canvas is 720 units wide); world units are 100
     // canvas units. Sprites and glyphs are rasterised at this scale so they stay crisp.
     static float pixelsPerCanvasUnit() { return s_pixelsPerCanvasUnit; }
+
+    // Raised by App just before the renderer is destroyed (and before Set(nullptr, ...)):
+    // caches free their textures here.
+    static Event<>& beforeDestroy() {
+        static Event<> e;
+        return e;
+    }
 
 private:
     static inline SDL_Renderer* s_renderer = nullptr;

@@ -1,0 +1,23 @@
+#pragma once
+// Board constants and the configured links the popups open.
+#include <cstdint>
+#include <string_view>
+
+struct ConstData {
+    static constexpr int32_t mapLength = 8;     // board width and height in tiles
+    static constexpr int32_t blockCount = 3;    // tray slots
+    static constexpr float mapTileGap = 0.78f;  // world units between tile centres
+    static constexpr int32_t blockPoint = 1;    // points per placed tile
+
+    // Links. Store pages and the policy page are configuration; these are the release values.
+    static constexpr std::string_view reviewUrlAndroid =
+        "market://details?id=com.orrivale.blockpuzzle";
+    static constexpr std::string_view reviewUrlIOS =
+        "itms-apps://itunes.apple.com/app/id0000000000?action=write-review";
+    static constexpr std::string_view moreGameUrlAndroid =
+        "https://play.google.com/store/apps/developer?id=Orrivale";
+    static constexpr std::string_view moreGameUrlIOS =
+        "https://apps.apple.com/developer/orrivale/id0000000000";
+    static constexpr std::string_view shareUrl = "https://orrivale.example.com/play";
+    static constexpr std::string_view privacyPolicyUrl = "https://orrivale.example.com/privacy";
+};

@@ -1,0 +1,592 @@
+#include "core/GameManager.h"
+
+#include <algorithm>
+
+#include "constellation/ConstellationManager.h"
+#include "constellation/EventManager.h"
+#include "core/CoreLink.h"
+#include "data/Data.h"
+#include "data/DataManager.h"
+#include "data/SaveKeyString.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+
+namespace {
+
+using TILE_TYPE = TileData::TILE_TYPE;
+using COIN_TYPE = TileData::COIN_TYPE;
+using SLOT_STATE = SlotData::SLOT_STATE;
+using DIR = RemoveLineData::REMOVE_DIRECTION;
+using SFX = CoreLink::SFX_TYPE;
+
+constexpr float kNoTouchSeconds = 10.0f;
+constexpr float kReviewAfterSeconds = 600.0f;
+constexpr int32_t kNoPreview = 100;
+
+IngameData& Ingame() { return DataManager::ingame(); }
+Data& GameData() { return DataManager::data(); }
+
+// Visits the 8 cells of every enabled line in list order: a column from y = 0, a row from x = 0.
+template <typename F>
+void ForEachLineCell(const BlockGameManager::RemoveLines& lines, F&& f) {
+    auto& map = Ingame().mapDatas;
+    for (const RemoveLineData& line : lines) {
+        if (!line.isEnable) break;
+        for (int32_t i = 0; i < ConstData::mapLength; ++i)
+            f(line.direcion == DIR::VERTICAL ? map[line.position][i] : map[i][line.position]);
+    }
+}
+
+}  // namespace
+
+GameManager::GameManager() : Node("GameManager") {
+    blockManager = &m_nullBlock;
+    mapManager = &m_nullMap;
+    effectManager = &m_nullEffect;
+    m_listCoinTiles.reserve(ConstData::mapLength * ConstData::mapLength);
+    m_listStars.reserve(ConstData::mapLength * ConstData::mapLength);
+}
+
+GameManager::~GameManager() { Ingame().eventChangeState.Remove(this); }
+
+void GameManager::SetViews(IMapView* map, IBlockView* block, IEffectView* effect) {
+    mapManager = map ? map : &m_nullMap;
+    blockManager = block ? block : &m_nullBlock;
+    effectManager = effect ? effect : &m_nullEffect;
+}
+
+void GameManager::SetPopups(IGamePopups* popups) { m_popups = popups; }
+
+void GameManager::OnEnable() {
+    Ingame().eventChangeState.Remove(this);
+    Ingame().eventChangeState.Add([this] { ChangeState(); }, this);
+}
+
+void GameManager::OnDisable() {
+    Ingame().eventChangeState.Remove(this);
+    mapManager->Release();
+}
+
+bool GameManager::IsBusy() const {
+    return m_sequence.IsRunning() || m_eventRoutine.IsRunning();
+}
+
+bool GameManager::isTutorialMode() const {
+    TUTORIAL_TYPE t = GameData().tutorial();
+    return t != TUTORIAL_TYPE::NONE && t != TUTORIAL_TYPE::TUTORIAL_END;
+}
+
+// ---- start and states ----
+
+void GameManager::Init() {
+    m_blockGameManager = std::make_unique<BlockGameManager>();
+    m_blockGameManager->Init();
+    blockManager->CreateBlock();
+    mapManager->Init();
+    blockManager->SetAction(
+        [this](int32_t x, int32_t y, SlotData& s, IGameBlockView* b) {
+            CallbakcPutBlock(x, y, s, b);
+        },
+        [this](int32_t x, int32_t y, SlotData& s, IGameBlockView* b) {
+            CallbackDragBlock(x, y, s, b);
+        });
+    m_enablePosiX = m_enablePosiY = kNoPreview;
+    m_noTouchTime = 0;
+    m_isShowtouchEffect = false;
+    if (PlayerPrefs::GetInt(SaveKeyString::TUTORIAL, 0) != 0)
+        LoadGame();
+    else
+        Ingame().SetState(GAME_STATE::TUTORIAL);
+    Ingame().isPause = false;
+}
+
+void GameManager::LoadGame() {
+    switch (Ingame().state) {
+        case GAME_STATE::NEW_GAME:
+            SetNewGame();
+            break;
+        case GAME_STATE::CONTINUE:
+            m_sequence = StartRoutine(ShowFirstContinueEffect());
+            break;
+        case GAME_STATE::PLAY_FIRST:
+        case GAME_STATE::PLAY_SECOND:
+        case GAME_STATE::RETRY:
+            m_sequence = StartRoutine(ShowFirstEffect());
+            break;
+        case GAME_STATE::TUTORIAL:
+        case GAME_STATE::END:
+            break;
+    }
+}
+
+void GameManager::ChangeState() {
+    if (!m_blockGameManager) return;  // not started yet
+    switch (Ingame().state) {
+        case GAME_STATE::TUTORIAL:
+            Tutorial();
+            break;
+        case GAME_STATE::NEW_GAME:
+            SetNewGame();
+            break;
+        case GAME_STATE::CONTINUE:
+            m_sequence = StartRoutine(ShowContinueEffect());
+            break;
+        case GAME_STATE::RETRY:
+            Retry();
+            break;
+        case GAME_STATE::END:
+            m_sequence = StartRoutine(ShowEndEffect());
+            break;
+        case GAME_STATE::PLAY_FIRST:
+        case GAME_STATE::PLAY_SECOND:
+            break;
+    }
+}
+
+void GameManager::RecountStars() { ConstellationManager::Instance().CheckEnableAppearStar(); }
+
+void GameManager::SetNewGame() {
+    IngameData& g = Ingame();
+    g.isRetryCoin = g.isRetryAD = false;
+    m_blockGameManager->NewGame();
+    m_blockGameManager->CheckSpwanData(false);
+    blockManager->SetBlock();
+    blockManager->MoveSlot();
+    mapManager->SetMap(false);
+    CheckEnablePutBlock();
+    CheckShowGuideBlock();
+    CheckEndGame();
+    RecountStars();
+    g.SetState(GAME_STATE::PLAY_FIRST);
+}
+
+void GameManager::Retry() {
+    m_blockGameManager->RetryGame();
+    mapManager->SetMapTileColor(Color::white());
+    mapManager->SetMap(true);
+    CheckEnablePutBlock();
+    CheckShowGuideBlock();
+    RecountStars();
+    Ingame().SetState(GAME_STATE::PLAY_SECOND);
+}
+
+void GameManager::EndGame() {
+    if (PlayerPrefs::GetInt(SaveKeyString::IS_SHOW_REVIEWPOPUP, 0) == 0 &&
+        Time::realtimeSinceStartup >= kReviewAfterSeconds) {
+        PlayerPrefs::SetInt(SaveKeyString::IS_SHOW_REVIEWPOPUP, 1);
+        if (m_popups) m_popups->OpenPopupReview();
+        return;
+    }
+    if (!m_popups) return;
+    if (GameData().bestScore() == Ingame().score)
+        m_popups->OpenPopupNewRecord();
+    else
+        m_popups->OpenPopupResult();
+}
+
+void GameManager::CheckEnablePutBlock() {
+    auto& slots = Ingame().slotData;
+    for (int32_t i = 0; i < ConstData::blockCount; ++i) {
+        SlotData& slot = *slots[i];
+        if (slot.state == SLOT_STATE::EMPTY) continue;
+        slot.state = m_blockGameManager->IsEnablePutBlockAnyMap(slot).isValid
+                         ? SLOT_STATE::PUT_ENABLE
+                         : SLOT_STATE::PUT_DISABLE;
+        blockManager->SetEnablePutBlock(i);
+    }
+}
+
+void GameManager::CheckShowGuideBlock() {
+    GuideBlockData hint = m_blockGameManager->GetGuideBlock();
+    if (hint.slotData && hint.slotData->blockData)
+        mapManager->SetGuideTile(true, hint.positionData, &*hint.slotData->blockData);
+    else
+        mapManager->SetGuideTile(false, PositionData::Invalid(), nullptr);
+}
+
+void GameManager::CheckEndGame() {
+    if (!m_blockGameManager->IsEndGame()) return;
+    IngameData& g = Ingame();
+    g.SetState(g.isRetryAD || g.isRetryCoin ? GAME_STATE::END : GAME_STATE::CONTINUE);
+}
+
+// ---- drag and drop ----
+
+void GameManager::CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData,
+                                    IGameBlockView* gameBlock) {
+    StopNoTouchEffect();
+    if (x == m_enablePosiX && y == m_enablePosiY) return;
+    m_enablePosiX = x;
+    m_enablePosiY = y;
+    mapManager->ResetMapTileType();
+    if (gameBlock) gameBlock->ResetMapTileType();
+    bool fits = slotData.blockData &&
+                (isTutorialMode() ? m_blockGameManager->IsEnablePutBlockTutorial(x, y)
+                                  : m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData));
+    if (!fits) {
+        blockManager->HideEnableBlock();
+        return;
+    }
+    blockManager->ShowEnableBlock(x, y, slotData);
+    const RemoveLines& lines = m_blockGameManager->CheckRemoveLine(x, y, slotData);
+    mapManager->ChangeRemoveableLine(lines, slotData.tileType);
+    if (gameBlock) gameBlock->ChangeRemoveableLine(x, y, lines);
+}
+
+void GameManager::RefuseDrop(SlotData& slotData, IGameBlockView* gameBlock) {
+    m_lastPut = PutReport{};
+    CoreLink::PlaySFX(SFX::MISS_BLOCK);
+    blockManager->BackPosition(slotData.slotIndex, gameBlock);
+}
+
+void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
+                                   IGameBlockView* gameBlock) {
+    if (isTutorialMode()) {
+        PutTutorialBlock(x, y, slotData, gameBlock);
+    } else if (slotData.state == SLOT_STATE::EMPTY || !slotData.blockData ||
+               !m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData)) {
+        RefuseDrop(slotData, gameBlock);
+    } else {
+        IngameData& g = Ingame();
+        BlockGameManager& rules = *m_blockGameManager;
+        ++g.putCount;
+        rules.PutBlock(x, y, slotData);
+        mapManager->PutBlock(x, y, slotData);
+        const RemoveLines& lines = rules.GetRemoveLines(x, y, *slotData.blockData);
+        m_lastPut.accepted = true;
+        m_lastPut.lines = lines;
+        m_lastPut.stars = 0;
+        mapManager->RemoveLine(lines);
+        PlayRemoveLineSound(lines);
+        CheckCoin(lines);
+        CheckStar(lines);
+        rules.RemoveLine(lines);
+        CheckScore(x, y, slotData, lines);
+        ChangeBlock(slotData);
+        CheckEnablePutBlock();
+        CheckShowGuideBlock();
+        m_eventRoutine = StartRoutine(CheckEvent());
+    }
+    m_enablePosiX = m_enablePosiY = kNoPreview;
+    blockManager->HideEnableBlock();
+}
+
+void GameManager::PutTutorialBlock(int32_t x, int32_t y, SlotData& slotData,
+                                   IGameBlockView* gameBlock) {
+    BlockGameManager& rules = *m_blockGameManager;
+    if (!slotData.blockData || slotData.state == SLOT_STATE::EMPTY ||
+        !rules.IsEnablePutBlockTutorial(x, y)) {
+        RefuseDrop(slotData, gameBlock);
+        return;
+    }
+    rules.PutBlock(x, y, slotData);
+    mapManager->PutBlock(x, y, slotData);
+    const RemoveLines& lines = rules.GetRemoveLines(x, y, *slotData.blockData);
+    m_lastPut.accepted = true;
+    m_lastPut.lines = lines;
+    const auto* stars = CheckGetStar(lines);
+    m_lastPut.stars = stars ? (int32_t)stars->size() : 0;
+    if (stars) effectManager->ShowStarEffect(*stars);
+    mapManager->RemoveLine(lines);
+    PlayRemoveLineSound(lines);
+    rules.RemoveLine(lines);
+    PointData point = CalculatePoint(x, y, slotData, lines);
+    m_lastPut.point = point;
+    StartRoutine(ShowExclamationEffect(x, y, slotData, point));
+    slotData.SetEmpty();
+    blockManager->SetBlock(1);
+    mapManager->SetTutorialGuide(false);
+    Invoke([this] { PlayTutorial(); }, 1.0f);
+}
+
+void GameManager::ChangeBlock(SlotData& slotData) {
+    slotData.SetEmpty();
+    int32_t k = slotData.slotIndex;
+    m_blockGameManager->SortBlock(k);
+    m_blockGameManager->CreateBlock(ConstData::blockCount - 1);
+    blockManager->SortBlock(k);
+}
+
+// ---- tutorial ----
+
+void GameManager::Tutorial() {
+    GameData().tutorial(TUTORIAL_TYPE::NONE);
+    if (m_popups) m_popups->OpenPopupTutorial();
+    PlayTutorial();
+}
+
+void GameManager::PlayTutorial() {
+    if (!m_blockGameManager) return;
+    TUTORIAL_TYPE step = GameData().tutorial();
+    if (step != TUTORIAL_TYPE::TUTORIAL_03) {
+        GameData().tutorial(static_cast<TUTORIAL_TYPE>(static_cast<int32_t>(step) + 1));
+        m_blockGameManager->SetTutorial();
+        mapManager->SetTutorialGuide(true);
+        m_sequence = StartRoutine(ShowFirstEffect());
+        return;
+    }
+    GameData().tutorial(TUTORIAL_TYPE::TUTORIAL_END);
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+    IngameData& g = Ingame();
+    g.isRetryCoin = g.isRetryAD = false;
+    for (int32_t i = 0; i < ConstData::blockCount; ++i) m_blockGameManager->CreateBlock(i);
+    m_blockGameManager->CheckSpwanData(false);
+    blockManager->SetBlock();
+    blockManager->MoveSlot();
+    CheckEnablePutBlock();
+    RecountStars();
+    g.SetState(GAME_STATE::PLAY_FIRST);
+}
+
+// ---- scoring ----
+
+void GameManager::PlayRemoveLineSound(const RemoveLines& lines) {
+    if (lines[2].isEnable)
+        CoreLink::PlaySFX(SFX::REMOVE_LINE_TRIPLE);
+    else if (lines[0].isEnable)
+        CoreLink::PlaySFX(SFX::REMOVE_LINE);
+    else
+        CoreLink::PlaySFX(SFX::PUT_BLOCK);
+}
+
+const std::vector<TileData*>* GameManager::GetCoinTiles(const RemoveLines& lines) {
+    m_listCoinTiles.clear();
+    ForEachLineCell(lines, [&](TileData& cell) {
+        if (cell.coinType == COIN_TYPE::NONE) return;
+        if (std::find(m_listCoinTiles.begin(), m_listCoinTiles.end(), &cell) ==
+            m_listCoinTiles.end())
+            m_listCoinTiles.push_back(&cell);
+    });
+    return m_listCoinTiles.empty() ? nullptr : &m_listCoinTiles;
+}
+
+void GameManager::CheckCoin(const RemoveLines& lines) {
+    const auto* coins = GetCoinTiles(lines);
+    if (!coins) return;
+    for (const TileData* cell : *coins)
+        GameData().coin(GameData().coin() + (cell->coinType == COIN_TYPE::THREE ? 3 : 1));
+    effectManager->ShowCoinEffect(*coins);
+}
+
+bool GameManager::isContainTile(const std::vector<StarEffectPosData>& listSendStar,
+                                const TileData& tileData) {
+    for (const StarEffectPosData& s : listSendStar)
+        if (s.tileData && s.tileData->x == tileData.x && s.tileData->y == tileData.y) return true;
+    return false;
+}
+
+const std::vector<StarEffectPosData>* GameManager::CheckGetStar(const RemoveLines& lines) {
+    m_listStars.clear();
+    ForEachLineCell(lines, [&](TileData& cell) {
+        if (!cell.isStar || isContainTile(m_listStars, cell)) return;
+        m_listStars.push_back(StarEffectPosData{&cell, ConstellationManager::Instance().AddStar()});
+    });
+    if (m_listStars.empty()) return nullptr;
+    ConstellationManager::Instance().AddConstellationStar((int32_t)m_listStars.size());
+    return &m_listStars;
+}
+
+void GameManager::CheckStar(const RemoveLines& lines) {
+    const auto* stars = CheckGetStar(lines);
+    m_lastPut.stars = stars ? (int32_t)stars->size() : 0;
+    if (!stars) return;
+    effectManager->ShowStarEffect(*stars);
+    ConstellationManager::Instance().CheckClearConstellation();
+}
+
+void GameManager::CheckScore(int32_t x, int32_t y, const SlotData& slotData,
+                             const RemoveLines& lines) {
+    CheckCombo(lines);
+    PointData point = CalculatePoint(x, y, slotData, lines);
+    m_lastPut.point = point;
+    StartRoutine(ShowExclamationEffect(x, y, slotData, point));
+}
+
+void GameManager::CheckCombo(const RemoveLines& lines) {
+    IngameData& g = Ingame();
+    g.combo = lines[0].isEnable ? g.combo + 1 : 0;
+}
+
+int64_t GameManager::GetBasePoint(int32_t, int32_t, const SlotData& slotData,
+                                  const RemoveLines& lines, int32_t& removeLineCount) const {
+    int64_t p = slotData.blockData
+                    ? (int64_t)slotData.blockData->tiles.size() * ConstData::blockPoint
+                    : 0;
+    removeLineCount = 0;
+    for (int32_t i = 0; i < (int32_t)lines.size(); ++i) {
+        if (!lines[i].isEnable) continue;
+        ++removeLineCount;
+        if (i == 0)
+            p += 10;
+        else if (i <= 2)
+            p *= 2;
+        else
+            p *= 3;
+    }
+    return p;
+}
+
+bool GameManager::IsEdgeShot(int32_t bx, int32_t by, const SlotData& slotData,
+                             const RemoveLines& lines) const {
+    if (!slotData.blockData) return false;
+    int32_t c = -1, r = -1;
+    for (const RemoveLineData& line : lines) {
+        if (!line.isEnable) break;
+        bool edge = line.position == 0 || line.position == ConstData::mapLength - 1;
+        if (!edge) continue;
+        if (line.direcion == DIR::VERTICAL)
+            c = line.position;
+        else
+            r = line.position;
+    }
+    if (c < 0 || r < 0) return false;
+    for (const TileData& t : slotData.blockData->tiles)
+        if (bx + t.x == c && by + t.y == r) return true;
+    return false;
+}
+
+bool GameManager::IsGapShot(int32_t bx, int32_t by, const SlotData& slotData,
+                            const RemoveLines& lines) const {
+    if (!slotData.blockData) return false;
+    const BlockData& b = *slotData.blockData;
+    int32_t count = 0;
+    for (const RemoveLineData& line : lines) {
+        if (!line.isEnable) break;
+        bool inside = line.direcion == DIR::VERTICAL
+                          ? line.position >= bx + b.minX && line.position <= bx + b.maxX
+                          : line.position >= by + b.minY && line.position <= by + b.maxY;
+        if (!inside) return false;
+        ++count;
+    }
+    int32_t w = b.maxX - b.minX + 1, h = b.maxY - b.minY + 1;
+    return count > 0 && count == w + h;
+}
+
+bool GameManager::IsPerfectShot() const {
+    return Ingame().putCount >= 5 && m_blockGameManager->IsEmptyMapTile();
+}
+
+PointData GameManager::CalculatePoint(int32_t x, int32_t y, const SlotData& slotData,
+                                      const RemoveLines& lines) {
+    IngameData& g = Ingame();
+    int32_t removeLineCount = 0;
+    // 64-bit throughout: five lines times a gap times a long combo passes 2^31.
+    int64_t p = GetBasePoint(x, y, slotData, lines, removeLineCount);
+    EXCLAMATION_TYPE flags =
+        removeLineCount > 0 ? EXCLAMATION_TYPE::REMOVE_LINE : EXCLAMATION_TYPE::NONE;
+    if (IsEdgeShot(x, y, slotData, lines)) {
+        p *= 10;
+        flags |= EXCLAMATION_TYPE::EDGE;
+    } else if (IsGapShot(x, y, slotData, lines)) {
+        p *= 15;
+        flags |= EXCLAMATION_TYPE::GAP;
+    }
+    if (IsPerfectShot()) {
+        p += 300;
+        flags |= EXCLAMATION_TYPE::PERFECT;
+    }
+    if (g.combo >= 2) {
+        p *= g.combo;
+        flags |= EXCLAMATION_TYPE::COMBO;
+    }
+    g.AddScore(p);
+    return PointData{p, removeLineCount, flags};
+}
+
+// ---- idle hint ----
+
+void GameManager::Update() { CheckNoTouch(); }
+
+void GameManager::CheckNoTouch() {
+    const IngameData& g = Ingame();
+    if (g.isPause) return;
+    if (g.state != GAME_STATE::PLAY_FIRST && g.state != GAME_STATE::PLAY_SECOND) return;
+    m_noTouchTime += Time::deltaTime;
+    if (m_noTouchTime > kNoTouchSeconds && !m_isShowtouchEffect) ShowNoTouchEffect();
+}
+
+void GameManager::ShowNoTouchEffect() {
+    m_isShowtouchEffect = true;
+    if (!m_blockGameManager) return;
+    if (SlotData* slot = m_blockGameManager->GetNoTouchEffectSlot())
+        blockManager->ShowNoTouchEffect(slot->slotIndex);
+}
+
+void GameManager::StopNoTouchEffect() {
+    m_noTouchTime = 0;
+    if (!m_isShowtouchEffect) return;
+    m_isShowtouchEffect = false;
+    blockManager->StopNoTouchEffect();
+}
+
+// ---- routines ----
+
+Routine GameManager::ShowFirstEffect() {
+    m_blockGameManager->PlayGame();
+    co_await mapManager->ShowFirstEffect();
+    blockManager->ShowFirstEffect();
+    CheckEnablePutBlock();
+    CheckShowGuideBlock();
+    CheckEndGame();
+}
+
+Routine GameManager::ShowFirstContinueEffect() {
+    co_await ShowFirstEffect();
+    co_await ShowContinueEffect();
+}
+
+Routine GameManager::ShowContinueEffect() {
+    CoreLink::PlaySFX(SFX::DIE);
+    co_await mapManager->ShowContinueEffect();
+    if (m_popups) m_popups->OpenPopupContinue();
+}
+
+Routine GameManager::ShowEndEffect() {
+    CoreLink::PlaySFX(SFX::GAMEOVER);
+    co_await mapManager->ShowEndEffect();
+    EndGame();
+}
+
+Routine GameManager::CheckEvent() {
+    while (EventManager::IsEnableEvent()) {
+        std::shared_ptr<BaseEvent> e = EventManager::GetNextEvent();
+        if (m_popups)
+            m_popups->OpenPopupNewBlock();
+        else
+            Debug::LogError("Open Popup Fail");
+        while (e && !e->IsComplete()) co_await NextFrame{};
+        EventManager::RemoveEvent();
+    }
+    CheckEndGame();
+}
+
+Routine GameManager::ShowExclamationEffect(int32_t x, int32_t y, const SlotData& slotData,
+                                           PointData pointData) {
+    if (!slotData.blockData) co_return;
+    const IngameData& g = Ingame();
+    EXCLAMATION_TYPE flags = pointData.exclamationType;
+    effectManager->ShowScore(x, y, *slotData.blockData, pointData.point);
+    const BlockData* block = &*slotData.blockData;
+    // The slot is emptied right after this first part; a combo waits, so keep a copy.
+    std::optional<BlockData> kept;
+    if (HasFlag(flags, EXCLAMATION_TYPE::COMBO)) {
+        int32_t sfx = std::min(g.combo + 7, 16);
+        CoreLink::PlaySFX(static_cast<SFX>(sfx));
+        effectManager->ShowCombo(x, y, *block, g.combo - 1);
+        y += 1;
+        kept = *block;
+        block = &*kept;
+        co_await WaitSeconds{0.1f};
+    }
+    if (HasFlag(flags, EXCLAMATION_TYPE::PERFECT)) {
+        CoreLink::PlaySFX(SFX::PERFECT);
+        effectManager->ShowExclamationEffect(x, y, *block, 0, EXCLAMATION_TYPE::PERFECT);
+    } else if (HasFlag(flags, EXCLAMATION_TYPE::EDGE)) {
+        CoreLink::PlaySFX(SFX::EDGE);
+        effectManager->ShowExclamationEffect(x, y, *block, 0, EXCLAMATION_TYPE::EDGE);
+    } else if (HasFlag(flags, EXCLAMATION_TYPE::REMOVE_LINE)) {
+        effectManager->ShowExclamationEffect(x, y, *block, pointData.removeLineCount,
+                                             EXCLAMATION_TYPE::REMOVE_LINE);
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The main scene's game controller: the game-state machine, the tutorial, drag preview and
+// drop, scoring of a placement, the event queue after a placement, the idle hint and the
+// start, continue and end sequences. Talks to the board, tray and effects views and opens
+// popups through IGamePopups.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/BlockGameManager.h"
+#include "core/BoardViews.h"
+#include "core/IGamePopups.h"
+#include "core/PointData.h"
+#include "core/StarEffectPosData.h"
+#include "engine/Event.h"
+#include "engine/Node.h"
+
+class GameManager : public Node {
+public:
+    using RemoveLines = BlockGameManager::RemoveLines;
+
+    // What the last drop did, for headless drivers and tests (the line array itself is
+    // overwritten by the hint query that follows every drop).
+    struct PutReport {
+        bool accepted = false;
+        RemoveLines lines{};
+        PointData point;
+        int32_t stars = 0;
+    };
+
+    GameManager();
+    ~GameManager() override;
+
+    // Wiring done by the scene before Init; null views fall back to the do-nothing ones.
+    void SetViews(IMapView* map, IBlockView* block, IEffectView* effect);
+    void SetPopups(IGamePopups* popups);
+
+    void Init();
+    void ChangeState();
+    void CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
+    void CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
+    void PlayTutorial();
+    void Play() {}
+
+    // Scoring of a placement.
+    void CheckCoin(const RemoveLines& removeLineDatas);
+    // The coin cells of the cleared lines, each once; none when there is no coin.
+    const std::vector<TileData*>* GetCoinTiles(const RemoveLines& removeLineDatas);
+    void CheckStar(const RemoveLines& removeLineDatas);
+    const std::vector<StarEffectPosData>* CheckGetStar(const RemoveLines& removeLineDatas);
+    static bool isContainTile(const std::vector<StarEffectPosData>& listSendStar,
+                              const TileData& tileData);
+    void PlayRemoveLineSound(const RemoveLines& removeLineDatas);
+    void CheckScore(int32_t x, int32_t y, const SlotData& slotData,
+                    const RemoveLines& removeLineDatas);
+    void CheckCombo(const RemoveLines& removeLineDatas);
+    PointData CalculatePoint(int32_t x, int32_t y, const SlotData& slotData,
+                             const RemoveLines& removeLineDatas);
+    int64_t GetBasePoint(int32_t x, int32_t y, const SlotData& slotData,
+                         const RemoveLines& removeLineDatas, int32_t& removeLineCount) const;
+    bool IsEdgeShot(int32_t blockPosiX, int32_t blockPosiY, const SlotData& slotData,
+                    const RemoveLines& removeLineDatas) const;
+    bool IsGapShot(int32_t blockPosiX, int32_t blockPosiY, const SlotData& slotData,
+                   const RemoveLines& removeLineDatas) const;
+    bool IsPerfectShot() const;
+
+    BlockGameManager* blockGameManager() const { return m_blockGameManager.get(); }
+    const PutReport& lastPut() const { return m_lastPut; }
+    // True while a start, continue, end or event sequence is still running.
+    bool IsBusy() const;
+    bool isTutorialMode() const;
+
+    IBlockView* blockManager = nullptr;
+    IMapView* mapManager = nullptr;
+    IEffectView* effectManager = nullptr;
+
+protected:
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void LoadGame();
+    void Tutorial();
+    void SetNewGame();
+    void Retry();
+    void EndGame();
+    void CheckEnablePutBlock();
+    void CheckShowGuideBlock();
+    void CheckEndGame();
+    void ChangeBlock(SlotData& slotData);
+    void CheckNoTouch();
+    void ShowNoTouchEffect();
+    void StopNoTouchEffect();
+    void PutTutorialBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
+    void RefuseDrop(SlotData& slotData, IGameBlockView* gameBlock);
+    void RecountStars();
+
+    Routine ShowFirstEffect();
+    Routine ShowFirstContinueEffect();
+    Routine ShowContinueEffect();
+    Routine ShowEndEffect();
+    Routine CheckEvent();
+    Routine ShowExclamationEffect(int32_t x, int32_t y, const SlotData& slotData,
+                                  PointData pointData);
+
+    std::unique_ptr<BlockGameManager> m_blockGameManager;
+    int32_t m_enablePosiX = 100;
+    int32_t m_enablePosiY = 100;
+    bool m_isShowtouchEffect = false;
+    float m_noTouchTime = 0;
+
+    IGamePopups* m_popups = nullptr;
+    NullMapView m_nullMap;
+    NullBlockView m_nullBlock;
+    NullEffectView m_nullEffect;
+    Event<>::Token m_stateToken = 0;
+    RoutineHandle m_sequence;  // start, continue or end sequence
+    RoutineHandle m_eventRoutine;
+    std::vector<TileData*> m_listCoinTiles;
+    std::vector<StarEffectPosData> m_listStars;
+    PutReport m_lastPut;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// Walks the members of a data holder and applies their descriptors: loads tables, reads
+// stored values (through property setters), runs derived loaders; and stores them again.
+#include "data/MemberBinding.h"
+#include "engine/PlayerPrefs.h"
+
+class DataLoader {
+  public:
+    // Tables, then the player's data. Unsound table rows and unreadable stored values are
+    // logged and left out or replaced by their defaults.
+    static void Load();
+    // The game snapshot, the tables (nothing stored) and the player's data, as one
+    // transaction: a crash mid-save keeps the previous complete save.
+    static void Save();
+
+    // False when the loaded tables cannot give a game (no blocks, nothing to draw at score 0).
+    static bool IsPlayable();
+
+    template <typename T>
+    static void Load(T& target) {
+        for (const auto& m : T::Members()) m->Load(target);
+    }
+    template <typename T>
+    static void Save(const T& target) {
+        PlayerPrefs::BeginTransaction();
+        for (const auto& m : T::Members()) m->Save(target);
+        PlayerPrefs::Commit();
+    }
+};

@@ -1,0 +1,264 @@
+#include "engine/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/RenderDevice.h"
+#include "engine/Routine.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Screenshot.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/Time.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double MicrosSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+}
+
+int DriverIndex(const std::string& name) {
+    if (name.empty()) return -1;
+    int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+App::App(AppConfig config) : m_config(std::move(config)) {
+    if (s_instance) {
+        Debug::LogError("App: only one App may exist at a time");
+        return;
+    }
+    s_instance = this;
+    m_config.width = std::max(m_config.width, 16);
+    m_config.height = std::max(m_config.height, 16);
+    // Renderer batching must be asked for when a driver is named.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (!InitVideo()) return;
+    Application::ResetForTests();
+    Application::InstallHooks();
+    Input::Reset();
+    RefreshOutputSize();
+    if (m_config.audio) Audio::Init(m_config.headless);
+    m_ok = true;
+}
+
+bool App::InitVideo() {
+    const bool headless = m_config.headless;
+    std::string driver = m_config.renderDriver;
+    if (driver.empty() && headless) driver = "software";
+    if (headless && driver == "software") {
+        // No video driver at all: a memory surface is the output.
+        m_sdlSystems = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+        if (SDL_InitSubSystem(m_sdlSystems) != 0) {
+            Debug::LogError(fmt::format("SDL init failed: {}", SDL_GetError()));
+            m_sdlSystems = 0;
+            return false;
+        }
+        m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_config.width, m_config.height, 32,
+                                                   SDL_PIXELFORMAT_ARGB8888);
+        m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
+        if (!m_renderer) {
+            Debug::LogError(fmt::format("Software renderer failed: {}", SDL_GetError()));
+            return false;
+        }
+        return true;
+    }
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    m_sdlSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (SDL_InitSubSystem(m_sdlSystems) != 0) {
+        Debug::LogError(fmt::format("SDL video init failed: {}", SDL_GetError()));
+        m_sdlSystems = 0;
+        return false;
+    }
+    if (driver.empty()) {
+        const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        driver = hint && *hint ? hint : "opengl";
+    }
+    Uint32 flags = headless ? SDL_WINDOW_HIDDEN
+                            : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (driver.rfind("opengl", 0) == 0) flags |= SDL_WINDOW_OPENGL;
+    m_window = SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, m_config.width, m_config.height, flags);
+    if (!m_window) {
+        Debug::LogError(fmt::format("Window failed: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_window, 180, 320);
+    Uint32 rflags = SDL_RENDERER_ACCELERATED;
+    if (m_config.vsync && !headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    m_renderer = SDL_CreateRenderer(m_window, DriverIndex(driver), rflags);
+    if (!m_renderer) {
+        Debug::LogWarning(fmt::format("Renderer '{}' failed ({}), trying any", driver, SDL_GetError()));
+        m_renderer = SDL_CreateRenderer(m_window, -1, rflags);
+    }
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+        Debug::LogError(fmt::format("Renderer failed: {}", SDL_GetError()));
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0)
+        Debug::Log(fmt::format("Renderer: {}", info.name));
+    return true;
+}
+
+App::~App() {
+    if (s_instance != this) return;
+    SceneManager::Reset();
+    Node::ProcessDestroyed();
+    RoutineScheduler::StopAll();
+    if (m_config.audio && m_ok) Audio::Shutdown();
+    if (m_renderer) {
+        RenderDevice::beforeDestroy().Invoke();
+        SpriteLibrary::Clear();
+        RenderDevice::Set(nullptr, 1.0f);
+        SDL_DestroyRenderer(m_renderer);
+    }
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    Application::RemoveHooks();
+    Input::Reset();
+    if (m_sdlSystems) SDL_QuitSubSystem(m_sdlSystems);
+    s_instance = nullptr;
+}
+
+void App::RefreshOutputSize() {
+    int ow = m_config.width, oh = m_config.height;
+    if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    int ww = ow, wh = oh;
+    if (m_window) SDL_GetWindowSize(m_window, &ww, &wh);
+    Screen::SetOutputSize(ow, oh, ww, wh);
+    float ddpi = 0;
+    if (m_window && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_window), &ddpi, nullptr, nullptr) == 0)
+        Screen::SetDpi(ddpi * (float)ow / (float)std::max(ww, 1));
+    else
+        Screen::SetDpi(96.0f);
+    RenderDevice::Set(m_renderer, (float)Screen::width() / Canvas::kReferenceResolution.x);
+    Canvas::RefreshAll();
+}
+
+void App::ResizeOutput(int width, int height) {
+    width = std::max(width, 16);
+    height = std::max(height, 16);
+    m_config.width = width;
+    m_config.height = height;
+    if (m_window) {
+        SDL_SetWindowSize(m_window, width, height);
+    } else if (m_surface) {
+        // The software renderer draws into the surface it was made with: make both anew.
+        // Textures belong to the renderer, so cached ones are released first.
+        RenderDevice::beforeDestroy().Invoke();
+        SpriteLibrary::ReleaseTextures();
+        SDL_DestroyRenderer(m_renderer);
+        SDL_FreeSurface(m_surface);
+        m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
+        RefreshOutputSize();
+        SpriteLibrary::ReloadAll();
+        return;
+    }
+    RefreshOutputSize();
+}
+
+void App::Dispatch(const SDL_Event& e) {
+    Application::HandleEvent(e);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        RefreshOutputSize();
+    Input::HandleEvent(e);
+}
+
+void App::RunFrameLogic(float dt) {
+    Time::Advance(dt);
+    Application::PollSignals();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Dispatch(e);
+    Input::BeginFrame();
+    SceneManager::ForEachRoot([](Node* r) { r->UpdateTree(); });
+    RoutineScheduler::Tick();
+    SceneManager::ForEachRoot([](Node* r) { r->LateUpdateTree(); });
+    Node::ProcessDestroyed();
+    m_list.Clear();
+    SceneManager::ForEachRoot([this](Node* r) { Renderer::Collect(*r, m_list); });
+    m_list.Sort();
+}
+
+void App::DrawFrame() {
+    if (!m_renderer) return;
+    SDL_RenderSetViewport(m_renderer, nullptr);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_Rect vp = Screen::viewport();
+    SDL_RenderSetViewport(m_renderer, &vp);
+    Camera* cam = Camera::main();
+    Color bg = cam->backgroundColor;
+    auto b = [](float v) { return (Uint8)std::clamp((int)(v * 255.0f + 0.5f), 0, 255); };
+    SDL_SetRenderDrawColor(m_renderer, b(bg.r), b(bg.g), b(bg.b), 255);
+    SDL_Rect all{0, 0, vp.w, vp.h};
+    SDL_RenderFillRect(m_renderer, &all);
+    m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels());
+    if (!m_screenshotPath.empty()) {
+        m_screenshotFailed = !Screenshot::SavePNG(m_renderer, m_screenshotPath);
+        if (!m_screenshotFailed) Debug::Log(fmt::format("Screenshot written: {}", m_screenshotPath));
+        m_screenshotPath.clear();
+    }
+    SDL_RenderPresent(m_renderer);
+}
+
+void App::Step(float dt) {
+    if (!m_ok) return;
+    auto t0 = Clock::now();
+    RunFrameLogic(dt);
+    m_updateMicros = MicrosSince(t0);
+    auto t1 = Clock::now();
+    DrawFrame();
+    m_drawMicros = MicrosSince(t1);
+    SceneManager::ApplyPendingLoad();
+}
+
+void App::RequestScreenshot(std::string path) { m_screenshotPath = std::move(path); }
+
+int App::Run(int64_t maxFrames) {
+    if (!m_ok) return 1;
+    const double freq = (double)SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frameBudget = m_config.targetFps > 0 ? 1.0 / m_config.targetFps : 0.0;
+    int64_t frames = 0;
+    bool firstFrame = true;
+    while (!Application::isQuitting()) {
+        if (maxFrames > 0 && frames >= maxFrames) break;
+        Uint64 start = SDL_GetPerformanceCounter();
+        float dt = 1.0f / 60.0f;
+        if (!m_config.headless && !firstFrame) {
+            // Long stalls (dragging the window, a debugger) count as one slow frame.
+            dt = (float)std::clamp((double)(start - last) / freq, 0.0, 0.1);
+        }
+        last = start;
+        firstFrame = false;
+        Step(dt);
+        ++frames;
+        if (!m_config.headless && frameBudget > 0) {
+            double spent = (double)(SDL_GetPerformanceCounter() - start) / freq;
+            if (spent < frameBudget) SDL_Delay((Uint32)((frameBudget - spent) * 1000.0));
+        }
+    }
+    // Frame-limited runs end as orderly as a closed window.
+    Application::Quit();
+    return 0;
+}

@@ -1,0 +1,262 @@
+#include "engine/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+
+Event<const AudioClip&, float> Audio::onPlayOneShot;
+
+namespace {
+constexpr int kChannels = 32;
+
+// Keyed by base name; values never move, so clip pointers stay valid for the whole run.
+std::unordered_map<std::string, std::unique_ptr<AudioClip>>& Cache() {
+    static std::unordered_map<std::string, std::unique_ptr<AudioClip>> c;
+    return c;
+}
+
+bool OpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+int ToMixVolume(float v) { return (int)(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+// Seconds of a WAV file from its header and data size; works without an open device.
+float WavLength(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
+    SDL_FreeWAV(buf);
+    int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes <= 0 || spec.freq <= 0) return 0;
+    return (float)len / (float)(frameBytes * spec.freq);
+}
+}  // namespace
+
+bool Audio::Init(bool headless) {
+    if (s_mode != Mode::Off) Shutdown();
+    if (headless) {
+        s_mode = Mode::Headless;
+        return true;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (OpenMixer()) {
+        s_mode = Mode::Device;
+    } else {
+        // No sound card (SDL picked ALSA and it failed): keep the game running on the dummy
+        // driver. The hint must override, or an SDL_AUDIODRIVER variable would win again.
+        std::string why = SDL_GetError();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (OpenMixer()) {
+            s_mode = Mode::Dummy;
+            Debug::Log(fmt::format("Audio: no sound device ({}), playing silently", why));
+        } else {
+            Debug::LogError(fmt::format("Audio: no output at all ({})", SDL_GetError()));
+            Mix_Quit();
+            s_mode = Mode::Off;
+            return false;
+        }
+    }
+    Mix_AllocateChannels(kChannels);
+    ApplyMusicVolume();
+    return true;
+}
+
+void Audio::Shutdown() {
+    bool mixer = hasMixer();
+    if (mixer) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    // Clip data belongs to the mixer being closed; the clip objects stay, so pointers held
+    // by the game remain valid and a later Init loads them afresh.
+    for (auto& [name, clip] : Cache()) {
+        clip->Release();
+        clip->m_path.clear();
+        clip->m_length = 0;
+        clip->m_loggedMissing = false;
+    }
+    if (mixer) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    s_musicClip = nullptr;
+    s_musicPlaying = s_musicPaused = false;
+    s_mode = Mode::Off;
+}
+
+AudioClip* Audio::Find(std::string_view name, bool create) {
+    auto& cache = Cache();
+    auto it = cache.find(std::string(name));
+    if (it != cache.end()) return it->second.get();
+    if (!create) return nullptr;
+    auto clip = std::make_unique<AudioClip>(std::string(name));
+    AudioClip* raw = clip.get();
+    cache.emplace(raw->name(), std::move(clip));
+    return raw;
+}
+
+void Audio::Resolve(AudioClip& clip) {
+    if (!clip.m_path.empty()) return;
+    for (const char* ext : {".wav", ".ogg"}) {
+        std::string p = Resources::PathOf("Sounds/" + clip.m_name + ext);
+        // Through SDL_RWops, so packaged phone assets are found too.
+        if (SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb")) {
+            SDL_RWclose(rw);
+            clip.m_path = p;
+            return;
+        }
+    }
+    if (!clip.m_loggedMissing) {
+        clip.m_loggedMissing = true;
+        Debug::LogError(fmt::format("No Resources = Sounds/{}", clip.m_name));
+    }
+}
+
+const AudioClip* Audio::LoadClip(std::string_view name) {
+    AudioClip* clip = Find(name, true);
+    Resolve(*clip);
+    if (clip->missing()) return clip;
+    if (hasMixer()) {
+        if (!clip->m_chunk) {
+            clip->m_chunk = Mix_LoadWAV(clip->m_path.c_str());
+            if (!clip->m_chunk) {
+                Debug::LogError(fmt::format("Audio: cannot decode {} ({})", clip->m_path,
+                                            Mix_GetError()));
+            } else {
+                int freq = 0, channels = 0;
+                Uint16 format = 0;
+                Mix_QuerySpec(&freq, &format, &channels);
+                int frameBytes = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+                if (frameBytes > 0 && freq > 0)
+                    clip->m_length = (float)clip->m_chunk->alen / (float)(frameBytes * freq);
+            }
+        }
+    } else if (clip->m_length == 0 && clip->m_path.ends_with(".wav")) {
+        clip->m_length = WavLength(clip->m_path);
+    }
+    return clip;
+}
+
+const AudioClip* Audio::LoadMusic(std::string_view name) {
+    AudioClip* clip = Find(name, true);
+    Resolve(*clip);
+    if (clip->missing()) return clip;
+    if (hasMixer()) {
+        if (!clip->m_music) {
+            clip->m_music = Mix_LoadMUS(clip->m_path.c_str());
+            if (!clip->m_music) {
+                Debug::LogError(fmt::format("Audio: cannot decode {} ({})", clip->m_path,
+                                            Mix_GetError()));
+            } else {
+                double d = Mix_MusicDuration(clip->m_music);
+                if (d > 0) clip->m_length = (float)d;
+            }
+        }
+    } else if (clip->m_length == 0 && clip->m_path.ends_with(".wav")) {
+        clip->m_length = WavLength(clip->m_path);
+    }
+    return clip;
+}
+
+void Audio::UnloadClip(std::string_view name) {
+    AudioClip* clip = Find(name, false);
+    if (!clip) return;
+    if (hasMixer()) {
+        if (s_musicClip == clip) StopMusic();
+        // A chunk still being mixed must not be freed under the mixer.
+        if (clip->m_chunk)
+            for (int ch = 0; ch < kChannels; ++ch)
+                if (Mix_GetChunk(ch) == clip->m_chunk) Mix_HaltChannel(ch);
+    }
+    clip->Release();
+}
+
+void Audio::PlayOneShot(const AudioClip* clip, float volume) {
+    if (!clip) return;
+    onPlayOneShot.Invoke(*clip, volume);
+    if (!hasMixer() || !clip->m_chunk) return;
+    int ch = Mix_GroupAvailable(-1);
+    if (ch < 0) {
+        ch = Mix_GroupOldest(-1);
+        if (ch < 0) return;
+        Mix_HaltChannel(ch);
+    }
+    // Volume first, so the first samples already play at it.
+    Mix_Volume(ch, ToMixVolume(volume));
+    Mix_PlayChannel(ch, clip->m_chunk, 0);
+}
+
+void Audio::StopAllOneShots() {
+    if (hasMixer()) Mix_HaltChannel(-1);
+}
+
+void Audio::PlayMusic(const AudioClip* clip, bool loop) {
+    if (!clip) return;
+    s_musicClip = clip;
+    s_musicPlaying = true;
+    s_musicPaused = false;
+    if (!hasMixer() || !clip->m_music) return;
+    ApplyMusicVolume();
+    if (Mix_PlayMusic(clip->m_music, loop ? -1 : 0) != 0) s_musicPlaying = false;
+}
+
+void Audio::StopMusic() {
+    s_musicPlaying = false;
+    s_musicPaused = false;
+    if (hasMixer()) Mix_HaltMusic();
+}
+
+void Audio::PauseMusic() {
+    if (!s_musicPlaying) return;
+    s_musicPaused = true;
+    if (hasMixer()) Mix_PauseMusic();
+}
+
+void Audio::ResumeMusic() {
+    if (!s_musicPaused) return;
+    s_musicPaused = false;
+    if (hasMixer()) Mix_ResumeMusic();
+}
+
+void Audio::SetMusicMute(bool mute) {
+    s_musicMute = mute;
+    ApplyMusicVolume();
+}
+
+void Audio::SetMusicVolume(float volume) {
+    s_musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyMusicVolume();
+}
+
+void Audio::ApplyMusicVolume() {
+    if (hasMixer()) Mix_VolumeMusic(s_musicMute ? 0 : ToMixVolume(s_musicVolume));
+}
+
+bool Audio::IsMusicPlaying() {
+    if (!s_musicPlaying || s_musicPaused) return false;
+    if (hasMixer() && s_musicClip && s_musicClip->m_music) return Mix_PlayingMusic() != 0;
+    return true;
+}
+
+double Audio::MusicPosition() {
+    if (!hasMixer() || !s_musicClip || !s_musicClip->m_music || !s_musicPlaying) return 0;
+    double p = Mix_GetMusicPosition(s_musicClip->m_music);
+    return p > 0 ? p : 0;
+}
+
+float Audio::MusicLength() { return s_musicClip ? s_musicClip->length() : 0; }

@@ -1,0 +1,198 @@
+#include "engine/FontLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+
+namespace {
+
+struct FaceFile {
+    const char* regular;
+    const char* bold;
+    long index;  // face inside a collection
+};
+
+// Noto covers every language of the game; the CJK collection holds one face per region.
+constexpr FaceFile kFaceFiles[] = {
+    {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", 0},
+    {"NotoSansArabicUI-Regular.ttf", "NotoSansArabicUI-Bold.ttf", 0},
+    {"NotoSansThaiUI-Regular.ttf", "NotoSansThaiUI-Bold.ttf", 0},
+    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 0},
+    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 1},
+    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 2},
+    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 3},
+};
+static_assert(std::size(kFaceFiles) == size_t(FontLibrary::Face::Count));
+
+constexpr int kMinPixels = 1;
+constexpr int kMaxPixels = 512;
+// Open fonts kept at once; size sweeps (auto-sizing texts) would otherwise pile them up.
+constexpr size_t kMaxOpenFonts = 48;
+
+struct Entry {
+    TTF_Font* font = nullptr;
+    char script[5] = "";
+    bool rtl = false;
+    uint64_t lastUse = 0;
+};
+
+struct State {
+    std::string dir;  // empty: <resources>/Fonts
+    std::unordered_map<uint32_t, Entry> fonts;
+    std::unordered_set<std::string> missingFiles;
+    std::unordered_set<std::string> unknownNames;
+    std::unordered_map<std::string, bool> names{
+        {"GodoB", true},         {"Pridi-Regular", false}, {"NotoSans-Regular", false},
+        {"NotoSans-Bold", true}, {"Default", false},       {"", false},
+    };
+    uint64_t clock = 0;
+    uint64_t openCalls = 0;
+    bool initTried = false;
+    bool initOk = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+uint32_t Key(FontLibrary::Face face, bool bold, int px) {
+    return (uint32_t(face) << 17) | (uint32_t(bold) << 16) | uint32_t(px);
+}
+
+void EvictIfFull() {
+    auto& fonts = S().fonts;
+    if (fonts.size() < kMaxOpenFonts) return;
+    auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    fonts.erase(oldest);
+}
+
+Entry* Open(FontLibrary::Face face, bool bold, int px) {
+    if (face >= FontLibrary::Face::Count || !FontLibrary::EnsureInit()) return nullptr;
+    px = std::clamp(px, kMinPixels, kMaxPixels);
+    auto& s = S();
+    uint32_t key = Key(face, bold, px);
+    if (auto it = s.fonts.find(key); it != s.fonts.end()) {
+        it->second.lastUse = ++s.clock;
+        return &it->second;
+    }
+    const FaceFile& ff = kFaceFiles[size_t(face)];
+    std::string path = FontLibrary::fontDirectory() + "/" + (bold ? ff.bold : ff.regular);
+    if (s.missingFiles.count(path)) return nullptr;
+    ++s.openCalls;
+    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), px, ff.index);
+    if (!f) {
+        s.missingFiles.insert(path);
+        Debug::LogError(fmt::format("No Font File = {} ({})", path, TTF_GetError()));
+        return nullptr;
+    }
+    // Shaping decides the glyph positions; light hinting keeps the outlines' proportions
+    // so measured widths scale with the size.
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+    EvictIfFull();
+    Entry& e = s.fonts[key];
+    e.font = f;
+    e.lastUse = ++s.clock;
+    return &e;
+}
+
+}  // namespace
+
+bool FontLibrary::EnsureInit() {
+    auto& s = S();
+    if (TTF_WasInit() > 0) return true;
+    if (s.initTried && !s.initOk) return false;
+    s.initTried = true;
+    s.initOk = TTF_Init() == 0;
+    if (!s.initOk) Debug::LogError(fmt::format("TTF_Init failed : {}", TTF_GetError()));
+    return s.initOk;
+}
+
+void FontLibrary::SetFontDirectory(std::string dir) {
+    CloseAll();
+    S().dir = std::move(dir);
+    S().missingFiles.clear();
+}
+
+const std::string& FontLibrary::fontDirectory() {
+    static std::string fallback;
+    if (!S().dir.empty()) return S().dir;
+    fallback = Resources::PathOf("Fonts");
+    return fallback;
+}
+
+bool FontLibrary::IsBold(std::string_view fontName) {
+    auto& s = S();
+    auto it = s.names.find(std::string(fontName));
+    if (it != s.names.end()) return it->second;
+    if (s.unknownNames.insert(std::string(fontName)).second)
+        Debug::LogWarning(fmt::format("No Font = {}, drawing with the default", fontName));
+    return false;
+}
+
+void FontLibrary::RegisterFontName(std::string name, bool bold) {
+    S().names[std::move(name)] = bold;
+}
+
+void FontLibrary::SetLanguage(std::string_view code) {
+    std::string c;
+    for (char ch : code) c += ch == '_' ? '-' : char(std::toupper((unsigned char)ch));
+    auto starts = [&](const char* p) { return c.rfind(p, 0) == 0; };
+    if (starts("JA") || starts("JP"))
+        s_cjkFace = Face::CJK_JP;
+    else if (c == "SC" || c == "ZH" || starts("ZH-CN") || starts("ZH-SG") || starts("ZH-HANS"))
+        s_cjkFace = Face::CJK_SC;
+    else if (c == "TC" || starts("ZH-"))  // Taiwan, Hong Kong, Macau, Hant
+        s_cjkFace = Face::CJK_TC;
+    else
+        s_cjkFace = Face::CJK_KR;  // Korean, and the home default for other languages
+}
+
+TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* script, bool rtl) {
+    Entry* e = Open(face, bold, pixelSize);
+    if (!e) return nullptr;
+    if (!script) script = "Latn";
+    if (std::strncmp(e->script, script, 4) != 0) {
+        TTF_SetFontScriptName(e->font, script);
+        std::strncpy(e->script, script, 4);
+        e->script[4] = 0;
+    }
+    if (e->rtl != rtl) {
+        TTF_SetFontDirection(e->font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        e->rtl = rtl;
+    }
+    return e->font;
+}
+
+bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint) {
+    // Coverage does not depend on size; one reference size serves every query.
+    Entry* e = Open(face, bold, 32);
+    return e && TTF_GlyphIsProvided32(e->font, codePoint) != 0;
+}
+
+bool FontLibrary::IsAvailable(Face face, bool bold) {
+    return Open(face, bold, 32) != nullptr;
+}
+
+void FontLibrary::CloseAll() {
+    for (auto& [k, e] : S().fonts)
+        if (e.font) TTF_CloseFont(e.font);
+    S().fonts.clear();
+}
+
+int FontLibrary::openFontCount() {
+    return int(S().fonts.size());
+}
+
+uint64_t FontLibrary::openCalls() {
+    return S().openCalls;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The game's fonts: content font names ("GodoB", "Pridi-Regular") resolve to a weight, and
+// each script has its own face file (SDL_ttf has no fallback of its own). Opened fonts are
+// cached per face, weight and pixel size; the script and direction HarfBuzz shapes with are
+// set on the font each time it is handed out, only when they differ from what it has.
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class FontLibrary {
+  public:
+    // One face file (or one face of a collection) per script family.
+    enum class Face : uint8_t { Latin, Arabic, Thai, CJK_JP, CJK_KR, CJK_SC, CJK_TC, Count };
+
+    // TTF_Init once; false (logged) when SDL_ttf cannot start.
+    static bool EnsureInit();
+
+    // Where the face files live; defaults to the resource root's "Fonts" folder.
+    static void SetFontDirectory(std::string dir);
+    static const std::string& fontDirectory();
+
+    // Content font names map to a weight. Unknown names fall back to the default (regular)
+    // and are logged once per name.
+    static bool IsBold(std::string_view fontName);
+    static void RegisterFontName(std::string name, bool bold);
+
+    // The UI language ("KO", "JA", "SC", "TC", "EN", or a locale such as "zh-TW") decides
+    // which regional face draws Han characters that the text itself does not settle.
+    static void SetLanguage(std::string_view code);
+    static Face cjkFace() { return s_cjkFace; }
+
+    // A font of the face at the pixel size, with HarfBuzz set to the script (ISO 15924,
+    // "Latn", "Arab", "Thai", "Hani", ...) and direction. Null when the face's file is
+    // missing (logged once per file). The pointer stays valid until the cache evicts it,
+    // so take it again for every use instead of keeping it.
+    static TTF_Font* Get(Face face, bool bold, int pixelSize, const char* script = "Latn",
+                         bool rtl = false);
+    // Whether the face (at any size) has a glyph for the code point.
+    static bool Provides(Face face, bool bold, uint32_t codePoint);
+    static bool IsAvailable(Face face, bool bold);
+
+    // Closes every cached font (tests, shutdown). Fonts are reopened on demand.
+    static void CloseAll();
+    static int openFontCount();
+    // Number of TTF_OpenFont calls so far (benchmarks and cache tests).
+    static uint64_t openCalls();
+
+  private:
+    static inline Face s_cjkFace = Face::CJK_KR;
+};

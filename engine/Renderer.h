@@ -1,0 +1,41 @@
+#pragma once
+// Turns the scene into pixels. Collect walks the active nodes into a draw list: items under a
+// canvas become UI items whose transform already maps to viewport pixels (y down) with the
+// canvas's ordering and any scroll-area clip; world items keep world units. Draw maps world
+// items through the camera and sends runs of items that share texture, blend and clip to
+// SDL_RenderGeometry in one call, so any affine transform, tint and alpha works.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/DrawList.h"
+
+class Node;
+
+class Renderer {
+public:
+    struct Stats {
+        int batches = 0;
+        int quads = 0;
+    };
+
+    Renderer();
+
+    // Appends the draw items of the active subtree of root.
+    static void Collect(const Node& root, DrawList& list);
+    // Draws a sorted list into the renderer's current viewport.
+    void Draw(SDL_Renderer* renderer, const DrawList& list, const Affine& worldToPixels);
+    const Stats& stats() const { return m_stats; }
+
+private:
+    void Flush(SDL_Renderer* renderer);
+
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+    SDL_Texture* m_batchTexture = nullptr;
+    bool m_batchAdditive = false;
+    SDL_Rect m_batchClip{0, 0, 0, 0};
+    bool m_batchClipped = false;
+    Stats m_stats;
+};

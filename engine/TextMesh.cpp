@@ -1,0 +1,98 @@
+#include "engine/TextMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DrawList.h"
+#include "engine/RenderDevice.h"
+
+namespace {
+// World units are 100 canvas units.
+constexpr float kCanvasPerWorld = 100.0f;
+}  // namespace
+
+TextMesh::TextMesh(std::string name) : Node(std::move(name)) {}
+
+void TextMesh::SetText(std::string_view t) {
+    if (t != m_text) m_text.assign(t);
+}
+void TextMesh::SetFont(std::string_view f) {
+    if (f != m_font) m_font.assign(f);
+}
+void TextMesh::SetCharacterSize(float s) {
+    m_characterSize = std::max(0.0f, s);
+}
+void TextMesh::SetFontSize(int s) {
+    m_fontSize = std::max(0, s);
+}
+void TextMesh::SetFontStyle(FontStyle s) {
+    m_fontStyle = s;
+}
+void TextMesh::SetLineSpacing(float s) {
+    m_lineSpacing = s;
+}
+void TextMesh::SetAlignment(TextAlignment a) {
+    m_alignment = a;
+}
+
+float TextMesh::emSize() const {
+    return m_characterSize * float(m_fontSize > 0 ? m_fontSize : kDefaultFontSize) / 10.0f;
+}
+
+int TextMesh::PixelSize() const {
+    float px = emSize() * kCanvasPerWorld * RenderDevice::pixelsPerCanvasUnit();
+    return std::clamp(int(std::lround(px)), 1, 512);
+}
+
+void TextMesh::Refresh() const {
+    TextLayoutParams p;
+    p.font = m_font;
+    p.bold = m_fontStyle == FontStyle::Bold;
+    p.pixelSize = PixelSize();
+    p.alignment = m_alignment;
+    p.lineSpacing = m_lineSpacing;
+    m_texture.SetLayout(m_text, p);
+}
+
+const ShapedText& TextMesh::layout() const {
+    Refresh();
+    return m_texture.layout();
+}
+
+float TextMesh::GetWidth() const {
+    const ShapedText& l = layout();
+    return l.pixelSize > 0 ? l.width * emSize() / float(l.pixelSize) : 0.0f;
+}
+
+float TextMesh::GetHeight() const {
+    const ShapedText& l = layout();
+    return l.pixelSize > 0 ? l.height * emSize() / float(l.pixelSize) : 0.0f;
+}
+
+Rect TextMesh::GetLocalBounds() const {
+    float w = GetWidth(), h = GetHeight();
+    float left = -TextAnchorX(anchor) * w;
+    float top = TextAnchorY(anchor) * h;
+    return {left, top - h, w, h};
+}
+
+void TextMesh::CollectDraw(DrawList& list) const {
+    if (m_text.empty() || color.a <= 0 || m_characterSize <= 0) return;
+    Refresh();
+    SDL_Texture* tex = m_texture.texture();
+    if (!tex) return;
+    Rect b = GetLocalBounds();
+    DrawItem item;
+    item.texture = tex;
+    item.src = {0, 0, m_texture.width(), m_texture.height()};
+    item.transform = WorldMatrix();
+    item.x0 = b.x;
+    item.y0 = b.y;
+    item.x1 = b.x + b.width;
+    item.y1 = b.y + b.height;
+    item.color = color;
+    item.sortingLayer = sortingLayer;
+    item.sortingOrder = sortingOrder;
+    item.space = DrawSpace::World;
+    list.Add(item);
+}

@@ -1,0 +1,614 @@
+#include "engine/TextShaper.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Face = FontLibrary::Face;
+
+// Script classes that decide the face and the HarfBuzz script of a run.
+enum class Sc : uint8_t { Common, Inherited, Latin, Greek, Cyrillic, Arabic, Thai, Hangul, Han };
+// Bidirectional classes, reduced to what text without embeddings needs.
+enum class Bc : uint8_t { L, R, EN, AN, ES, ET, CS, NSM, WS, ON };
+
+struct Cp {
+    uint32_t cp;
+    uint32_t byte;  // offset in the source
+    uint8_t len;
+    Sc sc;
+    Bc bc;
+    uint8_t level;
+    Face face;
+};
+
+bool In(uint32_t c, uint32_t a, uint32_t b) {
+    return c >= a && c <= b;
+}
+
+bool IsThaiMark(uint32_t c) {
+    return c == 0x0E31 || In(c, 0x0E34, 0x0E3A) || In(c, 0x0E47, 0x0E4E);
+}
+
+bool IsJoinerOrSelector(uint32_t c) {
+    return c == 0x200C || c == 0x200D || In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF);
+}
+
+bool IsCombiningMark(uint32_t c) {
+    return In(c, 0x0300, 0x036F) || In(c, 0x0483, 0x0489) || In(c, 0x1AB0, 0x1AFF) ||
+           In(c, 0x1DC0, 0x1DFF) || In(c, 0x20D0, 0x20FF) || In(c, 0xFE20, 0xFE2F) ||
+           In(c, 0x064B, 0x065F) || c == 0x0670 || In(c, 0x06D6, 0x06DC) || In(c, 0x06DF, 0x06E4) ||
+           In(c, 0x06E7, 0x06E8) || In(c, 0x06EA, 0x06ED) || In(c, 0x08D3, 0x08FF) ||
+           In(c, 0x3099, 0x309A) || IsThaiMark(c) || IsJoinerOrSelector(c);
+}
+
+Sc ScriptOf(uint32_t c) {
+    if (c < 0x80) {
+        if (In(c, 'A', 'Z') || In(c, 'a', 'z')) return Sc::Latin;
+        return Sc::Common;
+    }
+    if (In(c, 0x0E00, 0x0E7F)) return Sc::Thai;  // its marks stay in the Thai run
+    if (IsCombiningMark(c)) return Sc::Inherited;
+    if (c == 0xAA || c == 0xBA || (In(c, 0xC0, 0x24F) && c != 0xD7 && c != 0xF7)) return Sc::Latin;
+    if (In(c, 0x250, 0x2AF) || In(c, 0x1E00, 0x1EFF) || In(c, 0x2C60, 0x2C7F) ||
+        In(c, 0xA720, 0xA7FF) || In(c, 0xAB30, 0xAB6F) || In(c, 0xFB00, 0xFB06))
+        return Sc::Latin;
+    if (In(c, 0x0370, 0x03FF) || In(c, 0x1F00, 0x1FFF)) return Sc::Greek;
+    if (In(c, 0x0400, 0x052F) || In(c, 0x1C80, 0x1C8F) || In(c, 0x2DE0, 0x2DFF) ||
+        In(c, 0xA640, 0xA69F))
+        return Sc::Cyrillic;
+    if (In(c, 0x0600, 0x06FF) || In(c, 0x0750, 0x077F) || In(c, 0x08A0, 0x08FF) ||
+        In(c, 0xFB50, 0xFDFF) || In(c, 0xFE70, 0xFEFF))
+        return Sc::Arabic;
+    if (In(c, 0x1100, 0x11FF) || In(c, 0x3130, 0x318F) || In(c, 0xA960, 0xA97F) ||
+        In(c, 0xAC00, 0xD7FF) || In(c, 0xFFA0, 0xFFDC))
+        return Sc::Hangul;
+    if (In(c, 0x2E80, 0x2FDF) || In(c, 0x3005, 0x3007) || In(c, 0x3021, 0x3029) ||
+        In(c, 0x3038, 0x303B) || In(c, 0x3040, 0x30FF) || In(c, 0x31F0, 0x31FF) ||
+        In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||
+        In(c, 0xFF66, 0xFF9F) || In(c, 0x20000, 0x3134F))
+        return Sc::Han;
+    return Sc::Common;
+}
+
+bool IsKana(uint32_t c) {
+    return In(c, 0x3040, 0x30FF) || In(c, 0x31F0, 0x31FF) || In(c, 0xFF66, 0xFF9F);
+}
+
+Bc BidiOf(uint32_t c, Sc sc) {
+    if (In(c, '0', '9') || In(c, 0x06F0, 0x06F9) || c == 0xB2 || c == 0xB3 || c == 0xB9)
+        return Bc::EN;
+    if (In(c, 0x0660, 0x0669) || c == 0x066B || c == 0x066C) return Bc::AN;
+    if (c == ' ' || c == '\t' || c == 0x3000 || In(c, 0x2000, 0x200A)) return Bc::WS;
+    if (c == '+' || c == '-' || c == 0x2212) return Bc::ES;
+    if (c == '#' || c == '$' || c == '%' || In(c, 0xA2, 0xA5) || c == 0xB0 || c == 0xB1 ||
+        c == 0x066A || In(c, 0x2030, 0x2034) || In(c, 0x20A0, 0x20CF))
+        return Bc::ET;
+    if (c == ',' || c == '.' || c == '/' || c == ':' || c == 0xA0 || c == 0x060C) return Bc::CS;
+    if (sc == Sc::Inherited) return Bc::NSM;
+    if (sc == Sc::Arabic) return Bc::R;
+    if (In(c, 0x0590, 0x05FF) || In(c, 0x07C0, 0x085F) || In(c, 0xFB1D, 0xFB4F)) return Bc::R;
+    if (sc == Sc::Common) return Bc::ON;
+    return Bc::L;
+}
+
+void Decode(std::string_view s, std::vector<Cp>& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = (unsigned char)s[i];
+        uint32_t c = 0xFFFD;
+        size_t n = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b >> 5) == 6) {
+            n = 2, c = b & 0x1F;
+        } else if ((b >> 4) == 14) {
+            n = 3, c = b & 0x0F;
+        } else if ((b >> 3) == 30) {
+            n = 4, c = b & 0x07;
+        }
+        if (n > 1) {
+            bool ok = i + n <= s.size();
+            for (size_t k = 1; ok && k < n; ++k) {
+                auto t = (unsigned char)s[i + k];
+                ok = (t & 0xC0) == 0x80;
+                c = (c << 6) | (t & 0x3F);
+            }
+            if (!ok || c > 0x10FFFF || In(c, 0xD800, 0xDFFF)) c = 0xFFFD, n = 1;
+        }
+        Cp cp{};
+        cp.cp = c;
+        cp.byte = uint32_t(i);
+        cp.len = uint8_t(n);
+        out.push_back(cp);
+        i += n;
+    }
+}
+
+// Levels for one paragraph [b, e): the weak, neutral and implicit rules of the bidirectional
+// algorithm without explicit embeddings. Returns the paragraph level.
+uint8_t ResolveLevels(std::vector<Cp>& v, size_t b, size_t e) {
+    uint8_t para = 0;
+    for (size_t i = b; i < e; ++i) {
+        if (v[i].bc == Bc::L) break;
+        if (v[i].bc == Bc::R) {
+            para = 1;
+            break;
+        }
+    }
+    const Bc sor = para ? Bc::R : Bc::L;
+    // W1: marks take the class of what they sit on.
+    for (size_t i = b; i < e; ++i)
+        if (v[i].bc == Bc::NSM) v[i].bc = i > b ? v[i - 1].bc : sor;
+    // W2: European digits after Arabic letters are Arabic numbers.
+    Bc strong = sor;
+    for (size_t i = b; i < e; ++i) {
+        if (v[i].bc == Bc::L || v[i].bc == Bc::R) strong = v[i].bc;
+        if (v[i].bc == Bc::EN && strong == Bc::R) v[i].bc = Bc::AN;
+    }
+    // W4: one separator between two numbers of a kind joins them.
+    for (size_t i = b + 1; i + 1 < e; ++i) {
+        Bc p = v[i - 1].bc, n = v[i + 1].bc;
+        if (v[i].bc == Bc::ES && p == Bc::EN && n == Bc::EN) v[i].bc = Bc::EN;
+        if (v[i].bc == Bc::CS && p == n && (p == Bc::EN || p == Bc::AN)) v[i].bc = p;
+    }
+    // W5: terminators next to European digits belong to the number.
+    for (size_t i = b; i < e; ++i) {
+        if (v[i].bc != Bc::ET) continue;
+        size_t j = i;
+        while (j < e && v[j].bc == Bc::ET) ++j;
+        bool touches = (i > b && v[i - 1].bc == Bc::EN) || (j < e && v[j].bc == Bc::EN);
+        for (size_t k = i; k < j; ++k) v[k].bc = touches ? Bc::EN : Bc::ON;
+        i = j - 1;
+    }
+    // W6, W7: leftover separators are neutral; digits after left-to-right text are L.
+    strong = sor;
+    for (size_t i = b; i < e; ++i) {
+        Bc& c = v[i].bc;
+        if (c == Bc::ES || c == Bc::ET || c == Bc::CS) c = Bc::ON;
+        if (c == Bc::L || c == Bc::R) strong = c;
+        if (c == Bc::EN && strong == Bc::L) c = Bc::L;
+    }
+    // N1, N2: neutrals between text of one direction take it (numbers count as R),
+    // otherwise the paragraph's.
+    auto dirOf = [](Bc c) { return c == Bc::L ? Bc::L : Bc::R; };
+    for (size_t i = b; i < e; ++i) {
+        if (v[i].bc != Bc::WS && v[i].bc != Bc::ON) continue;
+        size_t j = i;
+        while (j < e && (v[j].bc == Bc::WS || v[j].bc == Bc::ON)) ++j;
+        Bc before = i > b ? dirOf(v[i - 1].bc) : sor;
+        Bc after = j < e ? dirOf(v[j].bc) : sor;
+        Bc d = before == after ? before : sor;
+        const uint8_t lev = d == Bc::R ? 1 : para == 0 ? 0 : 2;
+        for (size_t k = i; k < j; ++k) v[k].level = lev;
+        // Mark them resolved without losing the whitespace class (L1 needs it).
+        for (size_t k = i; k < j; ++k)
+            if (v[k].bc == Bc::ON) v[k].bc = d;
+        i = j - 1;
+    }
+    // I1, I2.
+    for (size_t i = b; i < e; ++i) {
+        Bc c = v[i].bc;
+        if (c == Bc::WS) continue;  // set above
+        if (para == 0)
+            v[i].level = c == Bc::L ? 0 : c == Bc::R ? 1 : 2;
+        else
+            v[i].level = c == Bc::R ? 1 : 2;
+    }
+    return para;
+}
+
+Face PreferredFace(Sc sc, uint32_t c, Face han) {
+    switch (sc) {
+        case Sc::Arabic:
+            return Face::Arabic;
+        case Sc::Thai:
+            return Face::Thai;
+        case Sc::Hangul:
+            return Face::CJK_KR;
+        case Sc::Han:
+            return IsKana(c) ? Face::CJK_JP : han;
+        default:
+            return Face::Latin;
+    }
+}
+
+const char* ScriptTag(Sc sc) {
+    switch (sc) {
+        case Sc::Greek:
+            return "Grek";
+        case Sc::Cyrillic:
+            return "Cyrl";
+        case Sc::Arabic:
+            return "Arab";
+        case Sc::Thai:
+            return "Thai";
+        case Sc::Hangul:
+            return "Hang";
+        case Sc::Han:
+            return "Hani";
+        default:
+            return "Latn";
+    }
+}
+
+// Common characters join the script around them inside their level run; marks join
+// their base.
+void ResolveScripts(std::vector<Cp>& v, size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i)
+        if (v[i].sc == Sc::Inherited) v[i].sc = i > b ? v[i - 1].sc : Sc::Common;
+    for (size_t i = b; i < e;) {
+        size_t j = i;
+        while (j < e && v[j].level == v[i].level) ++j;
+        Sc last = Sc::Common;
+        for (size_t k = i; k < j; ++k) {
+            if (v[k].sc == Sc::Common)
+                v[k].sc = last;
+            else
+                last = v[k].sc;
+        }
+        Sc next = Sc::Latin;
+        for (size_t k = j; k-- > i;) {
+            if (v[k].sc == Sc::Common)
+                v[k].sc = next;
+            else
+                next = v[k].sc;
+        }
+        i = j;
+    }
+}
+
+void ResolveFaces(std::vector<Cp>& v, size_t b, size_t e, bool bold, Face han) {
+    const Face chain[] = {Face::Latin, han, Face::Arabic, Face::Thai};
+    for (size_t i = b; i < e; ++i) {
+        Cp& c = v[i];
+        if (IsJoinerOrSelector(c.cp) && i > b) {
+            c.face = v[i - 1].face;
+            continue;
+        }
+        Face want = PreferredFace(c.sc, c.cp, han);
+        // A mark stays on its base's face when that face can draw it.
+        if (i > b && IsCombiningMark(c.cp)) want = v[i - 1].face;
+        c.face = want;
+        if (FontLibrary::Provides(want, bold, c.cp)) continue;
+        for (Face f : chain)
+            if (f != want && FontLibrary::Provides(f, bold, c.cp)) {
+                c.face = f;
+                break;
+            }
+    }
+}
+
+// Break opportunities: may a line break before v[i]?
+bool IsOpening(uint32_t c) {
+    return c == '(' || c == '[' || c == '{' || (In(c, 0x3008, 0x3011) && c % 2 == 0) ||
+           c == 0xFF08 || c == 0x201C || c == 0x2018;
+}
+bool IsClosingOrSmall(uint32_t c) {
+    static const char32_t kNoStart[] =
+        U")]},.!?:;%"
+        U"、。，．！？）」』】〕〉》〗〙〛・ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ゛゜々";
+    for (char32_t k : kNoStart)
+        if (k && c == k) return true;
+    return false;
+}
+bool IsThaiLeadingVowel(uint32_t c) {
+    return In(c, 0x0E40, 0x0E44);
+}
+// Following vowels and signs that never start a line.
+bool IsThaiFollowing(uint32_t c) {
+    return c == 0x0E2F || c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46;
+}
+bool BreaksByCharacter(const Cp& c) {
+    return c.sc == Sc::Han || c.sc == Sc::Thai;
+}
+
+bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i) {
+    if (i <= b) return false;
+    const Cp& p = v[i - 1];
+    const Cp& c = v[i];
+    if (c.bc == Bc::WS || IsCombiningMark(c.cp)) return false;
+    if (p.bc == Bc::WS) return true;
+    if (IsClosingOrSmall(c.cp) || IsOpening(p.cp)) return false;
+    if (p.cp == '-' && i >= b + 2 && v[i - 2].bc == Bc::L) return true;
+    if (p.cp == 0x2014 || p.cp == 0x2013) return true;
+    if (IsThaiLeadingVowel(p.cp) || IsThaiFollowing(c.cp)) return false;
+    return BreaksByCharacter(c) || BreaksByCharacter(p);
+}
+
+// Clusters: a base with its marks; the unit of forced breaks inside long words.
+bool ClusterStartsAt(const std::vector<Cp>& v, size_t b, size_t i) {
+    return i == b || !IsCombiningMark(v[i].cp);
+}
+
+struct Scratch {
+    std::vector<Cp> cps;
+    std::string buf;
+    std::vector<uint32_t> breaks;  // code point indices where lines start
+    std::vector<ShapedRun> lineRuns;
+    std::vector<uint8_t> runLevels;
+};
+
+Scratch& Tmp() {
+    static Scratch s;
+    return s;
+}
+
+int RunWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z, bool bold,
+             int px) {
+    if (a >= z) return 0;
+    auto& buf = Tmp().buf;
+    buf.assign(src.substr(v[a].byte, v[z - 1].byte + v[z - 1].len - v[a].byte));
+    TTF_Font* f = FontLibrary::Get(v[a].face, bold, px, ScriptTag(v[a].sc), v[a].level & 1);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, buf.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+bool SameRun(const Cp& a, const Cp& b) {
+    return a.level == b.level && a.face == b.face && ScriptTag(a.sc) == ScriptTag(b.sc);
+}
+
+// Width of v[a, z) measured as the runs it would form.
+int SpanWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z, bool bold,
+              int px) {
+    int w = 0;
+    for (size_t i = a; i < z;) {
+        size_t j = i + 1;
+        while (j < z && SameRun(v[i], v[j])) ++j;
+        w += RunWidth(src, v, i, j, bold, px);
+        i = j;
+    }
+    return w;
+}
+
+// Line starts for paragraph [b, e) under a width limit: greedy over break opportunities,
+// forcing cluster breaks when one word alone is too wide.
+void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
+                int px, int maxWidth, std::vector<uint32_t>& starts) {
+    starts.push_back(uint32_t(b));
+    if (maxWidth <= 0 || e <= b) return;
+    size_t lineStart = b;
+    size_t seg = b;
+    int lineWidth = 0;  // up to seg, trailing spaces included
+    while (seg < e) {
+        size_t next = seg + 1;
+        while (next < e && !CanBreakBefore(v, b, next)) ++next;
+        size_t ink = next;
+        while (ink > seg && v[ink - 1].bc == Bc::WS) --ink;
+        int inkW = SpanWidth(src, v, seg, ink, bold, px);
+        int fullW = inkW + SpanWidth(src, v, ink, next, bold, px);
+        if (seg > lineStart && lineWidth + inkW > maxWidth) {
+            starts.push_back(uint32_t(seg));
+            lineStart = seg;
+            lineWidth = 0;
+        }
+        if (seg == lineStart && inkW > maxWidth) {
+            // One word wider than the line: cut it between clusters.
+            size_t a = seg;
+            while (a < ink) {
+                size_t z = a + 1;
+                while (z < ink && !ClusterStartsAt(v, b, z)) ++z;
+                size_t best = z;
+                for (size_t t = z; t <= ink;) {
+                    if (SpanWidth(src, v, a, t, bold, px) > maxWidth) break;
+                    best = t;
+                    if (t == ink) break;
+                    ++t;
+                    while (t < ink && !ClusterStartsAt(v, b, t)) ++t;
+                }
+                if (best >= ink) break;
+                starts.push_back(uint32_t(best));
+                a = best;
+            }
+            lineStart = starts.back();
+            lineWidth = SpanWidth(src, v, lineStart, next, bold, px);
+            seg = next;
+            continue;
+        }
+        lineWidth += fullW;
+        seg = next;
+    }
+}
+
+void Metrics(Face face, bool bold, int px, int& ascent, int& descent, int& skip) {
+    ascent = descent = skip = 0;
+    if (TTF_Font* f = FontLibrary::Get(face, bold, px)) {
+        ascent = TTF_FontAscent(f);
+        descent = -TTF_FontDescent(f);
+        skip = std::max(TTF_FontLineSkip(f), ascent + descent);
+    }
+}
+
+// Lays out v[a, z) as one line: runs, L1 for trailing spaces, L2 reordering, widths.
+void BuildLine(std::string_view src, std::vector<Cp>& v, size_t a, size_t z, uint8_t para,
+               bool softEnd, const TextLayoutParams& p, bool bold, ShapedText& out) {
+    // Trailing spaces sit at the paragraph level; at a wrap they are not drawn at all.
+    size_t end = z;
+    while (end > a && v[end - 1].bc == Bc::WS) {
+        v[end - 1].level = para;
+        --end;
+    }
+    if (!softEnd) end = z;
+
+    auto& runs = Tmp().lineRuns;
+    auto& levels = Tmp().runLevels;
+    runs.clear();
+    levels.clear();
+    for (size_t i = a; i < end;) {
+        size_t j = i + 1;
+        while (j < end && SameRun(v[i], v[j])) ++j;
+        ShapedRun r;
+        r.begin = v[i].byte;
+        r.end = v[j - 1].byte + v[j - 1].len;
+        r.face = v[i].face;
+        r.rtl = v[i].level & 1;
+        r.script = ScriptTag(v[i].sc);
+        r.width = RunWidth(src, v, i, j, bold, p.pixelSize);
+        if (!FontLibrary::IsAvailable(r.face, bold)) out.fontsMissing = true;
+        runs.push_back(r);
+        levels.push_back(v[i].level);
+        i = j;
+    }
+    // L2: reverse every sequence at each level from the highest down to the lowest odd one.
+    uint8_t hi = 0, loOdd = 255;
+    for (uint8_t l : levels) {
+        hi = std::max(hi, l);
+        if (l & 1) loOdd = std::min(loOdd, l);
+    }
+    for (int lev = hi; lev >= int(loOdd) && lev > 0; --lev) {
+        for (size_t i = 0; i < runs.size();) {
+            if (levels[i] < lev) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < runs.size() && levels[j] >= lev) ++j;
+            std::reverse(runs.begin() + i, runs.begin() + j);
+            std::reverse(levels.begin() + i, levels.begin() + j);
+            i = j;
+        }
+    }
+
+    ShapedLine line;
+    line.firstRun = uint32_t(out.runs.size());
+    line.runCount = uint32_t(runs.size());
+    int ascent = 0, descent = 0, skip = 0;
+    Face metricFace = runs.empty() ? Face::Latin : runs.front().face;
+    Metrics(metricFace, bold, p.pixelSize, ascent, descent, skip);
+    int x = 0;
+    for (ShapedRun& r : runs) {
+        r.x = x;
+        x += r.width;
+        int ra, rd, rs;
+        Metrics(r.face, bold, p.pixelSize, ra, rd, rs);
+        ascent = std::max(ascent, ra);
+        descent = std::max(descent, rd);
+        skip = std::max(skip, rs);
+        out.runs.push_back(r);
+    }
+    line.width = x;
+    line.baseline = ascent + std::max(0, (skip - ascent - descent) / 2);
+    line.height = skip;
+    out.lines.push_back(line);
+}
+
+}  // namespace
+
+float TextAnchorX(TextAnchor a) {
+    switch (int(a) % 3) {
+        case 0:
+            return 0.0f;
+        case 1:
+            return 0.5f;
+        default:
+            return 1.0f;
+    }
+}
+
+float TextAnchorY(TextAnchor a) {
+    switch (int(a) / 3) {
+        case 0:
+            return 0.0f;
+        case 1:
+            return 0.5f;
+        default:
+            return 1.0f;
+    }
+}
+
+TextAlignment TextAnchorAlignment(TextAnchor a) {
+    return TextAlignment(int(a) % 3);
+}
+
+void ShapedText::Clear() {
+    text.clear();
+    runs.clear();
+    lines.clear();
+    width = height = 0;
+    rtl = false;
+    fontsMissing = false;
+}
+
+void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, ShapedText& out) {
+    out.Clear();
+    out.text.assign(utf8);
+    out.bold = params.bold || FontLibrary::IsBold(params.font);
+    out.pixelSize = std::clamp(params.pixelSize, 1, 512);
+    TextLayoutParams p = params;
+    p.pixelSize = out.pixelSize;
+    if (!FontLibrary::EnsureInit()) {
+        out.fontsMissing = true;
+        return;
+    }
+
+    auto& v = Tmp().cps;
+    Decode(out.text, v);
+    for (Cp& c : v) {
+        c.sc = ScriptOf(c.cp);
+        c.bc = BidiOf(c.cp, c.sc);
+    }
+    // Han characters take the regional face the text itself asks for (kana: Japanese,
+    // hangul: Korean), else the one of the UI language.
+    Face han = FontLibrary::cjkFace();
+    bool kana = false, hangul = false;
+    for (const Cp& c : v) {
+        kana |= IsKana(c.cp);
+        hangul |= c.sc == Sc::Hangul;
+    }
+    if (kana)
+        han = Face::CJK_JP;
+    else if (hangul)
+        han = Face::CJK_KR;
+
+    const std::string_view src = out.text;
+    bool first = true;
+    for (size_t b = 0; b <= v.size();) {
+        size_t e = b;
+        while (e < v.size() && v[e].cp != '\n') ++e;
+        size_t contentEnd = (e > b && v[e - 1].cp == '\r') ? e - 1 : e;
+        uint8_t para = ResolveLevels(v, b, contentEnd);
+        if (first) out.rtl = para == 1;
+        first = false;
+        ResolveScripts(v, b, contentEnd);
+        ResolveFaces(v, b, contentEnd, out.bold, han);
+        auto& starts = Tmp().breaks;
+        starts.clear();
+        BreakLines(src, v, b, contentEnd, out.bold, p.pixelSize, p.maxWidth, starts);
+        for (size_t k = 0; k < starts.size(); ++k) {
+            size_t a = starts[k];
+            size_t z = k + 1 < starts.size() ? starts[k + 1] : contentEnd;
+            BuildLine(src, v, a, z, para, k + 1 < starts.size(), p, out.bold, out);
+        }
+        if (e >= v.size()) break;
+        b = e + 1;
+    }
+
+    int y = 0;
+    out.width = 0;
+    for (size_t i = 0; i < out.lines.size(); ++i) {
+        ShapedLine& l = out.lines[i];
+        l.y = y;
+        out.height = y + l.height;
+        y += int(std::lround(l.height * p.lineSpacing));
+        out.width = std::max(out.width, l.width);
+    }
+    for (ShapedLine& l : out.lines) {
+        int shift = 0;
+        if (p.alignment == TextAlignment::Center) shift = (out.width - l.width) / 2;
+        if (p.alignment == TextAlignment::Right) shift = out.width - l.width;
+        for (uint32_t r = l.firstRun; r < l.firstRun + l.runCount; ++r) out.runs[r].x += shift;
+    }
+    if (out.fontsMissing && out.runs.empty() && out.width == 0) out.height = 0;
+}
+
+void TextShaper::Measure(std::string_view utf8, const TextLayoutParams& params, int& width,
+                         int& height) {
+    static ShapedText tmp;
+    TextLayoutParams p = params;
+    p.maxWidth = 0;
+    Shape(utf8, p, tmp);
+    width = tmp.width;
+    height = tmp.height;
+}

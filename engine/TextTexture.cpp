@@ -1,0 +1,108 @@
+#include "engine/TextTexture.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+#include "engine/RenderDevice.h"
+
+namespace {
+TextTexture* g_head = nullptr;
+uint64_t g_renders = 0;
+}  // namespace
+
+TextTexture::TextTexture() {
+    m_next = g_head;
+    if (g_head) g_head->m_prev = this;
+    g_head = this;
+}
+
+TextTexture::~TextTexture() {
+    Release();
+    if (m_prev) m_prev->m_next = m_next;
+    if (m_next) m_next->m_prev = m_prev;
+    if (g_head == this) g_head = m_next;
+}
+
+void TextTexture::Release() {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_dirty = true;
+}
+
+bool TextTexture::SetLayout(std::string_view text, const TextLayoutParams& params) {
+    if (m_hasLayout && text == m_layout.text && params.font == m_font &&
+        params.bold == m_params.bold && params.pixelSize == m_params.pixelSize &&
+        params.maxWidth == m_params.maxWidth && params.alignment == m_params.alignment &&
+        params.lineSpacing == m_params.lineSpacing)
+        return false;
+    m_font.assign(params.font);
+    m_params = params;
+    m_params.font = m_font;
+    TextShaper::Shape(text, m_params, m_layout);
+    m_hasLayout = true;
+    m_dirty = true;
+    return true;
+}
+
+SDL_Surface* TextTexture::RenderSurface() const {
+    const ShapedText& t = m_layout;
+    if (t.width <= 0 || t.height <= 0) return nullptr;
+    SDL_Surface* dst =
+        SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    // Transparent white, so blending white glyphs in keeps the colour white at the edges.
+    SDL_FillRect(dst, nullptr, SDL_MapRGBA(dst->format, 255, 255, 255, 0));
+    std::string buf;
+    const SDL_Color white{255, 255, 255, 255};
+    for (const ShapedLine& line : t.lines) {
+        for (uint32_t i = line.firstRun; i < line.firstRun + line.runCount; ++i) {
+            const ShapedRun& r = t.runs[i];
+            if (r.width <= 0) continue;
+            TTF_Font* f = FontLibrary::Get(r.face, t.bold, t.pixelSize, r.script, r.rtl);
+            if (!f) continue;
+            buf.assign(t.text, r.begin, r.end - r.begin);
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, buf.c_str(), white);
+            if (!glyphs) continue;  // all blanks
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+            SDL_Rect at{r.x, line.y + line.baseline - TTF_FontAscent(f), glyphs->w, glyphs->h};
+            SDL_BlitSurface(glyphs, nullptr, dst, &at);
+            SDL_FreeSurface(glyphs);
+        }
+    }
+    return dst;
+}
+
+SDL_Texture* TextTexture::texture() {
+    SDL_Renderer* renderer = RenderDevice::Get();
+    if (!renderer) return nullptr;
+    if (renderer != m_renderer) {
+        // A texture of another renderer is that renderer's to free; only forget it here.
+        m_texture = nullptr;
+        m_renderer = renderer;
+        m_dirty = true;
+    }
+    if (!m_dirty) return m_texture;
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+    m_dirty = false;
+    SDL_Surface* s = RenderSurface();
+    if (!s) return nullptr;
+    m_texture = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    if (!m_texture) {
+        Debug::LogError(fmt::format("Text texture failed : {}", SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+    ++g_renders;
+    return m_texture;
+}
+
+void TextTexture::ReleaseAllTextures() {
+    for (TextTexture* t = g_head; t; t = t->m_next) t->Release();
+}
+
+uint64_t TextTexture::renderCount() {
+    return g_renders;
+}

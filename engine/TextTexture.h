@@ -1,0 +1,50 @@
+#pragma once
+// A laid-out text and its texture: white glyphs on transparent, so the draw colour tints it.
+// Layout and rendering happen only when the string, font, size, style, width or alignment
+// change; asking again with the same values costs a comparison.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/TextShaper.h"
+
+class TextTexture {
+  public:
+    TextTexture();
+    ~TextTexture();
+    TextTexture(const TextTexture&) = delete;
+    TextTexture& operator=(const TextTexture&) = delete;
+
+    // Lays the text out again when anything differs from the last call; true when it did.
+    bool SetLayout(std::string_view text, const TextLayoutParams& params);
+    const ShapedText& layout() const { return m_layout; }
+    int width() const { return m_layout.width; }
+    int height() const { return m_layout.height; }
+
+    // The texture of the current layout, rendered on first use after a change. Null when
+    // there is no renderer, nothing to draw, or the fonts are missing.
+    SDL_Texture* texture();
+
+    // Renders the current layout into a new ARGB8888 surface (the caller frees it).
+    SDL_Surface* RenderSurface() const;
+
+    // Frees every live text texture; call before destroying the renderer they were made on.
+    static void ReleaseAllTextures();
+    // Texture renders so far (cache tests and benchmarks).
+    static uint64_t renderCount();
+
+  private:
+    void Release();
+
+    ShapedText m_layout;
+    std::string m_font;
+    TextLayoutParams m_params;
+    bool m_hasLayout = false;
+    bool m_dirty = true;
+    SDL_Texture* m_texture = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    TextTexture* m_prev = nullptr;
+    TextTexture* m_next = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "engine/UIScrollArea.h"
+
+#include <algorithm>
+
+#include "engine/Canvas.h"
+
+UIScrollArea::UIScrollArea(std::string name) : UIGraphic(std::move(name)) {
+    raycastTarget = true;
+    clipChildren = true;
+    color = Color::clear();
+}
+
+void UIScrollArea::OnBeginDrag(const PointerEventData&) { m_dragging = true; }
+
+void UIScrollArea::OnEndDrag(const PointerEventData&) { m_dragging = false; }
+
+void UIScrollArea::OnDrag(const PointerEventData& e) {
+    if (!m_dragging) return;
+    const Canvas* canvas = Canvas::Of(this);
+    float k = canvas ? canvas->scaleFactor() : 1.0f;
+    // Screen pixels to this area's local units.
+    Vector3 s = lossyScale();
+    float sx = k * (s.x != 0 ? s.x : 1.0f), sy = k * (s.y != 0 ? s.y : 1.0f);
+    ScrollBy({e.delta.x / sx, e.delta.y / sy});
+}
+
+void UIScrollArea::ScrollBy(Vector2 delta) {
+    if (!content) return;
+    Vector3 p = content->localPosition();
+    if (horizontal) p.x += delta.x;
+    if (vertical) p.y += delta.y;
+    content->SetLocalPosition(p);
+    Clamp();
+    onValueChanged.Invoke(content->anchoredPosition());
+}
+
+void UIScrollArea::Clamp() {
+    if (!content || content->parent() != this) return;
+    Rect view = rect();
+    Rect c = content->rect();
+    Vector3 p = content->localPosition();
+    // Content edges in this area's units are p + c.
+    auto clampAxis = [](float pos, float cMin, float cSize, float vMin, float vSize, bool startLow) {
+        if (cSize <= vSize) return startLow ? vMin - cMin : vMin + vSize - (cMin + cSize);
+        float lo = vMin + vSize - (cMin + cSize);  // content's far edge at the view's far edge
+        float hi = vMin - cMin;                     // content's near edge at the view's near edge
+        return std::clamp(pos, lo, hi);
+    };
+    p.x = clampAxis(p.x, c.x, c.width, view.x, view.width, true);
+    // Vertical lists start at the top.
+    p.y = clampAxis(p.y, c.y, c.height, view.y, view.height, false);
+    content->SetLocalPosition(p);
+}

@@ -1,0 +1,141 @@
+#include "engine/UIText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DrawList.h"
+#include "engine/RenderDevice.h"
+
+namespace {
+int PixelsFor(int fontSize) {
+    float px = float(fontSize) * RenderDevice::pixelsPerCanvasUnit();
+    return std::clamp(int(std::lround(px)), 1, 512);
+}
+// Canvas units per layout pixel of a text shaped for this font size.
+float CanvasPerPixel(int fontSize, const ShapedText& l) {
+    return l.pixelSize > 0 ? float(fontSize) / float(l.pixelSize) : 0.0f;
+}
+}  // namespace
+
+UIText::UIText(std::string name) : UIGraphic(std::move(name)) {}
+
+void UIText::SetText(std::string_view t) {
+    if (t != m_text) m_text.assign(t);
+}
+void UIText::SetFont(std::string_view f) {
+    if (f != m_font) m_font.assign(f);
+}
+void UIText::SetFontSize(int s) {
+    m_fontSize = std::max(0, s);
+}
+void UIText::SetFontStyle(FontStyle s) {
+    m_fontStyle = s;
+}
+void UIText::SetLineSpacing(float s) {
+    m_lineSpacing = s;
+}
+
+TextLayoutParams UIText::Params(int size, bool wrapped) const {
+    TextLayoutParams p;
+    p.font = m_font;
+    p.bold = m_fontStyle == FontStyle::Bold;
+    p.pixelSize = PixelsFor(size);
+    if (wrapped && size > 0) {
+        // The limit in the layout's pixels, so it scales with the size being tried.
+        float w = rect().width * float(p.pixelSize) / float(size);
+        p.maxWidth = std::max(1, int(std::floor(w)));
+    }
+    p.alignment = TextAnchorAlignment(alignment);
+    p.lineSpacing = m_lineSpacing;
+    return p;
+}
+
+int UIText::BestFitSize() const {
+    Rect r = rect();
+    FitKey key{m_text,
+               m_font,
+               m_fontStyle == FontStyle::Bold,
+               wrap,
+               r.width,
+               r.height,
+               m_lineSpacing,
+               RenderDevice::pixelsPerCanvasUnit(),
+               resizeTextMinSize,
+               resizeTextMaxSize};
+    if (m_fitSize >= 0 && key == m_fitKey) return m_fitSize;
+    static ShapedText probe;
+    int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
+    int best = lo;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        TextShaper::Shape(m_text, Params(mid, wrap), probe);
+        float k = CanvasPerPixel(mid, probe);
+        bool fits = probe.width * k <= r.width + 0.01f && probe.height * k <= r.height + 0.01f;
+        if (fits) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    m_fitKey = std::move(key);
+    m_fitSize = best;
+    return best;
+}
+
+int UIText::appliedFontSize() const {
+    return resizeTextForBestFit ? BestFitSize() : m_fontSize;
+}
+
+void UIText::Refresh() const {
+    int size = appliedFontSize();
+    m_texture.SetLayout(m_text, Params(size, wrap));
+}
+
+const ShapedText& UIText::layout() const {
+    Refresh();
+    return m_texture.layout();
+}
+
+float UIText::preferredWidth() const {
+    int w = 0, h = 0;
+    TextShaper::Measure(m_text, Params(m_fontSize, false), w, h);
+    return w * float(m_fontSize) / float(PixelsFor(m_fontSize));
+}
+
+float UIText::preferredHeight() const {
+    static ShapedText probe;
+    TextShaper::Shape(m_text, Params(m_fontSize, wrap), probe);
+    return probe.height * CanvasPerPixel(m_fontSize, probe);
+}
+
+Rect UIText::GetTextBounds() const {
+    Refresh();
+    const ShapedText& l = m_texture.layout();
+    float k = CanvasPerPixel(appliedFontSize(), l);
+    float w = l.width * k, h = l.height * k;
+    Rect r = rect();
+    float left = r.x + TextAnchorX(alignment) * (r.width - w);
+    float top = r.y + r.height - TextAnchorY(alignment) * (r.height - h);
+    return {left, top - h, w, h};
+}
+
+void UIText::CollectDraw(DrawList& list) const {
+    if (m_text.empty() || color.a <= 0 || m_fontSize <= 0) return;
+    Rect b = GetTextBounds();
+    SDL_Texture* tex = m_texture.texture();
+    if (!tex) return;
+    DrawItem item;
+    item.texture = tex;
+    item.src = {0, 0, m_texture.width(), m_texture.height()};
+    item.transform = WorldMatrix();
+    item.x0 = b.x;
+    item.y0 = b.y;
+    item.x1 = b.x + b.width;
+    item.y1 = b.y + b.height;
+    item.color = color;
+    item.sortingLayer = sortingLayer;
+    item.sortingOrder = sortingOrder;
+    item.space = DrawSpace::UI;
+    list.Add(item);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Text on the UI canvas, tinted by the graphic's colour: shaped text placed inside its
+// rectangle by alignment, wrapped at the rectangle's width unless wrap is off, optionally
+// sized to fit (best fit, off by default). fontSize is in canvas units. Preferred width and
+// height tell layouts how large the text wants to be.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Math.h"
+#include "engine/TextShaper.h"
+#include "engine/TextTexture.h"
+#include "engine/UIGraphic.h"
+
+class UIText : public UIGraphic {
+  public:
+    explicit UIText(std::string name = "Text");
+
+    const std::string& text() const { return m_text; }
+    virtual void SetText(std::string_view t);
+    const std::string& font() const { return m_font; }
+    void SetFont(std::string_view f);
+    int fontSize() const { return m_fontSize; }
+    void SetFontSize(int s);
+    FontStyle fontStyle() const { return m_fontStyle; }
+    void SetFontStyle(FontStyle s);
+    float lineSpacing() const { return m_lineSpacing; }
+    void SetLineSpacing(float s);
+
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    // Wrap lines at the rectangle's width (false: lines run past it).
+    bool wrap = true;
+    // Best fit: the largest size in [resizeTextMinSize, resizeTextMaxSize] that fits the rect.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
+    int32_t sortingLayer = 0;
+    int32_t sortingOrder = 0;
+
+    // Canvas units: the unwrapped width of the text, and its height wrapped at the
+    // rectangle's width (unwrapped when wrap is off), both at fontSize.
+    float preferredWidth() const;
+    float preferredHeight() const;
+    // The size actually drawn (best fit applied).
+    int appliedFontSize() const;
+    // The drawn quad in local canvas units.
+    Rect GetTextBounds() const;
+
+    void CollectDraw(DrawList& list) const override;
+    const ShapedText& layout() const;
+
+  private:
+    TextLayoutParams Params(int fontSize, bool wrapped) const;
+    int BestFitSize() const;
+    void Refresh() const;
+
+    std::string m_text;
+    std::string m_font = "GodoB";
+    int m_fontSize = 14;
+    FontStyle m_fontStyle = FontStyle::Normal;
+    float m_lineSpacing = 1.0f;
+    mutable TextTexture m_texture;
+    // Best fit is searched again only when what it depends on changes.
+    struct FitKey {
+        std::string text, font;
+        bool bold = false, wrap = false;
+        float width = 0, height = 0, lineSpacing = 0, scale = 0;
+        int minSize = 0, maxSize = 0;
+        bool operator==(const FitKey&) const = default;
+    };
+    mutable FitKey m_fitKey;
+    mutable int m_fitSize = -1;
+};

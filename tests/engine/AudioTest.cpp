@@ -1,0 +1,185 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a mono 16-bit PCM WAV of the given length.
+void WriteWav(const fs::path& path, float seconds, int rate = 22050) {
+    uint32_t frames = (uint32_t)(seconds * rate);
+    uint32_t dataBytes = frames * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32((uint32_t)rate);
+    u32((uint32_t)rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    std::vector<int16_t> samples(frames, 0);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (int16_t)((i % 50) * 200 - 5000);
+    f.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+// A content root of its own with two sounds; restores the game's root afterwards.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_oldRoot = Resources::root();
+        m_root = fs::temp_directory_path() / ("orrivale-audio-" + std::to_string(::getpid()));
+        fs::create_directories(m_root / "Sounds");
+        WriteWav(m_root / "Sounds" / "blip.wav", 0.25f);
+        WriteWav(m_root / "Sounds" / "tune.wav", 1.5f);
+        Resources::SetRoot(m_root.string());
+    }
+    void TearDown() override {
+        Audio::Shutdown();
+        Resources::SetRoot(m_oldRoot);
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    std::string m_oldRoot;
+    fs::path m_root;
+};
+
+// Sets an environment variable for one scope.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    const char* m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+}  // namespace
+
+TEST_F(AudioTest, FallsBackToDummyDriverWhenTheDeviceFailsToOpen) {
+    // An unusable driver stands in for ALSA on a machine without a sound card.
+    ScopedEnv env("SDL_AUDIODRIVER", "no_such_driver");
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    Debug::Capture cap;
+    ASSERT_TRUE(Audio::Init(false));
+    EXPECT_EQ(Audio::mode(), Audio::Mode::Dummy);
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_EQ(cap.Count("playing silently"), 1u);
+    EXPECT_TRUE(cap.errors().empty());
+
+    // The fallback is a working mixer: clips decode and music runs.
+    const AudioClip* blip = Audio::LoadClip("blip");
+    EXPECT_NEAR(blip->length(), 0.25f, 0.01f);
+    Audio::PlayOneShot(blip);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(AudioTest, MissingClipIsLoggedOnceAndPlaysSilence) {
+    ASSERT_TRUE(Audio::Init(false));
+    Debug::Capture cap;
+    int heard = 0;
+    auto tok = Audio::onPlayOneShot.Add([&](const AudioClip&, float) { ++heard; });
+    const AudioClip* a = Audio::LoadClip("nothing_here");
+    const AudioClip* b = Audio::LoadClip("nothing_here");
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a->missing());
+    Audio::PlayOneShot(a, 0.5f);
+    Audio::PlayOneShot(b);
+    Audio::PlayMusic(Audio::LoadMusic("nothing_here"));
+    EXPECT_EQ(cap.Count("No Resources = Sounds/nothing_here"), 1u);
+    EXPECT_EQ(cap.errors().size(), 1u);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(Audio::MusicLength(), 0.0f);
+    Audio::onPlayOneShot.Remove(tok);
+}
+
+TEST_F(AudioTest, OneShotsBeyondTheChannelCountTakeTheOldestChannel) {
+    ASSERT_TRUE(Audio::Init(false));
+    const AudioClip* blip = Audio::LoadClip("blip");
+    int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels + 8; ++i) Audio::PlayOneShot(blip, 0.7f);
+    EXPECT_EQ(Mix_Playing(-1), channels);
+    // Each play sets its own channel's volume.
+    for (int ch = 0; ch < channels; ++ch) EXPECT_EQ(Mix_Volume(ch, -1), 90) << ch;
+    Audio::StopAllOneShots();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(AudioTest, MuteSilencesMusicWithoutStoppingIt) {
+    ASSERT_TRUE(Audio::Init(false));
+    const AudioClip* tune = Audio::LoadMusic("tune");
+    Audio::SetMusicVolume(0.5f);
+    Audio::PlayMusic(tune);
+    EXPECT_NEAR(Audio::MusicLength(), 1.5f, 0.01f);
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+
+    Audio::SetMusicMute(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    Audio::SetMusicMute(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+
+    Audio::PauseMusic();
+    EXPECT_FALSE(Audio::IsMusicPlaying());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    Audio::ResumeMusic();
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    Audio::StopMusic();
+    EXPECT_FALSE(Audio::IsMusicPlaying());
+}
+
+TEST_F(AudioTest, UnloadedClipStaysValidAndReloads) {
+    ASSERT_TRUE(Audio::Init(false));
+    const AudioClip* blip = Audio::LoadClip("blip");
+    Audio::PlayOneShot(blip);
+    Audio::UnloadClip("blip");
+    EXPECT_EQ(Mix_Playing(-1), 0);  // the freed samples are no longer mixed
+    Audio::PlayOneShot(blip);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Audio::LoadClip("blip"), blip);
+    Audio::PlayOneShot(blip);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(AudioTest, HeadlessOpensNoDeviceButKnowsClipLengths) {
+    ASSERT_TRUE(Audio::Init(true));
+    EXPECT_EQ(Audio::mode(), Audio::Mode::Headless);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    const AudioClip* tune = Audio::LoadMusic("tune");
+    EXPECT_NEAR(tune->length(), 1.5f, 0.01f);
+    Audio::PlayMusic(tune);
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_NEAR(Audio::MusicLength(), 1.5f, 0.01f);
+    float heardVolume = -1;
+    auto tok = Audio::onPlayOneShot.Add([&](const AudioClip&, float v) { heardVolume = v; });
+    Audio::PlayOneShot(Audio::LoadClip("blip"), 0.5f);
+    EXPECT_EQ(heardVolume, 0.5f);
+    Audio::onPlayOneShot.Remove(tok);
+}

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Debug.h"
+#include "engine/FontLibrary.h"
+#include "engine/TextShaper.h"
+#include "engine/TextTexture.h"
+
+namespace {
+
+using Face = FontLibrary::Face;
+
+std::vector<uint32_t> CodePoints(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = (unsigned char)s[i];
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+        uint32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        for (int k = 1; k < n; ++k) c = (c << 6) | ((unsigned char)s[i + k] & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+std::string RunText(const ShapedText& t, const ShapedRun& r) {
+    return t.text.substr(r.begin, r.end - r.begin);
+}
+
+ShapedText Shape(std::string_view s, int px = 32, int maxWidth = 0, bool bold = false) {
+    TextLayoutParams p;
+    p.font = "Pridi-Regular";
+    p.bold = bold;
+    p.pixelSize = px;
+    p.maxWidth = maxWidth;
+    ShapedText t;
+    TextShaper::Shape(s, p, t);
+    return t;
+}
+
+int Width(std::string_view s, int px = 32) { return Shape(s, px).width; }
+
+// Counts pixels with any coverage in a rendered layout.
+int InkPixels(const ShapedText& layout, std::string_view s, int px) {
+    TextTexture tex;
+    TextLayoutParams p;
+    p.font = "Pridi-Regular";
+    p.pixelSize = px;
+    tex.SetLayout(s, p);
+    SDL_Surface* surf = tex.RenderSurface();
+    if (!surf) return 0;
+    int ink = 0;
+    SDL_LockSurface(surf);
+    for (int y = 0; y < surf->h; ++y) {
+        auto* row = (const uint32_t*)((const uint8_t*)surf->pixels + y * surf->pitch);
+        for (int x = 0; x < surf->w; ++x) ink += (row[x] >> 24) > 0;
+    }
+    SDL_UnlockSurface(surf);
+    SDL_FreeSurface(surf);
+    (void)layout;
+    return ink;
+}
+
+class TextShaperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FontLibrary::EnsureInit());
+        FontLibrary::SetLanguage("EN");
+    }
+    void TearDown() override { FontLibrary::SetLanguage("EN"); }
+};
+
+struct ScriptCase {
+    const char* name;
+    const char* language;
+    const char* text;
+    Face face;  // the face of the script's letters
+};
+
+class ScriptLineTest : public TextShaperTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+// One line per script of the game's languages: every character must come from a face that
+// has it (no tofu), the script's letters from the face meant for them, and ink must show.
+TEST_P(ScriptLineTest, EveryGlyphComesFromAFaceThatHasIt) {
+    const ScriptCase& c = GetParam();
+    FontLibrary::SetLanguage(c.language);
+    ShapedText t = Shape(c.text);
+    ASSERT_FALSE(t.fontsMissing);
+    ASSERT_EQ(t.lines.size(), 1u);
+    ASSERT_FALSE(t.runs.empty());
+    bool sawFace = false;
+    for (const ShapedRun& r : t.runs) {
+        for (uint32_t cp : CodePoints(RunText(t, r)))
+            EXPECT_TRUE(FontLibrary::Provides(r.face, t.bold, cp))
+                << c.name << ": U+" << std::hex << cp << " not in face " << int(r.face);
+        sawFace |= r.face == c.face;
+        EXPECT_GT(r.width, 0) << c.name << " run '" << RunText(t, r) << "'";
+    }
+    EXPECT_TRUE(sawFace) << c.name;
+    EXPECT_GT(t.width, 0);
+    EXPECT_GT(InkPixels(t, c.text, 32), 50) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptLineTest,
+    ::testing::Values(
+        ScriptCase{"Korean", "KO", "최고 점수 갱신! 다시 할까요?", Face::CJK_KR},
+        ScriptCase{"Japanese", "JA", "ゲームオーバー！もう一度遊びますか？", Face::CJK_JP},
+        ScriptCase{"ChineseSimplified", "SC", "继续游戏吗？最高分", Face::CJK_SC},
+        ScriptCase{"ChineseTraditional", "TC", "繼續遊戲嗎？最高分", Face::CJK_TC},
+        ScriptCase{"Thai", "TH", "เล่นอีกครั้ง คะแนน 120", Face::Thai},
+        ScriptCase{"Arabic", "AR", "هل تريد المتابعة؟ النقاط 500", Face::Arabic},
+        ScriptCase{"Vietnamese", "VN", "Tiếp tục chơi? Điểm cao nhất: 1.250", Face::Latin},
+        ScriptCase{"Turkish", "TR", "Yeniden başla: ğ ı ş İ Ç ö ü", Face::Latin},
+        ScriptCase{"Cyrillic", "RU", "Продолжить игру? Лучший счёт", Face::Latin},
+        ScriptCase{"Latin", "DE", "Weiter spielen? Größte Punktzahl", Face::Latin}),
+    [](const ::testing::TestParamInfo<ScriptCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TextShaperTest, LanguageChoosesTheRegionalFaceOnlyForHanText) {
+    struct Case {
+        const char* language;
+        const char* text;
+        Face han;
+    } cases[] = {
+        {"SC", "最高分", Face::CJK_SC},   {"TC", "最高分", Face::CJK_TC},
+        {"zh-TW", "最高分", Face::CJK_TC}, {"JA", "最高分", Face::CJK_JP},
+        {"KO", "最高分", Face::CJK_KR},   {"EN", "最高分", Face::CJK_KR},
+        // Kana or hangul in the text settle it whatever the UI language is.
+        {"SC", "最高のスコア", Face::CJK_JP}, {"JA", "最高 점수", Face::CJK_KR},
+    };
+    for (const Case& c : cases) {
+        FontLibrary::SetLanguage(c.language);
+        ShapedText t = Shape(c.text);
+        ASSERT_FALSE(t.runs.empty());
+        EXPECT_EQ(t.runs.front().face, c.han) << c.language << " " << c.text;
+    }
+}
+
+TEST_F(TextShaperTest, TurkishLettersComeFromTheLatinFaceEvenBesideHangul) {
+    FontLibrary::SetLanguage("KO");
+    ShapedText t = Shape("ğış 점수 ĞİŞ");
+    for (const ShapedRun& r : t.runs) {
+        std::string s = RunText(t, r);
+        bool turkish = s.find("ğ") != std::string::npos || s.find("Ğ") != std::string::npos;
+        bool hangul = s.find("점") != std::string::npos;
+        if (turkish) {
+            EXPECT_EQ(r.face, Face::Latin) << s;
+        }
+        if (hangul) {
+            EXPECT_EQ(r.face, Face::CJK_KR) << s;
+        }
+        EXPECT_FALSE(turkish && hangul) << "one run mixes faces: " << s;
+    }
+    // The CJK face lacks these letters, which is why the split matters.
+    EXPECT_FALSE(FontLibrary::Provides(Face::CJK_KR, false, 0x011F));
+}
+
+TEST_F(TextShaperTest, JoinedArabicIsNarrowerThanItsIsolatedLetters) {
+    const char* word = "مستحيل";  // letters that all join
+    int joined = Width(word);
+    int isolated = 0;
+    for (uint32_t cp : CodePoints(word)) {
+        std::string one;
+        // UTF-8 of a two-byte code point.
+        one += char(0xC0 | (cp >> 6));
+        one += char(0x80 | (cp & 0x3F));
+        isolated += Width(one);
+    }
+    EXPECT_GT(joined, 0);
+    EXPECT_LT(joined, isolated * 9 / 10);
+    ShapedText t = Shape(word);
+    ASSERT_EQ(t.runs.size(), 1u);
+    EXPECT_TRUE(t.runs[0].rtl);
+    EXPECT_STREQ(t.runs[0].script, "Arab");
+}
+
+TEST_F(TextShaperTest, DigitsInsideArabicRunLeftToRightBetweenTheWords) {
+    // Logical: word1, number, word2. Right to left on screen: word1 rightmost, then the
+    // number reading left to right, then word2 at the left.
+    ShapedText t = Shape("العب 2048 مرة");
+    ASSERT_TRUE(t.rtl);
+    const ShapedRun *number = nullptr, *first = nullptr, *last = nullptr;
+    for (const ShapedRun& r : t.runs) {
+        std::string s = RunText(t, r);
+        if (s == "2048") number = &r;
+        if (s.find("العب") != std::string::npos) first = &r;
+        if (s.find("مرة") != std::string::npos) last = &r;
+    }
+    ASSERT_TRUE(number && first && last);
+    EXPECT_FALSE(number->rtl);
+    EXPECT_TRUE(first->rtl);
+    EXPECT_TRUE(last->rtl);
+    EXPECT_LT(last->x, number->x);
+    EXPECT_LT(number->x, first->x);
+    // Runs tile the line without gaps or overlaps.
+    int x = 0;
+    for (const ShapedRun& r : t.runs) {
+        EXPECT_EQ(r.x, x);
+        x += r.width;
+    }
+}
+
+TEST_F(TextShaperTest, LatinPhraseInsideArabicKeepsItsOrder) {
+    ShapedText t = Shape("مرحبا Block Star 3 شكرا");
+    std::vector<std::string> visual;
+    for (const ShapedRun& r : t.runs) visual.push_back(RunText(t, r));
+    // The whole Latin phrase (digit included) is one left-to-right island.
+    bool found = false;
+    for (size_t i = 0; i < t.runs.size(); ++i)
+        if (visual[i].find("Block Star 3") != std::string::npos) {
+            found = true;
+            EXPECT_FALSE(t.runs[i].rtl);
+        }
+    EXPECT_TRUE(found);
+    // The second Arabic word is at the far left, the first at the far right.
+    EXPECT_NE(visual.front().find("شكرا"), std::string::npos);
+    EXPECT_NE(visual.back().find("مرحبا"), std::string::npos);
+}
+
+TEST_F(TextShaperTest, ArabicInsideLatinLineIsReversedAsAnIsland) {
+    ShapedText t = Shape("Score: مرحبا بك!");
+    ASSERT_FALSE(t.rtl);
+    ASSERT_GE(t.runs.size(), 2u);
+    EXPECT_EQ(RunText(t, t.runs.front()).rfind("Score:", 0), 0u);
+    EXPECT_FALSE(t.runs.front().rtl);
+    bool sawArabic = false;
+    for (const ShapedRun& r : t.runs)
+        if (r.face == Face::Arabic) {
+            sawArabic = true;
+            EXPECT_TRUE(r.rtl);
+        }
+    EXPECT_TRUE(sawArabic);
+}
+
+TEST_F(TextShaperTest, CombiningMarksAddNoWidth) {
+    struct Case {
+        const char* base;
+        const char* marked;
+    } cases[] = {
+        {"ก", "กี่"},                  // Thai vowel above and tone mark
+        {"ทนน", "ที่นั่น"},              // several stacked marks
+        {"e", "e\xCC\x82\xCC\x81"},  // decomposed Vietnamese ế
+        {"\xD8\xA8", "\xD8\xA8\xD9\x8E"},  // Arabic beh with fatha
+    };
+    for (const Case& c : cases) {
+        int base = Width(c.base), marked = Width(c.marked);
+        EXPECT_GT(base, 0) << c.base;
+        // The measure includes ink, so a mark may overhang a pixel or two; a mark drawn
+        // as a glyph of its own would add a letter's width.
+        EXPECT_NEAR(marked, base, std::max(2, base / 8)) << c.marked;
+        ShapedText t = Shape(c.marked);
+        EXPECT_EQ(t.runs.size(), 1u) << "a mark left its base's run: " << c.marked;
+    }
+}
+
+TEST_F(TextShaperTest, ThaiDigitsFallBackToTheLatinFace) {
+    // The Thai UI face has no European digits.
+    ASSERT_FALSE(FontLibrary::Provides(Face::Thai, false, '5'));
+    ShapedText t = Shape("คะแนน 500");
+    bool digits = false;
+    for (const ShapedRun& r : t.runs)
+        if (RunText(t, r).find("500") != std::string::npos) {
+            digits = true;
+            EXPECT_EQ(r.face, Face::Latin);
+        }
+    EXPECT_TRUE(digits);
+}
+
+TEST_F(TextShaperTest, NewlinesStartLinesOfEqualHeight) {
+    ShapedText one = Shape("Best");
+    ShapedText three = Shape("Best\nScore\n\n");
+    ASSERT_EQ(three.lines.size(), 4u);  // the trailing empty paragraphs are lines too
+    EXPECT_EQ(three.lines[1].y, one.lines[0].height);
+    EXPECT_EQ(three.height, 4 * one.height);
+    EXPECT_EQ(Shape("a\r\nb").lines.size(), 2u);
+}
+
+// Concatenated lines (the spaces at wraps dropped) give back the words in order.
+std::string Joined(const ShapedText& t) {
+    std::string out;
+    for (const ShapedLine& l : t.lines) {
+        // Lines are single-direction here, so logical order is visual order.
+        for (uint32_t i = l.firstRun; i < l.firstRun + l.runCount; ++i)
+            out += RunText(t, t.runs[i]);
+        out += '|';
+    }
+    return out;
+}
+
+TEST_F(TextShaperTest, WrapsAtSpacesWithinTheWidth) {
+    const char* text = "Clear lines to collect stars and complete the constellation";
+    const int maxWidth = 200;
+    ShapedText t = Shape(text, 24, maxWidth);
+    ASSERT_GT(t.lines.size(), 2u);
+    for (const ShapedLine& l : t.lines) EXPECT_LE(l.width, maxWidth + 1);
+    std::string joined = Joined(t);
+    // Breaks only replace spaces: no word is cut.
+    for (const char* w : {"Clear", "collect", "complete", "constellation"})
+        EXPECT_NE(joined.find(w), std::string::npos) << joined;
+    EXPECT_EQ(joined.find(" |"), std::string::npos) << "trailing space kept at a wrap";
+    EXPECT_EQ(joined.find("| "), std::string::npos) << "line starts with a space";
+}
+
+TEST_F(TextShaperTest, WrapsCjkAndThaiBetweenCharactersNotMarksOrClosers) {
+    struct Case {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"JA", "星座を完成させるとコインがもらえます。もう一度遊びますか、それとも終了しますか。"},
+        {"SC", "消除一行或一列即可得分，完成星座可以获得金币。"},
+        {"TH", "เก็บดาวเพื่อทำให้กลุ่มดาวสมบูรณ์และรับเหรียญรางวัลมากมาย"},
+    };
+    const char* noStart[] = {"。", "、", "，", "\xE0\xB8\xB5", "\xE0\xB9\x88", "\xE0\xB8\xB2",
+                             "\xE0\xB8\xB1", "\xE0\xB9\x89"};
+    for (const Case& c : cases) {
+        FontLibrary::SetLanguage(c.language);
+        ShapedText t = Shape(c.text, 24, 160);
+        EXPECT_GT(t.lines.size(), 2u) << c.text;
+        std::string joined = Joined(t);
+        std::string plain;
+        for (char ch : joined)
+            if (ch != '|') plain += ch;
+        EXPECT_EQ(plain, c.text);  // nothing lost or added
+        for (size_t i = 1; i < t.lines.size(); ++i) {
+            const ShapedLine& l = t.lines[i];
+            std::string head = RunText(t, t.runs[l.firstRun]);
+            for (const char* bad : noStart) EXPECT_NE(head.rfind(bad, 0), 0u) << head;
+            EXPECT_LE(l.width, 160 + 1);
+        }
+    }
+}
+
+TEST_F(TextShaperTest, OverlongWordIsCutBetweenClusters) {
+    ShapedText t = Shape("Supercalifragilisticexpialidocious", 24, 120);
+    ASSERT_GT(t.lines.size(), 1u);
+    for (const ShapedLine& l : t.lines) {
+        EXPECT_LE(l.width, 120);
+        EXPECT_GT(l.width, 0);
+    }
+}
+
+TEST_F(TextShaperTest, AlignmentShiftsShorterLines) {
+    TextLayoutParams p;
+    p.font = "GodoB";
+    p.pixelSize = 24;
+    ShapedText left, centre, right;
+    TextShaper::Shape("Wide first line\nab", p, left);
+    p.alignment = TextAlignment::Center;
+    TextShaper::Shape("Wide first line\nab", p, centre);
+    p.alignment = TextAlignment::Right;
+    TextShaper::Shape("Wide first line\nab", p, right);
+    const ShapedRun& l = left.runs[left.lines[1].firstRun];
+    const ShapedRun& c = centre.runs[centre.lines[1].firstRun];
+    const ShapedRun& r = right.runs[right.lines[1].firstRun];
+    EXPECT_EQ(l.x, 0);
+    EXPECT_NEAR(c.x, (left.width - l.width) / 2, 1);
+    EXPECT_EQ(r.x + r.width, right.width);
+}
+
+TEST_F(TextShaperTest, BoldIsWiderAndFontNamesPickTheWeight) {
+    EXPECT_TRUE(FontLibrary::IsBold("GodoB"));
+    EXPECT_FALSE(FontLibrary::IsBold("Pridi-Regular"));
+    EXPECT_GT(Shape("Best Score", 32, 0, true).width, Shape("Best Score", 32, 0, false).width);
+}
+
+TEST_F(TextShaperTest, UnknownFontNameFallsBackWithOneLogLine) {
+    Debug::Capture cap;
+    TextLayoutParams p;
+    p.font = "NoSuchFont-Heavy";
+    p.pixelSize = 20;
+    ShapedText a, b;
+    TextShaper::Shape("Coins", p, a);
+    TextShaper::Shape("Coins", p, b);
+    EXPECT_EQ(cap.Count("NoSuchFont-Heavy"), 1u);
+    EXPECT_EQ(a.width, Shape("Coins", 20).width);
+    EXPECT_GT(a.width, 0);
+}
+
+TEST_F(TextShaperTest, MissingFontFilesDrawNothingAndLogOncePerFile) {
+    std::string dir = FontLibrary::fontDirectory();
+    FontLibrary::SetFontDirectory("/nonexistent-fonts");
+    {
+        Debug::Capture cap;
+        ShapedText t = Shape("Hello 안녕");
+        ShapedText again = Shape("Hello 안녕");
+        EXPECT_TRUE(t.fontsMissing);
+        EXPECT_EQ(t.width, 0);
+        EXPECT_EQ(cap.Count("NotoSans-Regular.ttf"), 1u);
+        TextTexture tex;
+        TextLayoutParams p;
+        p.pixelSize = 20;
+        tex.SetLayout("Hello", p);
+        EXPECT_EQ(tex.RenderSurface(), nullptr);
+    }
+    FontLibrary::SetFontDirectory(dir);
+    EXPECT_FALSE(Shape("Hello").fontsMissing);
+}
+
+TEST_F(TextShaperTest, InvalidUtf8DoesNotBreakLayout) {
+    ShapedText t = Shape(std::string("ok\xFF\xC3(x\xE2\x82", 9));
+    EXPECT_GT(t.width, 0);
+    EXPECT_EQ(t.lines.size(), 1u);
+    EXPECT_EQ(Shape("").width, 0);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Base of every scene controller. When it becomes active it hands its hooks (loaded,
+// back key, focus, defocus) to UIManager, replacing the previous scene's. A controller
+// class that has a scene to load declares `static constexpr std::string_view SceneName`;
+// one without (the start-up scene) is never the target of a scene change.
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "engine/Node.h"
+
+class SceneBase : public Node {
+public:
+    explicit SceneBase(std::string name = "Scene") : Node(std::move(name)) {}
+
+    virtual void OnActivate();
+    virtual void OnLoadedComplete() {}
+    virtual void AndroidBackKey() {}
+    virtual void OnFocus() {}
+    virtual void OnDefocus() {}
+
+protected:
+    void OnEnable() override { OnActivate(); }
+};
+
+// A scene controller class as a value: its type and the scene it loads (empty: none).
+struct SceneType {
+    std::type_index type;
+    std::string_view sceneName;
+
+    template <typename T>
+    static SceneType Of() {
+        if constexpr (requires { T::SceneName; })
+            return {std::type_index(typeid(T)), std::string_view(T::SceneName)};
+        else
+            return {std::type_index(typeid(T)), std::string_view{}};
+    }
+    bool operator==(const SceneType& o) const { return type == o.type; }
+};
