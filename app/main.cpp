@@ -1,5 +1,138 @@
+// The desktop entry point: options, the data folder, the log, the stored preferences, the app
+// shell and the scenes, then the frame loop.
+#include <SDL.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
-int main() {
-    std::puts("Orrivale");
-    return 0;
+#include <filesystem>
+#include <string>
+
+#include "engine/App.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/UIImage.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    int64_t frames = 0;
+    std::string screenshot;
+    std::string dataDir;
+    std::string resDir;
+    int width = 540;
+    int height = 960;
+    std::string lang;
+    std::string country;
+    int64_t seed = -1;
+};
+
+// A night sky from deep navy at the top to a softer blue at the horizon, so a start without
+// the game's scenes still shows a picture.
+std::unique_ptr<Node> BuildBootScene() {
+    auto root = std::make_unique<Node>("SceneBoot");
+    root->AddChild<Camera>();
+    auto* canvas = root->AddChild<Canvas>();
+    constexpr int kBands = 32;
+    const Color top = Color::FromRGBA8(0x06, 0x0b, 0x24), bottom = Color::FromRGBA8(0x23, 0x3a, 0x78);
+    for (int i = 0; i < kBands; ++i) {
+        auto* band = canvas->AddChild<UIImage>("Sky");
+        float t0 = (float)i / kBands, t1 = (float)(i + 1) / kBands;
+        band->anchorMin = {0, 1 - t1};
+        band->anchorMax = {1, 1 - t0};
+        band->sizeDelta = {0, 1};  // a unit of overlap hides seams between bands
+        float t = (t0 + t1) * 0.5f;
+        band->color = top + (bottom - top) * t;
+    }
+    return root;
+}
+
+void RegisterBootScene() { SceneManager::RegisterScene("SceneBoot", BuildBootScene); }
+
+// The scene the program starts in.
+std::string RegisterScenes() {
+    RegisterBootScene();
+    // The game's scenes join here (RegisterGameScenes()).
+    return SceneManager::HasScene("SceneIntro") ? "SceneIntro" : "SceneBoot";
+}
+
+std::string DataFolder(const Options& o) {
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.dataDir, ec);
+        return o.dataDir;
+    }
+    std::string dir = ".";
+    if (char* p = SDL_GetPrefPath("Orrivale", "Orrivale")) {
+        dir = p;
+        SDL_free(p);
+        while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    }
+    return dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Orrivale: a block puzzle under the night sky"};
+    cli.set_version_flag("--version", std::string("orrivale ") + ORRIVALE_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without window or sound");
+    cli.add_option("--frames", o.frames, "Stop after N frames (headless frames last 1/60 s)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
+    cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
+    cli.add_option("--res-dir", o.resDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--width", o.width, "Window width (output width when headless)")
+        ->check(CLI::Range(16, 16384));
+    cli.add_option("--height", o.height, "Window height (output height when headless)")
+        ->check(CLI::Range(16, 16384));
+    cli.add_option("--lang", o.lang, "Language code, overriding the system's");
+    cli.add_option("--country", o.country, "Country code, overriding the system's");
+    cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+
+    std::string data = DataFolder(o);
+    Application::SetPersistentDataPath(data);
+    Debug::SetLogFile(data + "/orrivale.log");
+    if (!o.resDir.empty()) Resources::SetRoot(o.resDir);
+    if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
+    Application::SetLocaleOverride(o.lang, o.country);
+    PlayerPrefs::Open(data);
+
+    AppConfig cfg;
+    cfg.headless = o.headless;
+    cfg.width = o.width;
+    cfg.height = o.height;
+    int rc = 1;
+    {
+        App app(cfg);
+        if (!app.ok()) {
+            Debug::LogError("Orrivale could not start its window");
+        } else {
+            SceneManager::LoadScene(RegisterScenes());
+            SceneManager::ApplyPendingLoad();
+            if (!o.screenshot.empty()) {
+                app.Run(o.frames - 1);
+                app.RequestScreenshot(o.screenshot);
+                app.Run(1);
+            } else {
+                app.Run(o.frames);
+            }
+            // Frame-limited runs end as orderly as a closed window: the game saves on quit.
+            Application::Quit();
+            rc = app.screenshotFailed() ? 1 : 0;
+        }
+    }
+    PlayerPrefs::Close();
+    Debug::SetLogFile("");
+    return rc;
 }

@@ -79,6 +79,22 @@ bool GameManager::isTutorialMode() const {
 
 // ---- start and states ----
 
+void GameManager::SetStartState() {
+    IngameData& g = Ingame();
+    switch (g.saveState) {
+        case SAVE_GAME_STATE::PLAY_FIRST:
+            g.SetState(GAME_STATE::PLAY_FIRST);
+            break;
+        case SAVE_GAME_STATE::PLAY_SECOND:
+            g.SetState(GAME_STATE::PLAY_SECOND);
+            break;
+        case SAVE_GAME_STATE::NEW_GAME:
+        case SAVE_GAME_STATE::CONTINUE:
+            g.SetState(GAME_STATE::NEW_GAME);
+            break;
+    }
+}
+
 void GameManager::Init() {
     m_blockGameManager = std::make_unique<BlockGameManager>();
     m_blockGameManager->Init();

@@ -36,6 +36,10 @@ public:
     void SetViews(IMapView* map, IBlockView* block, IEffectView* effect);
     void SetPopups(IGamePopups* popups);
 
+    // Start-up: a stored game becomes the starting state (NEW_GAME and CONTINUE start
+    // afresh; PLAY_FIRST and PLAY_SECOND resume).
+    static void SetStartState();
+
     void Init();
     void ChangeState();
     void CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);

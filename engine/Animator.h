@@ -12,7 +12,7 @@
 #include "engine/Node.h"
 
 class Animator : public Node {
-public:
+  public:
     enum class UPDATE_MODE : int32_t { Normal = 0, UnscaledTime = 1 };
 
     explicit Animator(std::string name = "Animator") : Node(std::move(name)) {}
@@ -38,17 +38,20 @@ public:
     bool isPlaying() const;
 
     // The node the tracks drive; null means the parent.
-    void SetTarget(Node* target) { m_target = NodeRef(target); m_hasTarget = target != nullptr; }
+    void SetTarget(Node* target) {
+        m_target = NodeRef(target);
+        m_hasTarget = target != nullptr;
+    }
     Node* target() const { return m_hasTarget ? m_target.get() : parent(); }
 
     UPDATE_MODE updateMode = UPDATE_MODE::Normal;
     float speed = 1.0f;
     Event<const std::string&> onEvent;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void FireUpTo(float t, uint64_t generation);
 
     std::vector<std::unique_ptr<AnimatorClip>> m_clips;

@@ -9,13 +9,17 @@ float AnimatorClip::EaseOutCubic(float x) {
     float u = 1 - x;
     return 1 - u * u * u;
 }
-float AnimatorClip::EaseInCubic(float x) { return x * x * x; }
+float AnimatorClip::EaseInCubic(float x) {
+    return x * x * x;
+}
 float AnimatorClip::EaseOutBack(float x) {
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
     float u = x - 1;
     return 1 + c3 * u * u * u + c1 * u * u;
 }
-float AnimatorClip::EaseInOutSine(float x) { return -(std::cos(3.14159265f * x) - 1) / 2; }
+float AnimatorClip::EaseInOutSine(float x) {
+    return -(std::cos(3.14159265f * x) - 1) / 2;
+}
 
 AnimatorClip::AnimatorClip(std::string name, float duration)
     : m_name(std::move(name)), m_duration(std::max(0.0f, duration)) {}

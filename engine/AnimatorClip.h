@@ -12,7 +12,7 @@
 class Node;
 
 class AnimatorClip {
-public:
+  public:
     // Shapes the time between two keys (0..1 -> 0..1); null is linear.
     using Ease = float (*)(float);
     static float EaseOutCubic(float x);
@@ -56,7 +56,7 @@ public:
     // Applies every track at time t (seconds) to target (null: node tracks are skipped).
     void Sample(Node* target, float t) const;
 
-private:
+  private:
     enum class Target : int32_t { Scale, Position, EulerZ, Value };
     struct Curve {
         Target target;

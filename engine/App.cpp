@@ -258,7 +258,5 @@ int App::Run(int64_t maxFrames) {
             if (spent < frameBudget) SDL_Delay((Uint32)((frameBudget - spent) * 1000.0));
         }
     }
-    // Frame-limited runs end as orderly as a closed window.
-    Application::Quit();
     return 0;
 }

@@ -43,7 +43,7 @@ public:
 
     // One frame of dt seconds.
     void Step(float dt);
-    // Runs until Application::Quit (or maxFrames frames when > 0; headless frames use a
+    // Runs until Application::Quit, or for maxFrames frames when > 0 (headless frames last a
     // fixed 1/60 s). Answers the process exit code.
     int Run(int64_t maxFrames = 0);
 

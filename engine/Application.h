@@ -33,6 +33,15 @@ public:
     // "Android", "iOS", "Linux", "Windows", "Mac OS X"...
     static const char* platform() { return SDL_GetPlatform(); }
 
+    // The player's choice of language and country from the command line ("" when not given);
+    // the native bridge prefers them over the system locale.
+    static const std::string& languageOverride() { return s_language; }
+    static const std::string& countryOverride() { return s_country; }
+    static void SetLocaleOverride(std::string language, std::string country) {
+        s_language = std::move(language);
+        s_country = std::move(country);
+    }
+
     // Wiring used by App.
     static void InstallHooks();
     static void RemoveHooks();
@@ -48,4 +57,6 @@ private:
     static inline bool s_paused = false;
     static inline bool s_focused = true;
     static inline std::string s_dataPath;
+    static inline std::string s_language;
+    static inline std::string s_country;
 };

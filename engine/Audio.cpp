@@ -31,7 +31,9 @@ bool OpenMixer() {
     return true;
 }
 
-int ToMixVolume(float v) { return (int)(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int ToMixVolume(float v) {
+    return (int)(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 // Seconds of a WAV file from its header and data size; works without an open device.
 float WavLength(const std::string& path) {
@@ -135,8 +137,8 @@ const AudioClip* Audio::LoadClip(std::string_view name) {
         if (!clip->m_chunk) {
             clip->m_chunk = Mix_LoadWAV(clip->m_path.c_str());
             if (!clip->m_chunk) {
-                Debug::LogError(fmt::format("Audio: cannot decode {} ({})", clip->m_path,
-                                            Mix_GetError()));
+                Debug::LogError(
+                    fmt::format("Audio: cannot decode {} ({})", clip->m_path, Mix_GetError()));
             } else {
                 int freq = 0, channels = 0;
                 Uint16 format = 0;
@@ -160,8 +162,8 @@ const AudioClip* Audio::LoadMusic(std::string_view name) {
         if (!clip->m_music) {
             clip->m_music = Mix_LoadMUS(clip->m_path.c_str());
             if (!clip->m_music) {
-                Debug::LogError(fmt::format("Audio: cannot decode {} ({})", clip->m_path,
-                                            Mix_GetError()));
+                Debug::LogError(
+                    fmt::format("Audio: cannot decode {} ({})", clip->m_path, Mix_GetError()));
             } else {
                 double d = Mix_MusicDuration(clip->m_music);
                 if (d > 0) clip->m_length = (float)d;
@@ -259,4 +261,6 @@ double Audio::MusicPosition() {
     return p > 0 ? p : 0;
 }
 
-float Audio::MusicLength() { return s_musicClip ? s_musicClip->length() : 0; }
+float Audio::MusicLength() {
+    return s_musicClip ? s_musicClip->length() : 0;
+}

@@ -8,7 +8,7 @@
 #include "engine/Event.h"
 
 class Audio {
-public:
+  public:
     enum class Mode : int32_t { Off = 0, Device = 1, Dummy = 2, Headless = 3 };
 
     // Opens the output. Answers false only when not even the dummy driver opens (the game
@@ -49,7 +49,7 @@ public:
     // Every one-shot request, also in silent modes (tests and debug overlays listen here).
     static Event<const AudioClip&, float> onPlayOneShot;
 
-private:
+  private:
     static AudioClip* Find(std::string_view name, bool create);
     static void Resolve(AudioClip& clip);
     static void ApplyMusicVolume();

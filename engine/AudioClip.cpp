@@ -2,7 +2,9 @@
 
 #include <SDL_mixer.h>
 
-AudioClip::~AudioClip() { Release(); }
+AudioClip::~AudioClip() {
+    Release();
+}
 
 void AudioClip::Release() {
     if (m_chunk) Mix_FreeChunk(m_chunk);

@@ -8,7 +8,7 @@ struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
 class AudioClip {
-public:
+  public:
     explicit AudioClip(std::string name) : m_name(std::move(name)) {}
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
@@ -21,7 +21,7 @@ public:
     // Seconds; 0 when unknown (missing file, or an Ogg file without a sound device).
     float length() const { return m_length; }
 
-private:
+  private:
     friend class Audio;
     void Release();
 

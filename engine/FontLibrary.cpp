@@ -9,6 +9,14 @@
 #include "engine/Debug.h"
 #include "engine/Resources.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define ORRIVALE_FONT_MMAP 1
+#endif
+
 namespace {
 
 struct FaceFile {
@@ -41,9 +49,56 @@ struct Entry {
     uint64_t lastUse = 0;
 };
 
+// A face file held in memory: FreeType reads glyphs on demand, and reading them through
+// file seeks costs more than the shaping itself. Mapped where the platform can, loaded
+// through SDL (phone assets) otherwise.
+struct FileData {
+    void* data = nullptr;
+    size_t size = 0;
+    bool mapped = false;
+    void Free() {
+#ifdef ORRIVALE_FONT_MMAP
+        if (mapped && data) munmap(data, size);
+#endif
+        if (!mapped && data) SDL_free(data);
+        data = nullptr;
+        size = 0;
+    }
+};
+
+bool LoadFile(const std::string& path, FileData& out) {
+#ifdef ORRIVALE_FONT_MMAP
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        struct stat st {};
+        void* p = MAP_FAILED;
+        if (fstat(fd, &st) == 0 && st.st_size > 0)
+            p = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (p != MAP_FAILED) {
+            out.data = p;
+            out.size = size_t(st.st_size);
+            out.mapped = true;
+            return true;
+        }
+    }
+#endif
+    size_t size = 0;
+    void* p = SDL_LoadFile(path.c_str(), &size);
+    if (!p || size == 0) {
+        SDL_free(p);
+        return false;
+    }
+    out.data = p;
+    out.size = size;
+    out.mapped = false;
+    return true;
+}
+
 struct State {
     std::string dir;  // empty: <resources>/Fonts
     std::unordered_map<uint32_t, Entry> fonts;
+    std::unordered_map<std::string, FileData> files;
     std::unordered_set<std::string> missingFiles;
     std::unordered_set<std::string> unknownNames;
     std::unordered_map<std::string, bool> names{
@@ -54,6 +109,14 @@ struct State {
     uint64_t openCalls = 0;
     bool initTried = false;
     bool initOk = false;
+    // Fonts live for the run; close them at exit unless SDL_ttf is already gone (then
+    // FreeType freed the faces with itself).
+    ~State() {
+        if (TTF_WasInit() <= 0) return;  // the faces may still read their files: keep them
+        for (auto& [k, e] : fonts)
+            if (e.font) TTF_CloseFont(e.font);
+        for (auto& [k, f] : files) f.Free();
+    }
 };
 
 State& S() {
@@ -87,8 +150,19 @@ Entry* Open(FontLibrary::Face face, bool bold, int px) {
     const FaceFile& ff = kFaceFiles[size_t(face)];
     std::string path = FontLibrary::fontDirectory() + "/" + (bold ? ff.bold : ff.regular);
     if (s.missingFiles.count(path)) return nullptr;
+    auto file = s.files.find(path);
+    if (file == s.files.end()) {
+        FileData data;
+        if (!LoadFile(path, data)) {
+            s.missingFiles.insert(path);
+            Debug::LogError(fmt::format("No Font File = {}", path));
+            return nullptr;
+        }
+        file = s.files.emplace(path, data).first;
+    }
     ++s.openCalls;
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), px, ff.index);
+    SDL_RWops* rw = SDL_RWFromConstMem(file->second.data, int(file->second.size));
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, ff.index) : nullptr;
     if (!f) {
         s.missingFiles.insert(path);
         Debug::LogError(fmt::format("No Font File = {} ({})", path, TTF_GetError()));
@@ -187,6 +261,8 @@ void FontLibrary::CloseAll() {
     for (auto& [k, e] : S().fonts)
         if (e.font) TTF_CloseFont(e.font);
     S().fonts.clear();
+    for (auto& [k, f] : S().files) f.Free();
+    S().files.clear();
 }
 
 int FontLibrary::openFontCount() {

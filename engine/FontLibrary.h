@@ -41,7 +41,8 @@ class FontLibrary {
     static bool Provides(Face face, bool bold, uint32_t codePoint);
     static bool IsAvailable(Face face, bool bold);
 
-    // Closes every cached font (tests, shutdown). Fonts are reopened on demand.
+    // Closes every cached font and frees the face files (tests, shutdown; call it before
+    // TTF_Quit). Fonts are reopened on demand.
     static void CloseAll();
     static int openFontCount();
     // Number of TTF_OpenFont calls so far (benchmarks and cache tests).

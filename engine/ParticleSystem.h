@@ -12,7 +12,7 @@
 #include "engine/Node.h"
 
 class ParticleSystem : public Node {
-public:
+  public:
     explicit ParticleSystem(std::string name = "ParticleSystem") : Node(std::move(name)) {}
 
     int count = 16;
@@ -43,11 +43,11 @@ public:
 
     void CollectDraw(DrawList& list) const override;
 
-protected:
+  protected:
     void OnEnable() override;
     void Update() override;
 
-private:
+  private:
     struct Particle {
         Vector2 pos;
         Vector2 vel;

@@ -8,6 +8,35 @@
 namespace {
 TextTexture* g_head = nullptr;
 uint64_t g_renders = 0;
+
+// Adds a run's coverage into the text surface. Only alpha is composed, the colour stays
+// pure white (SDL's blender rounds white down at the edges, which would darken tints).
+void AddCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int atX, int atY) {
+    if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* conv = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!conv) return;
+        AddCoverage(conv, dst, atX, atY);
+        SDL_FreeSurface(conv);
+        return;
+    }
+    int x0 = std::max(0, atX), y0 = std::max(0, atY);
+    int x1 = std::min(dst->w, atX + glyphs->w), y1 = std::min(dst->h, atY + glyphs->h);
+    SDL_LockSurface(glyphs);
+    SDL_LockSurface(dst);
+    for (int y = y0; y < y1; ++y) {
+        auto* src = (const uint32_t*)((const uint8_t*)glyphs->pixels + (y - atY) * glyphs->pitch);
+        auto* out = (uint32_t*)((uint8_t*)dst->pixels + y * dst->pitch);
+        for (int x = x0; x < x1; ++x) {
+            uint32_t a = src[x - atX] >> 24;
+            if (!a) continue;
+            uint32_t d = out[x] >> 24;
+            uint32_t na = a + (d * (255 - a) + 127) / 255;
+            out[x] = (na << 24) | 0xFFFFFFu;
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(glyphs);
+}
 }  // namespace
 
 TextTexture::TextTexture() {
@@ -51,7 +80,6 @@ SDL_Surface* TextTexture::RenderSurface() const {
     SDL_Surface* dst =
         SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!dst) return nullptr;
-    // Transparent white, so blending white glyphs in keeps the colour white at the edges.
     SDL_FillRect(dst, nullptr, SDL_MapRGBA(dst->format, 255, 255, 255, 0));
     std::string buf;
     const SDL_Color white{255, 255, 255, 255};
@@ -64,9 +92,7 @@ SDL_Surface* TextTexture::RenderSurface() const {
             buf.assign(t.text, r.begin, r.end - r.begin);
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, buf.c_str(), white);
             if (!glyphs) continue;  // all blanks
-            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
-            SDL_Rect at{r.x, line.y + line.baseline - TTF_FontAscent(f), glyphs->w, glyphs->h};
-            SDL_BlitSurface(glyphs, nullptr, dst, &at);
+            AddCoverage(glyphs, dst, r.x, line.y + line.baseline - TTF_FontAscent(f));
             SDL_FreeSurface(glyphs);
         }
     }

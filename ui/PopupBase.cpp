@@ -7,4 +7,6 @@ PopupBase::PopupBase(std::string name) : RectTransform(std::move(name)) {
     Stretch();
 }
 
-void PopupBase::CollectDraw(DrawList& list) const { m_drawBegin = list.size(); }
+void PopupBase::CollectDraw(DrawList& list) const {
+    m_drawBegin = list.size();
+}

@@ -8,7 +8,7 @@
 #include "engine/RectTransform.h"
 
 class PopupBase : public RectTransform {
-public:
+  public:
     explicit PopupBase(std::string name = "Popup");
 
     virtual void AndroidBackKey() {}
@@ -26,14 +26,15 @@ public:
     void CollectDraw(DrawList& list) const override;
     size_t drawBegin() const { return m_drawBegin; }
 
-private:
+  private:
     mutable size_t m_drawBegin = 0;
 };
 
 // The template name of popup class T.
 template <typename T>
 constexpr std::string_view PopupClassName() {
-    static_assert(requires { T::ClassName; },
-                  "a popup class declares static constexpr std::string_view ClassName");
+    static_assert(
+        requires { T::ClassName; },
+        "a popup class declares static constexpr std::string_view ClassName");
     return T::ClassName;
 }

@@ -13,8 +13,9 @@ PopupBaseAnimation::PopupBaseAnimation(std::string name) : PopupBase(std::move(n
     m_anim->updateMode = Animator::UPDATE_MODE::UnscaledTime;
     m_anim->AddClip("PopupOpen", kOpenTime)
         .Scale({{0, {0.85f, 0.85f, 1}}, {kOpenTime, {1, 1, 1}}}, AnimatorClip::EaseOutBack)
-        .Value({{0, 0}, {kOpenTime * 0.6f, 1}}, [this](float a) { groupAlpha = a; },
-               AnimatorClip::EaseOutCubic)
+        .Value(
+            {{0, 0}, {kOpenTime * 0.6f, 1}}, [this](float a) { groupAlpha = a; },
+            AnimatorClip::EaseOutCubic)
         .AddEvent(kOpenTime, kOpenEnd);
     m_anim->AddClip("PopupClose", kCloseTime)
         .Scale({{0, {1, 1, 1}}, {kCloseTime, {0.9f, 0.9f, 1}}}, AnimatorClip::EaseInCubic)

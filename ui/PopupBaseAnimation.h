@@ -9,7 +9,7 @@
 #include "ui/PopupBase.h"
 
 class PopupBaseAnimation : public PopupBase {
-public:
+  public:
     enum class POPUP_ANIMATION_STATE : int32_t {
         OPEN_PLAYING_ANIMATION = 0,
         OPEN_COMPLETE = 1,
@@ -34,7 +34,7 @@ public:
 
     POPUP_ANIMATION_STATE popupState = POPUP_ANIMATION_STATE::CLOSE_COMPLETE;
 
-protected:
+  protected:
     void OnEnable() final { OnActivate(); }
     void OnDisable() final { OnDeactivate(); }
     // Clip events other than the open and close ends (tutorial steps and the like).
@@ -42,7 +42,7 @@ protected:
 
     Animator* m_anim = nullptr;
 
-private:
+  private:
     void OnClipEvent(const std::string& name);
     void ConnectButtons();
     void DisconnectButtons();

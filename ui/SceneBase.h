@@ -10,7 +10,7 @@
 #include "engine/Node.h"
 
 class SceneBase : public Node {
-public:
+  public:
     explicit SceneBase(std::string name = "Scene") : Node(std::move(name)) {}
 
     virtual void OnActivate();
@@ -19,7 +19,7 @@ public:
     virtual void OnFocus() {}
     virtual void OnDefocus() {}
 
-protected:
+  protected:
     void OnEnable() override { OnActivate(); }
 };
 

@@ -8,7 +8,7 @@
 #include "engine/UIImage.h"
 
 class UIFadeOutIn : public RectTransform {
-public:
+  public:
     using Callback = std::function<void()>;
 
     explicit UIFadeOutIn(std::string name = "UIFadeOutIn");
@@ -24,7 +24,7 @@ public:
     UIImage* imageFade() const { return m_imgFade; }
     float fadeTime() const { return m_fadeTime; }
 
-private:
+  private:
     void SetState(int32_t state);
 
     UIImage* m_imgFade = nullptr;

@@ -15,7 +15,7 @@ NodeRef g_created;  // the instance Instance() made, which it owns through the p
 // Popups are the root's direct children and draw in sibling order, so a popup's items run
 // from its own start mark to the next drawn popup's mark.
 class PopupAlphaLayer : public Node {
-public:
+  public:
     explicit PopupAlphaLayer(const RectTransform* root) : Node("PopupAlphaLayer"), m_root(root) {}
     void CollectDraw(DrawList& list) const override {
         auto& items = list.items();
@@ -35,7 +35,7 @@ public:
         finish(items.size());
     }
 
-private:
+  private:
     const RectTransform* m_root;
 };
 }  // namespace
@@ -249,8 +249,7 @@ void UIManager::BackSceneWithFade(Callback onCompleteFadeOut, Callback onComplet
 }
 
 void UIManager::FadeInOut(Callback onCompleteFadeOut, Callback onCompleteFadeIn) {
-    if (fadeOutIn)
-        fadeOutIn->FadeOutIn(std::move(onCompleteFadeOut), std::move(onCompleteFadeIn));
+    if (fadeOutIn) fadeOutIn->FadeOutIn(std::move(onCompleteFadeOut), std::move(onCompleteFadeIn));
 }
 
 void UIManager::SetActionOpenSceneComplete(Callback onCompleteOpenScene, Callback onBackKeyScene,

@@ -20,7 +20,7 @@
 #include "ui/UIPopupBack.h"
 
 class UIManager : public Node {
-public:
+  public:
     enum class FADE_STATE : int32_t { NONE = 0, FADE_OUT = 1, FADE_IN = 2 };
     struct ChangeSceneArgs {
         std::string sceneName;
@@ -143,10 +143,12 @@ public:
     template <typename T>
     void SetSceneWithFade(Callback onCompleteFadeOut = {}, Callback onCompleteFadeIn = {}) {
         SceneType type = SceneType::Of<T>();
-        FadeWith([this, type] {
-            listOpenScene.clear();
-            OpenScene(type);
-        }, std::move(onCompleteFadeOut), std::move(onCompleteFadeIn));
+        FadeWith(
+            [this, type] {
+                listOpenScene.clear();
+                OpenScene(type);
+            },
+            std::move(onCompleteFadeOut), std::move(onCompleteFadeIn));
     }
     void BackSceneWithFade(Callback onCompleteFadeOut = {}, Callback onCompleteFadeIn = {});
     void FadeInOut(Callback onCompleteFadeOut, Callback onCompleteFadeIn);
@@ -160,7 +162,7 @@ public:
     const std::vector<PopupBase*>& openPopups() const { return m_listOpenPopup; }
     const std::vector<PopupBase*>& cachedPopups() const { return m_listCachedPopup; }
 
-private:
+  private:
     friend class UIFadeOutIn;
     void OpenLoadedPopup(PopupBase* popup, float backAlpha, bool isBackRaycastTarget,
                          bool isBackSort, bool isBackParticle);

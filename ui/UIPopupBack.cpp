@@ -12,8 +12,7 @@ const Sprite* DimSprite() {
     if (SpriteLibrary::Exists(kFallback)) return SpriteLibrary::Get(kFallback);
     SDL_Renderer* r = RenderDevice::Get();
     if (!r) return nullptr;
-    SDL_Texture* tex =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (!tex) return nullptr;
     const uint8_t texel[4] = {0x04, 0x08, 0x1a, 0xc0};
     SDL_UpdateTexture(tex, nullptr, texel, 4);
@@ -44,11 +43,18 @@ UIPopupBack::UIPopupBack(std::string name) : PopupBase(std::move(name)) {
 
 void UIPopupBack::OnEnable() {
     if (!m_imgBack->sprite) m_imgBack->sprite = DimSprite();
-    if (!m_objParticle->sprite && RenderDevice::Get()) m_objParticle->sprite = SpriteLibrary::White();
+    if (!m_objParticle->sprite && RenderDevice::Get())
+        m_objParticle->sprite = SpriteLibrary::White();
 }
 
-void UIPopupBack::SetTransparent(float alpha) { m_imgBack->color = {1, 1, 1, alpha}; }
+void UIPopupBack::SetTransparent(float alpha) {
+    m_imgBack->color = {1, 1, 1, alpha};
+}
 
-void UIPopupBack::SetRaycastTarget(bool isActive) { m_imgBack->raycastTarget = isActive; }
+void UIPopupBack::SetRaycastTarget(bool isActive) {
+    m_imgBack->raycastTarget = isActive;
+}
 
-void UIPopupBack::SetBackParticle(bool isActive) { m_objParticle->SetActive(isActive); }
+void UIPopupBack::SetBackParticle(bool isActive) {
+    m_objParticle->SetActive(isActive);
+}

@@ -7,7 +7,7 @@
 #include "ui/PopupBase.h"
 
 class UIPopupBack : public PopupBase {
-public:
+  public:
     static constexpr std::string_view ClassName = "UIPopupBack";
     // The backdrop's sprite name; a dark translucent square stands in when it is missing.
     static constexpr std::string_view kSpriteName = "UI_PopupBack";
@@ -21,10 +21,10 @@ public:
     UIImage* imageBack() const { return m_imgBack; }
     Node* particle() const { return m_objParticle; }
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     UIImage* m_imgBack = nullptr;
     ParticleSystem* m_objParticle = nullptr;
 };

@@ -40,13 +40,14 @@ TEST_F(AnimatorFixture, TracksInterpolateBetweenKeysAndHoldOutside) {
         .Scale({{0, {0, 0, 1}}, {0.5f, {2, 2, 1}}, {1, {1, 1, 1}}})
         .Position({{0, {0, -10, 0}}, {1, {0, 10, 0}}})
         .EulerZ({{0.25f, 0}, {0.75f, 90}})
-        .Value({{0, 0}, {1, 1}}, [&](float a) { alpha = a; }, AnimatorClip::EaseInCubic);
+        .Value(
+            {{0, 0}, {1, 1}}, [&](float a) { alpha = a; }, AnimatorClip::EaseInCubic);
     struct Case {
         float t, scale, y, z, alpha;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, -10, 0, 0},       {0.25f, 1.0f, -5, 0, 0.015625f},
-        {0.5f, 2.0f, 0, 45, 0.125f},   {0.75f, 1.5f, 5, 90, 0.421875f},
+        {0.0f, 0.0f, -10, 0, 0},     {0.25f, 1.0f, -5, 0, 0.015625f},
+        {0.5f, 2.0f, 0, 45, 0.125f}, {0.75f, 1.5f, 5, 90, 0.421875f},
         {1.0f, 1.0f, 10, 90, 1.0f},
     };
     for (const Case& c : cases) {
@@ -100,8 +101,7 @@ TEST_F(AnimatorFixture, HandlerThatSwitchesStateEndsTheOldClipsEvents) {
 }
 
 TEST_F(AnimatorFixture, LoopingClipRaisesItsEventsEveryLap) {
-    anim->AddClip("TUTORIAL_01", 0.5f).SetLoop(true).AddEvent(0.0f, "Lap").AddEvent(0.25f,
-                                                                                    "Mid");
+    anim->AddClip("TUTORIAL_01", 0.5f).SetLoop(true).AddEvent(0.0f, "Lap").AddEvent(0.25f, "Mid");
     anim->Play("TUTORIAL_01");
     Step(0.1f);
     EXPECT_EQ(events, (Strings{"Lap"}));

@@ -43,7 +43,7 @@ void WriteWav(const fs::path& path, float seconds, int rate = 22050) {
 
 // A content root of its own with two sounds; restores the game's root afterwards.
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_oldRoot = Resources::root();
         m_root = fs::temp_directory_path() / ("orrivale-audio-" + std::to_string(::getpid()));

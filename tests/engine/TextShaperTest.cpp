@@ -42,7 +42,9 @@ ShapedText Shape(std::string_view s, int px = 32, int maxWidth = 0, bool bold = 
     return t;
 }
 
-int Width(std::string_view s, int px = 32) { return Shape(s, px).width; }
+int Width(std::string_view s, int px = 32) {
+    return Shape(s, px).width;
+}
 
 // Counts pixels with any coverage in a rendered layout.
 int InkPixels(const ShapedText& layout, std::string_view s, int px) {
@@ -66,7 +68,7 @@ int InkPixels(const ShapedText& layout, std::string_view s, int px) {
 }
 
 class TextShaperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(FontLibrary::EnsureInit());
         FontLibrary::SetLanguage("EN");
@@ -126,11 +128,15 @@ TEST_F(TextShaperTest, LanguageChoosesTheRegionalFaceOnlyForHanText) {
         const char* text;
         Face han;
     } cases[] = {
-        {"SC", "最高分", Face::CJK_SC},   {"TC", "最高分", Face::CJK_TC},
-        {"zh-TW", "最高分", Face::CJK_TC}, {"JA", "最高分", Face::CJK_JP},
-        {"KO", "最高分", Face::CJK_KR},   {"EN", "最高分", Face::CJK_KR},
+        {"SC", "最高分", Face::CJK_SC},
+        {"TC", "最高分", Face::CJK_TC},
+        {"zh-TW", "最高分", Face::CJK_TC},
+        {"JA", "最高分", Face::CJK_JP},
+        {"KO", "最高分", Face::CJK_KR},
+        {"EN", "最高分", Face::CJK_KR},
         // Kana or hangul in the text settle it whatever the UI language is.
-        {"SC", "最高のスコア", Face::CJK_JP}, {"JA", "最高 점수", Face::CJK_KR},
+        {"SC", "最高のスコア", Face::CJK_JP},
+        {"JA", "最高 점수", Face::CJK_KR},
     };
     for (const Case& c : cases) {
         FontLibrary::SetLanguage(c.language);
@@ -241,9 +247,9 @@ TEST_F(TextShaperTest, CombiningMarksAddNoWidth) {
         const char* base;
         const char* marked;
     } cases[] = {
-        {"ก", "กี่"},                  // Thai vowel above and tone mark
-        {"ทนน", "ที่นั่น"},              // several stacked marks
-        {"e", "e\xCC\x82\xCC\x81"},  // decomposed Vietnamese ế
+        {"ก", "กี่"},                        // Thai vowel above and tone mark
+        {"ทนน", "ที่นั่น"},                    // several stacked marks
+        {"e", "e\xCC\x82\xCC\x81"},        // decomposed Vietnamese ế
         {"\xD8\xA8", "\xD8\xA8\xD9\x8E"},  // Arabic beh with fatha
     };
     for (const Case& c : cases) {
@@ -314,8 +320,8 @@ TEST_F(TextShaperTest, WrapsCjkAndThaiBetweenCharactersNotMarksOrClosers) {
         {"SC", "消除一行或一列即可得分，完成星座可以获得金币。"},
         {"TH", "เก็บดาวเพื่อทำให้กลุ่มดาวสมบูรณ์และรับเหรียญรางวัลมากมาย"},
     };
-    const char* noStart[] = {"。", "、", "，", "\xE0\xB8\xB5", "\xE0\xB9\x88", "\xE0\xB8\xB2",
-                             "\xE0\xB8\xB1", "\xE0\xB9\x89"};
+    const char* noStart[] = {"。",           "、",           "，",           "\xE0\xB8\xB5",
+                             "\xE0\xB9\x88", "\xE0\xB8\xB2", "\xE0\xB8\xB1", "\xE0\xB9\x89"};
     for (const Case& c : cases) {
         FontLibrary::SetLanguage(c.language);
         ShapedText t = Shape(c.text, 24, 160);

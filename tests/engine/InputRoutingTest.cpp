@@ -1,0 +1,233 @@
+// Pointer routing: UI before world, top-most first, backdrops block, captured releases,
+// clipped scroll content, and one press for a touch that SDL also reports as a mouse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+#include "engine/App.h"
+#include "engine/Canvas.h"
+#include "engine/Collider2D.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIScrollArea.h"
+
+namespace {
+
+// 720 x 1280 output: canvas units are pixels, screen centre is canvas (0, 0) and world
+// (0, 0), 100 pixels per world unit.
+class InputRouting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppConfig c;
+        c.headless = true;
+        c.width = 720;
+        c.height = 1280;
+        c.audio = false;
+        app = std::make_unique<App>(c);
+        ASSERT_TRUE(app->ok());
+        SceneManager::RegisterScene("Test", [this] {
+            auto r = std::make_unique<Node>("Root");
+            root = r.get();
+            world = r->AddChild<Node>("World");
+            canvas = r->AddChild<Canvas>();
+            return r;
+        });
+        SceneManager::LoadScene("Test");
+        SceneManager::ApplyPendingLoad();
+    }
+    void TearDown() override { app.reset(); }
+
+    UIButton* AddButton(Node* parent, Vector2 pos, Vector2 size, int* clicks) {
+        auto* b = parent->AddChild<UIButton>();
+        b->sizeDelta = size;
+        b->SetAnchoredPosition(pos);
+        b->onClick.Add([clicks] { ++*clicks; });
+        return b;
+    }
+    static Vector2 ScreenOfCanvas(Vector2 c) { return {c.x + 360, c.y + 640}; }
+    static void Tap(Vector2 screen) {
+        Input::SimulatePointerDown(screen);
+        Input::SimulatePointerUp(screen);
+    }
+
+    std::unique_ptr<App> app;
+    Node* root = nullptr;
+    Node* world = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(InputRouting, TopMostButtonTakesTheClickAndBackdropBlocksWhatIsBelow) {
+    int lower = 0, upper = 0;
+    AddButton(canvas, {0, 0}, {200, 200}, &lower);
+    AddButton(canvas, {50, 0}, {200, 200}, &upper);
+    Tap(ScreenOfCanvas({20, 0}));  // both overlap here: the later sibling is on top
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 1);
+    Tap(ScreenOfCanvas({-90, 0}));  // only the lower one
+    EXPECT_EQ(lower, 1);
+
+    auto* backdrop = canvas->AddChild<UIImage>("Back");
+    backdrop->Stretch();
+    backdrop->raycastTarget = true;
+    Tap(ScreenOfCanvas({-90, 0}));
+    Tap(ScreenOfCanvas({20, 0}));
+    EXPECT_EQ(lower, 1);
+    EXPECT_EQ(upper, 1);
+
+    // A decoration (no raycast target) lets the press through.
+    backdrop->raycastTarget = false;
+    Tap(ScreenOfCanvas({20, 0}));
+    EXPECT_EQ(upper, 2);
+}
+
+TEST_F(InputRouting, CanvasOrderBeatsHierarchyOrder) {
+    int front = 0, back = 0;
+    canvas->sortingOrder = 10;
+    AddButton(canvas, {0, 0}, {300, 300}, &front);
+    auto* second = root->AddChild<Canvas>("Second");
+    AddButton(second, {0, 0}, {300, 300}, &back);
+    Tap(ScreenOfCanvas({0, 0}));
+    EXPECT_EQ(front, 1);
+    EXPECT_EQ(back, 0);
+}
+
+TEST_F(InputRouting, WorldColliderOnlyWhereNoUIRectangle) {
+    auto* col = world->AddChild<Collider2D>();
+    col->size = {2, 2};  // 200 x 200 pixels around the centre
+    int downs = 0, ups = 0, clicks = 0;
+    col->onPointerDown.Add([&](const PointerEventData&) { ++downs; });
+    col->onPointerUp.Add([&](const PointerEventData&) { ++ups; });
+    col->onPointerClick.Add([&](const PointerEventData&) { ++clicks; });
+    int button = 0;
+    AddButton(canvas, {-50, 0}, {100, 100}, &button);  // covers the collider's left half
+
+    Tap(ScreenOfCanvas({-50, 0}));
+    EXPECT_EQ(button, 1);
+    EXPECT_EQ(downs, 0);
+
+    Tap(ScreenOfCanvas({60, 0}));
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(clicks, 1);
+
+    // The release goes to the collider that took the press even off it, but is no click.
+    Input::SimulatePointerDown(ScreenOfCanvas({60, 0}));
+    Input::SimulatePointerMove(ScreenOfCanvas({300, 300}));
+    Input::SimulatePointerUp(ScreenOfCanvas({300, 300}));
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(clicks, 1);
+
+    // Hidden colliders and disabled ones take nothing.
+    col->enabled = false;
+    Tap(ScreenOfCanvas({60, 0}));
+    col->enabled = true;
+    col->SetActive(false);
+    Tap(ScreenOfCanvas({60, 0}));
+    EXPECT_EQ(downs, 2);
+}
+
+TEST_F(InputRouting, ScrollContentIsClippedAndDragTakesThePressFromAButton) {
+    auto* area = canvas->AddChild<UIScrollArea>();
+    area->sizeDelta = {400, 400};
+    auto* content = area->AddChild<RectTransform>("Content");
+    content->sizeDelta = {400, 1200};
+    content->SetAnchor({0.5f, 1});
+    content->SetAnchoredPosition({0, 0});
+    area->content = content;
+    int inside = 0, outside = 0;
+    // Content's top is the area's top (canvas y 200); one button near it, one below the area.
+    for (auto [y, counter] : {std::pair{-100.0f, &inside}, std::pair{-700.0f, &outside}}) {
+        auto* b = content->AddChild<UIButton>();
+        b->sizeDelta = {100, 100};
+        b->anchorMin = b->anchorMax = {0.5f, 1};
+        b->SetAnchoredPosition({0, y});
+        b->onClick.Add([c = counter] { ++*c; });
+    }
+
+    Tap(ScreenOfCanvas({0, 100}));
+    Tap(ScreenOfCanvas({0, -500}));
+    EXPECT_EQ(inside, 1);
+    EXPECT_EQ(outside, 0);
+
+    // Dragging up from the button scrolls instead of clicking.
+    Input::SimulatePointerDown(ScreenOfCanvas({0, 100}));
+    Input::SimulatePointerMove(ScreenOfCanvas({0, 150}));
+    Input::SimulatePointerMove(ScreenOfCanvas({0, 400}));
+    Input::SimulatePointerUp(ScreenOfCanvas({0, 400}));
+    EXPECT_EQ(inside, 1);
+    EXPECT_NEAR(content->anchoredPosition().y, 300, 1.0f);
+    // And never past the content's end.
+    area->ScrollBy({0, 5000});
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 1.0f);
+}
+
+TEST_F(InputRouting, TouchWithItsSynthesisedMouseIsOnePress) {
+    int clicks = 0;
+    AddButton(canvas, {0, 0}, {200, 200}, &clicks);
+
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    auto mouse = [](Uint32 type, int x, int y, Uint32 which) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    // SDL sends the finger and a mouse copy of it; a second finger lands meanwhile.
+    SDL_Event events[] = {
+        finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+        mouse(SDL_MOUSEBUTTONDOWN, 360, 640, SDL_TOUCH_MOUSEID),
+        finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f),
+        finger(SDL_FINGERUP, 8, 0.1f, 0.1f),
+        finger(SDL_FINGERUP, 7, 0.5f, 0.5f),
+        mouse(SDL_MOUSEBUTTONUP, 360, 640, SDL_TOUCH_MOUSEID),
+    };
+    for (auto& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    app->Step(1.0f / 60);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(Input::GetMouseButtonDown());
+    EXPECT_TRUE(Input::GetMouseButtonUp());
+    EXPECT_FALSE(Input::GetMouseButton());
+
+    // A real mouse with SDL's touch copy of it (touchId SDL_MOUSE_TOUCHID) is one press too.
+    SDL_Event m[] = {mouse(SDL_MOUSEBUTTONDOWN, 360, 640, 0),
+                     finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONUP, 360, 640, 0)};
+    m[1].tfinger.touchId = SDL_MOUSE_TOUCHID;
+    for (auto& e : m) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    app->Step(1.0f / 60);
+    EXPECT_EQ(clicks, 2);
+    app->Step(1.0f / 60);
+    EXPECT_FALSE(Input::GetMouseButtonDown());
+}
+
+TEST_F(InputRouting, KeysAndBackKeyBelongToTheNextFrame) {
+    Input::SimulateKey(SDLK_ESCAPE, true);
+    EXPECT_FALSE(Input::BackKeyDown());
+    EXPECT_TRUE(Input::AnyKeyOrTouchHeld());
+    app->Step(1.0f / 60);
+    EXPECT_TRUE(Input::BackKeyDown());
+    EXPECT_TRUE(Input::GetKeyDown(SDLK_ESCAPE));
+    app->Step(1.0f / 60);
+    EXPECT_FALSE(Input::BackKeyDown());
+    EXPECT_TRUE(Input::GetKey(SDLK_ESCAPE));
+    Input::SimulateKey(SDLK_ESCAPE, false);
+    EXPECT_FALSE(Input::AnyKeyOrTouchHeld());
+    Input::SimulatePointerDown({10, 10});
+    EXPECT_TRUE(Input::AnyKeyOrTouchHeld());
+    Input::SimulatePointerUp({10, 10});
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include "engine/DrawList.h"
+#include "engine/FontLibrary.h"
+#include "engine/RenderDevice.h"
+#include "engine/TextMesh.h"
+#include "engine/TextTexture.h"
+#include "engine/UIText.h"
+
+namespace {
+
+// A software renderer drawing into a surface, installed as the app's render device.
+class SoftwareRenderer {
+  public:
+    explicit SoftwareRenderer(float pixelsPerCanvasUnit = 1.0f) {
+        m_target = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+        m_renderer = SDL_CreateSoftwareRenderer(m_target);
+        RenderDevice::Set(m_renderer, pixelsPerCanvasUnit);
+    }
+    ~SoftwareRenderer() {
+        TextTexture::ReleaseAllTextures();
+        SDL_DestroyRenderer(m_renderer);
+        SDL_FreeSurface(m_target);
+        RenderDevice::Set(nullptr, 1.0f);
+    }
+    SDL_Renderer* get() const { return m_renderer; }
+
+  private:
+    SDL_Surface* m_target = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+};
+
+class TextMeshTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(FontLibrary::EnsureInit());
+        ASSERT_NE(renderer.get(), nullptr);
+    }
+    // Draws the node and answers the items it added.
+    const std::vector<DrawItem>& Draw(const Node& n) {
+        list.Clear();
+        n.CollectDraw(list);
+        return list.items();
+    }
+    SoftwareRenderer renderer;
+    DrawList list;
+};
+
+TEST_F(TextMeshTest, UnchangedTextIsNotRenderedAgain) {
+    TextMesh mesh;
+    mesh.SetCharacterSize(0.1f);
+    mesh.SetFontSize(40);
+    mesh.SetText("Score 120");
+    uint64_t start = TextTexture::renderCount();
+    ASSERT_EQ(Draw(mesh).size(), 1u);
+    EXPECT_EQ(TextTexture::renderCount(), start + 1);
+
+    // Same string, colour and placement changes: no new render.
+    mesh.SetText("Score 120");
+    mesh.color = Color(1, 0.8f, 0.2f, 0.5f);
+    mesh.anchor = TextAnchor::UpperLeft;
+    mesh.SetLocalPosition({1, 2, 0});
+    for (int frame = 0; frame < 5; ++frame) Draw(mesh);
+    EXPECT_EQ(TextTexture::renderCount(), start + 1);
+    EXPECT_EQ(Draw(mesh)[0].color, Color(1, 0.8f, 0.2f, 0.5f));
+
+    // Each change that alters the glyphs renders once.
+    struct Change {
+        const char* what;
+        void (*apply)(TextMesh&);
+    } changes[] = {
+        {"text", [](TextMesh& m) { m.SetText("Score 130"); }},
+        {"font size", [](TextMesh& m) { m.SetFontSize(48); }},
+        {"character size", [](TextMesh& m) { m.SetCharacterSize(0.2f); }},
+        {"style", [](TextMesh& m) { m.SetFontStyle(FontStyle::Bold); }},
+        {"font", [](TextMesh& m) { m.SetFont("Pridi-Regular"); }},
+    };
+    for (const Change& c : changes) {
+        uint64_t before = TextTexture::renderCount();
+        c.apply(mesh);
+        Draw(mesh);
+        Draw(mesh);
+        EXPECT_EQ(TextTexture::renderCount(), before + 1) << c.what;
+    }
+}
+
+TEST_F(TextMeshTest, QuadMatchesTheMeasuredWidthAndAnchor) {
+    struct Case {
+        TextAnchor anchor;
+        float x0, y1;  // as fractions of width and height
+    } cases[] = {
+        {TextAnchor::UpperLeft, 0, 0},   {TextAnchor::MiddleCenter, -0.5f, 0.5f},
+        {TextAnchor::LowerRight, -1, 1}, {TextAnchor::MiddleLeft, 0, 0.5f},
+        {TextAnchor::UpperRight, -1, 0},
+    };
+    TextMesh mesh;
+    mesh.SetText("Best 2048");
+    mesh.SetCharacterSize(0.05f);
+    mesh.SetFontSize(60);
+    float w = mesh.GetWidth(), h = mesh.GetHeight();
+    ASSERT_GT(w, 0.5f);
+    ASSERT_GT(h, 0.2f);
+    for (const Case& c : cases) {
+        mesh.anchor = c.anchor;
+        const DrawItem& it = Draw(mesh).at(0);
+        EXPECT_NEAR(it.x1 - it.x0, w, 1e-4f);
+        EXPECT_NEAR(it.y1 - it.y0, h, 1e-4f);
+        EXPECT_NEAR(it.x0, c.x0 * w, 1e-4f);
+        EXPECT_NEAR(it.y1, c.y1 * h, 1e-4f);
+        EXPECT_EQ(it.space, DrawSpace::World);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(it.texture, nullptr, nullptr, &tw, &th);
+        EXPECT_EQ(it.src.w, tw);
+        EXPECT_EQ(it.src.h, th);
+    }
+}
+
+TEST_F(TextMeshTest, WidthFollowsCharacterSizeNotScreenResolution) {
+    TextMesh mesh;
+    mesh.SetText("Constellation 12");
+    mesh.SetFontSize(30);
+    mesh.SetCharacterSize(0.1f);
+    float w1 = mesh.GetWidth();
+    mesh.SetCharacterSize(0.2f);
+    float w2 = mesh.GetWidth();
+    EXPECT_NEAR(w2 / w1, 2.0f, 0.05f);
+    // The em is characterSize * fontSize / 10 world units.
+    EXPECT_FLOAT_EQ(mesh.emSize(), 0.6f);
+
+    // A sharper screen rasterises more pixels but measures the same world width.
+    RenderDevice::Set(renderer.get(), 3.0f);
+    float sharp = mesh.GetWidth();
+    EXPECT_NEAR(sharp / w2, 1.0f, 0.03f);
+    EXPECT_EQ(mesh.layout().pixelSize, 180);
+    RenderDevice::Set(renderer.get(), 1.0f);
+}
+
+TEST_F(TextMeshTest, MeasuresWithoutARendererAndDrawsOnceOneExists) {
+    RenderDevice::Set(nullptr, 1.0f);
+    TextMesh mesh;
+    mesh.SetText("점수 1500");
+    mesh.SetCharacterSize(0.1f);
+    mesh.SetFontSize(40);
+    uint64_t start = TextTexture::renderCount();
+    EXPECT_GT(mesh.GetWidth(), 0.5f);
+    EXPECT_TRUE(Draw(mesh).empty());
+    EXPECT_EQ(TextTexture::renderCount(), start);
+    RenderDevice::Set(renderer.get(), 1.0f);
+    EXPECT_EQ(Draw(mesh).size(), 1u);
+    EXPECT_EQ(TextTexture::renderCount(), start + 1);
+}
+
+TEST_F(TextMeshTest, ReleasedTexturesAreRenderedAgainOnNextDraw) {
+    TextMesh mesh;
+    mesh.SetText("Pause");
+    Draw(mesh);
+    uint64_t before = TextTexture::renderCount();
+    TextTexture::ReleaseAllTextures();
+    ASSERT_EQ(Draw(mesh).size(), 1u);
+    EXPECT_NE(Draw(mesh)[0].texture, nullptr);
+    EXPECT_EQ(TextTexture::renderCount(), before + 1);
+}
+
+TEST_F(TextMeshTest, EmptyOrInvisibleTextDrawsNothing) {
+    TextMesh mesh;
+    EXPECT_TRUE(Draw(mesh).empty());
+    EXPECT_EQ(mesh.GetWidth(), 0.0f);
+    mesh.SetText("Hidden");
+    mesh.color.a = 0;
+    EXPECT_TRUE(Draw(mesh).empty());
+}
+
+TEST_F(TextMeshTest, GlyphsAreWhiteSoTheColourTintsThem) {
+    TextTexture tex;
+    TextLayoutParams p;
+    p.pixelSize = 40;
+    tex.SetLayout("Ağ 점수 ไทย عربي", p);
+    SDL_Surface* s = tex.RenderSurface();
+    ASSERT_NE(s, nullptr);
+    int ink = 0, offWhite = 0;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = (const uint32_t*)((const uint8_t*)s->pixels + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            uint32_t px = row[x];
+            if ((px >> 24) == 0) continue;
+            ++ink;
+            if ((px & 0xFFFFFF) != 0xFFFFFF) ++offWhite;
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    EXPECT_GT(ink, 500);
+    EXPECT_EQ(offWhite, 0);
+}
+
+class UITextTest : public TextMeshTest {};
+
+TEST_F(UITextTest, WrapsInItsRectangle) {
+    UIText text;
+    text.SetText("Watch a short video to get free coins every day");
+    text.SetFontSize(30);
+    text.SetSize({600, 200});
+    float wide = text.preferredHeight();
+    size_t wideLines = text.layout().lines.size();
+    text.SetSize({200, 200});
+    float narrow = text.preferredHeight();
+    EXPECT_GT(narrow, wide * 2);
+    EXPECT_GT(text.layout().lines.size(), wideLines);
+    EXPECT_LE(text.GetTextBounds().width, 200.5f);
+    // The unwrapped width does not depend on the rectangle.
+    float pw = text.preferredWidth();
+    text.SetSize({600, 200});
+    EXPECT_FLOAT_EQ(text.preferredWidth(), pw);
+    EXPECT_GT(pw, 600);
+    text.wrap = false;
+    EXPECT_EQ(text.layout().lines.size(), 1u);
+    EXPECT_NEAR(text.GetTextBounds().width, pw, 0.5f);
+}
+
+TEST_F(UITextTest, AlignmentPlacesTheTextInsideTheRectangle) {
+    UIText text;
+    text.SetText("OK");
+    text.SetFontSize(40);
+    text.SetSize({300, 100});  // pivot in the middle: x -150..150, y -50..50
+    struct Case {
+        TextAnchor a;
+        float left, top;  // -1: check the other edge
+    } cases[] = {{TextAnchor::UpperLeft, -150, 50},
+                 {TextAnchor::LowerRight, 0, 0},
+                 {TextAnchor::MiddleCenter, 0, 0}};
+    for (const Case& c : cases) {
+        text.alignment = c.a;
+        Rect b = text.GetTextBounds();
+        if (c.a == TextAnchor::UpperLeft) {
+            EXPECT_FLOAT_EQ(b.x, c.left);
+            EXPECT_FLOAT_EQ(b.y + b.height, c.top);
+        } else if (c.a == TextAnchor::LowerRight) {
+            EXPECT_NEAR(b.x + b.width, 150, 1e-3f);
+            EXPECT_NEAR(b.y, -50, 1e-3f);
+        } else {
+            EXPECT_NEAR(b.x + b.width / 2, 0, 0.5f);
+            EXPECT_NEAR(b.y + b.height / 2, 0, 0.5f);
+        }
+    }
+    const DrawItem& it = Draw(text).at(0);
+    EXPECT_EQ(it.space, DrawSpace::UI);
+}
+
+TEST_F(UITextTest, BestFitFindsTheLargestSizeThatFits) {
+    UIText text;
+    text.SetText("Congratulations! New best score");
+    text.SetFontSize(60);
+    text.SetSize({300, 80});
+    EXPECT_EQ(text.appliedFontSize(), 60);  // off by default
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 8;
+    text.resizeTextMaxSize = 60;
+    int small = text.appliedFontSize();
+    Rect b = text.GetTextBounds();
+    EXPECT_LT(small, 60);
+    EXPECT_LE(b.width, 300.01f);
+    EXPECT_LE(b.height, 80.01f);
+    text.SetSize({600, 160});
+    EXPECT_GT(text.appliedFontSize(), small);
+    // Nothing changed: the cached answer, no new render.
+    Draw(text);
+    uint64_t before = TextTexture::renderCount();
+    Draw(text);
+    EXPECT_EQ(TextTexture::renderCount(), before);
+}
+
+TEST_F(UITextTest, SharperScreenKeepsCanvasSizes) {
+    UIText text;
+    text.SetText("Free Coins");
+    text.SetFontSize(32);
+    text.wrap = false;
+    float w1 = text.preferredWidth();
+    RenderDevice::Set(renderer.get(), 2.5f);
+    EXPECT_NEAR(text.preferredWidth() / w1, 1.0f, 0.03f);
+    EXPECT_EQ(text.layout().pixelSize, 80);
+    RenderDevice::Set(renderer.get(), 1.0f);
+}
+
+}  // namespace
