@@ -7,22 +7,8 @@
 #include "data/DataManager.h"
 
 namespace {
-std::unique_ptr<ConstellationManager>& Holder() {
-    static std::unique_ptr<ConstellationManager> instance;
-    return instance;
-}
-
 using STATE = ConstellationData::CONSTELLATION_STATE;
 }  // namespace
-
-ConstellationManager& ConstellationManager::Instance() {
-    if (!Holder()) Holder() = std::make_unique<ConstellationManager>();
-    return *Holder();
-}
-
-void ConstellationManager::ResetForTests() {
-    Holder().reset();
-}
 
 void ConstellationManager::Init() {
     Data& data = DataManager::data();

@@ -9,12 +9,11 @@
 #include "constellation/ConstellationData.h"
 #include "constellation/ConstellationStarData.h"
 #include "engine/Event.h"
+#include "util/Singleton.h"
 
-class ConstellationManager {
+class ConstellationManager : public Singleton<ConstellationManager> {
   public:
-    static ConstellationManager& Instance();
-    // A fresh instance: counters zero, no flights, no subscribers (tests).
-    static void ResetForTests();
+    // Instance(); ResetForTests() gives a fresh one: counters zero, no flights, no subscribers.
 
     // (star that landed, true when no other star is in flight)
     Event<ConstellationStarData*, bool> eventStarEffectComplete;

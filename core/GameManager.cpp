@@ -110,11 +110,13 @@ void GameManager::Init() {
     m_enablePosiX = m_enablePosiY = kNoPreview;
     m_noTouchTime = 0;
     m_isShowtouchEffect = false;
+    // Cleared before the game starts: a start sequence that ends at once may already open a
+    // popup that covers the board.
+    Ingame().isPause = false;
     if (PlayerPrefs::GetInt(SaveKeyString::TUTORIAL, 0) != 0)
         LoadGame();
     else
         Ingame().SetState(GAME_STATE::TUTORIAL);
-    Ingame().isPause = false;
 }
 
 void GameManager::LoadGame() {

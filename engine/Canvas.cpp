@@ -63,10 +63,8 @@ void Canvas::Refresh() {
     float k = scaleFactor();
     Vector2 want{Screen::width() / k, Screen::height() / k};
     anchorMin = anchorMax = pivot = {0.5f, 0.5f};
-    Vector2 old = sizeDelta;
-    if (std::fabs(old.x - want.x) < 1e-3f && std::fabs(old.y - want.y) < 1e-3f) return;
+    // Children follow at the next layout pass.
     sizeDelta = want;
-    KeepAnchorsAfterResize(old);
 }
 
 void Canvas::RefreshAll() {

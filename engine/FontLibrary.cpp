@@ -39,8 +39,9 @@ static_assert(std::size(kFaceFiles) == size_t(FontLibrary::Face::Count));
 
 constexpr int kMinPixels = 1;
 constexpr int kMaxPixels = 512;
-// Open fonts kept at once; size sweeps (auto-sizing texts) would otherwise pile them up.
-constexpr size_t kMaxOpenFonts = 48;
+// Open fonts kept at once (a CJK face at one size holds about 0.6 MB); size sweeps of the
+// self-fitting texts would otherwise pile them up.
+constexpr size_t kMaxOpenFonts = 32;
 
 struct Entry {
     TTF_Font* font = nullptr;

@@ -78,6 +78,7 @@ void Walk(Node& n, Vector2 pixel, Vector2 world, UIContext ctx, Hit& hit) {
     if (!n.isEnabled()) return;
     auto* rt = dynamic_cast<RectTransform*>(&n);
     if (rt) {
+        rt->ApplyLayout();
         if (auto* c = dynamic_cast<Canvas*>(rt)) {
             if (!ctx.inCanvas) {
                 ctx.inCanvas = true;

@@ -111,6 +111,8 @@ std::unique_ptr<Node> Node::Detach() {
     Node* p = m_parent;
     p->RemoveChild(this, &self);
     m_parent = nullptr;
+    // A detached node is out of the world until its new owner activates it.
+    m_rootActivated = false;
     RefreshEnabled();
     return self;
 }
@@ -220,11 +222,17 @@ bool Node::activeInHierarchy() const {
 
 void Node::SetActive(bool active) {
     m_activeSelf = active;
+    if (!m_parent && active) m_rootActivated = true;
     RefreshEnabled();
 }
 
+bool Node::WantEnabled() const {
+    if (!m_activeSelf || m_destroyed) return false;
+    return m_parent ? m_parent->m_enabled : m_rootActivated;
+}
+
 void Node::RefreshEnabled() {
-    bool want = activeInHierarchy();
+    bool want = WantEnabled();
     if (want && !m_enabled) {
         m_enabled = true;
         if (!m_awoken) {
@@ -234,15 +242,16 @@ void Node::RefreshEnabled() {
         if (m_enabled) OnEnable();
         for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->RefreshEnabled();
     } else if (!want && m_enabled) {
-        for (size_t i = m_children.size(); i-- > 0;) m_children[i]->RefreshEnabled();
+        // Children see their parent switched off before their own hooks run; the parent's
+        // OnDisable comes last.
         m_enabled = false;
+        for (size_t i = m_children.size(); i-- > 0;) m_children[i]->RefreshEnabled();
         RoutineScheduler::StopOwner(this);
         OnDisable();
     } else if (want) {
-        // Already enabled: children may still need to catch up (newly adopted ones do it
-        // themselves, so this only matters after SetActive(true) on an enabled node).
+        // Already enabled: children may still need to catch up after SetActive(true).
         for (size_t i = 0; i < m_children.size(); ++i)
-            if (m_children[i]->m_enabled != m_children[i]->activeInHierarchy())
+            if (m_children[i]->m_enabled != m_children[i]->WantEnabled())
                 m_children[i]->RefreshEnabled();
     }
 }
@@ -251,6 +260,7 @@ void Node::Destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
     RefreshEnabled();
+    RoutineScheduler::StopOwner(this);
     DestroyQueue().push_back(this);
 }
 
@@ -274,7 +284,10 @@ void Node::ProcessDestroyed() {
 
 void Node::UpdateTree() {
     if (!m_activeSelf || m_destroyed) return;
-    if (!m_parent && !m_enabled) RefreshEnabled();
+    if (!m_parent && !m_enabled) {
+        m_rootActivated = true;
+        RefreshEnabled();
+    }
     if (!m_enabled) return;
     if (!m_started) {
         m_started = true;
@@ -297,7 +310,18 @@ RoutineHandle Node::StartRoutine(Routine r) {
             fmt::format("Routine couldn't be started because '{}' is inactive", m_name));
         return {};
     }
-    if (!m_parent && !m_enabled) RefreshEnabled();
+    // Using a tree that was never activated brings it into the world, as a first update does.
+    Node* root = this;
+    while (root->m_parent) root = root->m_parent;
+    if (!root->m_enabled && root->m_activeSelf && !root->m_destroyed) {
+        root->m_rootActivated = true;
+        root->RefreshEnabled();
+    }
+    if (!m_enabled) {
+        Debug::LogWarning(
+            fmt::format("Routine couldn't be started because '{}' is inactive", m_name));
+        return {};
+    }
     return RoutineScheduler::Start(this, std::move(r));
 }
 

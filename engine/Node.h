@@ -97,7 +97,9 @@ public:
     Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().Apply(local); }
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    // Activity. OnEnable runs parent first, OnDisable children first.
+    // Activity. OnEnable runs parent first, OnDisable children first. A node is enabled when
+    // it and its ancestors are active and its root has been activated (SetActive(true), its
+    // first update or its first routine); a tree built off-stage stays disabled until then.
     void SetActive(bool active);
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const;
@@ -137,6 +139,7 @@ protected:
 
 private:
     void RefreshEnabled();
+    bool WantEnabled() const;
     void RemoveChild(Node* child, std::unique_ptr<Node>* out);
 
     std::string m_name;
@@ -150,6 +153,7 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_destroyed = false;
+    bool m_rootActivated = false;  // a root is in the world once activated explicitly
     std::shared_ptr<bool> m_alive;
 };
 

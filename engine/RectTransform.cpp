@@ -13,13 +13,12 @@ Vector2 RectTransform::ParentSize() const {
     return kReferenceCanvas;
 }
 
-Vector2 RectTransform::SizeFor(Vector2 parentSize) const {
+Vector2 RectTransform::size() const {
     if (anchorMin == anchorMax) return sizeDelta;
-    return {parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    Vector2 ps = ParentSize();
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
-
-Vector2 RectTransform::size() const { return SizeFor(ParentSize()); }
 
 Rect RectTransform::rect() const {
     Vector2 s = size();
@@ -34,29 +33,35 @@ void RectTransform::Stretch() {
     SetAnchoredPosition({0, 0});
 }
 
-Vector2 RectTransform::AnchorReferenceFor(Vector2 ps, Vector2 pp) const {
-    // Anchor reference in the parent's local units (origin at the parent's pivot).
+Vector2 RectTransform::AnchorReference() const {
+    // In the parent's local units, whose origin is the parent's pivot.
+    auto* p = UIParent(this);
+    Vector2 pp = p ? p->pivot : Vector2{0.5f, 0.5f};
+    Vector2 ps = ParentSize();
     float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
     float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
     return {(ax - pp.x) * ps.x, (ay - pp.y) * ps.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    auto* p = UIParent(this);
-    Vector2 pp = p ? p->pivot : Vector2{0.5f, 0.5f};
-    return AnchorReferenceFor(ParentSize(), pp);
+Vector2 RectTransform::anchoredPosition() const {
+    Vector3 lp = localPosition();
+    if (lp == m_lastLocal) return m_anchored;
+    return lp.xy() - AnchorReference();
 }
 
-void RectTransform::KeepAnchorsAfterResize(Vector2 oldSize) {
-    Vector2 newSize = size();
-    if (oldSize == newSize) return;
-    for (size_t i = 0; i < childCount(); ++i) {
-        auto* c = dynamic_cast<RectTransform*>(GetChild(i));
-        if (!c) continue;
-        Vector2 childOld = c->SizeFor(oldSize);
-        Vector2 shift = c->AnchorReferenceFor(newSize, pivot) - c->AnchorReferenceFor(oldSize, pivot);
-        Vector3 lp = c->localPosition();
-        c->SetLocalPosition({lp.x + shift.x, lp.y + shift.y, lp.z});
-        c->KeepAnchorsAfterResize(childOld);
-    }
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+    m_anchored = p;
+    Vector2 r = AnchorReference();
+    m_lastLocal = {p.x + r.x, p.y + r.y, localPosition().z};
+    SetLocalPosition(m_lastLocal);
+}
+
+void RectTransform::ApplyLayout() {
+    Vector3 lp = localPosition();
+    Vector2 r = AnchorReference();
+    // Someone placed the node through Node since the last pass: that spot is the new anchor.
+    if (lp != m_lastLocal) m_anchored = lp.xy() - r;
+    Vector3 want{m_anchored.x + r.x, m_anchored.y + r.y, lp.z};
+    if (want != lp) SetLocalPosition(want);
+    m_lastLocal = want;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A UI node: a rectangle on the canvas (720 x 1280 reference units, y up). Its local origin is
-// its pivot. localPosition places the pivot relative to the parent's pivot; anchoredPosition
-// places it relative to the anchor reference point (the anchors interpolated by the pivot
-// inside the parent's rectangle). Anchors that differ stretch the rectangle with its parent.
-// Both agree for the default centred anchors.
+// its pivot, placed at anchoredPosition from the anchor reference point (the anchors
+// interpolated by the pivot inside the parent's rectangle); anchors that differ stretch the
+// rectangle with its parent. The placement follows the parent's size at every layout pass
+// (each frame before drawing and before hit tests). Moving the node through Node's position
+// setters (tweens) is honoured: the next pass takes the new spot as its anchored position.
 #include "engine/Node.h"
 
 class RectTransform : public Node {
@@ -15,11 +16,9 @@ public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
 
-    Vector2 anchoredPosition() const { return localPosition().xy() - AnchorReference(); }
-    void SetAnchoredPosition(Vector2 p) {
-        Vector2 r = AnchorReference();
-        SetLocalPosition({p.x + r.x, p.y + r.y, localPosition().z});
-    }
+    Vector2 anchoredPosition() const;
+    // Places the pivot at once (against the parent's current rectangle).
+    void SetAnchoredPosition(Vector2 p);
     // The rectangle in this node's local units, pivot at the origin.
     Rect rect() const;
     // Size after anchoring against the parent rectangle (sizeDelta when anchors meet).
@@ -38,13 +37,12 @@ public:
 
     // The parent's rectangle size, or the reference canvas when there is no UI parent.
     Vector2 ParentSize() const;
-    // Keeps anchoredPosition of every descendant when this rectangle's size changes from
-    // oldSize (canvas resize): positions are stored relative to the parent pivot.
-    void KeepAnchorsAfterResize(Vector2 oldSize);
-
-    Vector2 SizeFor(Vector2 parentSize) const;
-    Vector2 AnchorReferenceFor(Vector2 parentSize, Vector2 parentPivot) const;
+    // Re-places the pivot from anchoredPosition against the parent's current rectangle.
+    void ApplyLayout();
 
 private:
     Vector2 AnchorReference() const;
+
+    Vector2 m_anchored{0, 0};
+    Vector3 m_lastLocal{0, 0, 0};  // what the last layout wrote
 };

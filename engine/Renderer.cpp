@@ -46,10 +46,11 @@ Affine CanvasToPixels(const Canvas& c) {
     return m * c.WorldMatrix().Inverse();
 }
 
-void Walk(const Node& n, DrawList& list, Context ctx) {
+void Walk(Node& n, DrawList& list, Context ctx) {
     if (!n.isEnabled()) return;
-    const auto* rt = dynamic_cast<const RectTransform*>(&n);
+    auto* rt = dynamic_cast<RectTransform*>(&n);
     if (rt) {
+        rt->ApplyLayout();
         if (const auto* c = dynamic_cast<const Canvas*>(rt)) {
             if (!ctx.rootCanvas) {
                 ctx.rootCanvas = c;
@@ -94,7 +95,7 @@ Renderer::Renderer() {
     m_indices.reserve(6 * 8192);
 }
 
-void Renderer::Collect(const Node& root, DrawList& list) { Walk(root, list, Context{}); }
+void Renderer::Collect(Node& root, DrawList& list) { Walk(root, list, Context{}); }
 
 void Renderer::Flush(SDL_Renderer* r) {
     if (m_indices.empty()) return;

@@ -22,8 +22,8 @@ public:
 
     Renderer();
 
-    // Appends the draw items of the active subtree of root.
-    static void Collect(const Node& root, DrawList& list);
+    // Lays out the UI rectangles of the active subtree of root and appends its draw items.
+    static void Collect(Node& root, DrawList& list);
     // Draws a sorted list into the renderer's current viewport.
     void Draw(SDL_Renderer* renderer, const DrawList& list, const Affine& worldToPixels);
     const Stats& stats() const { return m_stats; }

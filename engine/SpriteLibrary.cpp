@@ -223,6 +223,18 @@ const Sprite* SpriteLibrary::White() {
     return Add(kWhiteName, MakeWhiteTexture(), 4.0f);
 }
 
+void SpriteLibrary::SetBorder(std::string_view name, float left, float bottom, float right,
+                              float top) {
+    auto* s = const_cast<Sprite*>(Get(name));
+    if (!s->texture) return;
+    // Texels per canvas unit: the sprite spans worldSize * 100 canvas units.
+    float k = s->pixelsPerUnit / 100.0f;
+    s->border[0] = left * k;
+    s->border[1] = bottom * k;
+    s->border[2] = right * k;
+    s->border[3] = top * k;
+}
+
 void SpriteLibrary::Clear() {
     for (auto& [name, s] : Sprites())
         if (s->texture) SDL_DestroyTexture(s->texture);
@@ -248,7 +260,14 @@ void SpriteLibrary::ReloadAll() {
         }
         Sprite fresh;
         fresh.name = name;
-        if (Load(name, fresh)) *s = fresh;
+        if (Load(name, fresh)) {
+            // Borders set in code survive, rescaled to the new raster.
+            bool fileBorders = fresh.border[0] + fresh.border[1] + fresh.border[2] + fresh.border[3] > 0;
+            float k = s->pixelsPerUnit > 0 ? fresh.pixelsPerUnit / s->pixelsPerUnit : 1.0f;
+            if (!fileBorders)
+                for (int i = 0; i < 4; ++i) fresh.border[i] = s->border[i] * k;
+            *s = fresh;
+        }
         else s->rect = {0, 0, 0, 0};
     }
 }

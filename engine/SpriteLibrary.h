@@ -21,6 +21,9 @@ public:
     static bool Exists(std::string_view name);
     // Registers a sprite made in code (takes ownership of the texture).
     static const Sprite* Add(std::string_view name, SDL_Texture* texture, float pixelsPerUnit);
+    // Sets the 9-slice borders of a sprite in canvas (SVG) units, e.g. for art without the
+    // data-border attribute. Loads the sprite if needed.
+    static void SetBorder(std::string_view name, float left, float bottom, float right, float top);
     // A white square (1 x 1 world units at 100 texels per unit) for tinted solid shapes.
     static const Sprite* White();
     // Destroys every texture (before the renderer goes away); held pointers become invalid.

@@ -364,50 +364,42 @@ int SpanWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z
 }
 
 // Line starts for paragraph [b, e) under a width limit: greedy over break opportunities,
-// forcing cluster breaks when one word alone is too wide.
+// forcing cluster breaks when one word alone is too wide. Each candidate line is measured
+// whole: summing the pieces drifts by a rounded pixel per piece.
 void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
                 int px, int maxWidth, std::vector<uint32_t>& starts) {
     starts.push_back(uint32_t(b));
     if (maxWidth <= 0 || e <= b) return;
     size_t lineStart = b;
     size_t seg = b;
-    int lineWidth = 0;  // up to seg, trailing spaces included
     while (seg < e) {
         size_t next = seg + 1;
         while (next < e && !CanBreakBefore(v, b, next)) ++next;
         size_t ink = next;
         while (ink > seg && v[ink - 1].bc == Bc::WS) --ink;
-        int inkW = SpanWidth(src, v, seg, ink, bold, px);
-        int fullW = inkW + SpanWidth(src, v, ink, next, bold, px);
-        if (seg > lineStart && lineWidth + inkW > maxWidth) {
+        if (seg > lineStart && SpanWidth(src, v, lineStart, ink, bold, px) > maxWidth) {
             starts.push_back(uint32_t(seg));
             lineStart = seg;
-            lineWidth = 0;
         }
-        if (seg == lineStart && inkW > maxWidth) {
+        if (seg == lineStart && SpanWidth(src, v, seg, ink, bold, px) > maxWidth) {
             // One word wider than the line: cut it between clusters.
             size_t a = seg;
             while (a < ink) {
                 size_t z = a + 1;
                 while (z < ink && !ClusterStartsAt(v, b, z)) ++z;
                 size_t best = z;
-                for (size_t t = z; t <= ink;) {
-                    if (SpanWidth(src, v, a, t, bold, px) > maxWidth) break;
-                    best = t;
-                    if (t == ink) break;
+                for (size_t t = z; t < ink;) {
                     ++t;
                     while (t < ink && !ClusterStartsAt(v, b, t)) ++t;
+                    if (SpanWidth(src, v, a, t, bold, px) > maxWidth) break;
+                    best = t;
                 }
                 if (best >= ink) break;
                 starts.push_back(uint32_t(best));
                 a = best;
             }
             lineStart = starts.back();
-            lineWidth = SpanWidth(src, v, lineStart, next, bold, px);
-            seg = next;
-            continue;
         }
-        lineWidth += fullW;
         seg = next;
     }
 }
@@ -532,6 +524,12 @@ void ShapedText::Clear() {
 }
 
 void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, ShapedText& out) {
+    if (!utf8.empty() && utf8.data() >= out.text.data() &&
+        utf8.data() < out.text.data() + out.text.size()) {
+        std::string copy(utf8);  // laying out a layout's own text again
+        Shape(copy, params, out);
+        return;
+    }
     out.Clear();
     out.text.assign(utf8);
     out.bold = params.bold || FontLibrary::IsBold(params.font);

@@ -6,6 +6,8 @@
 #include "engine/RenderDevice.h"
 
 namespace {
+// Renderers commonly refuse textures larger than this.
+constexpr int kMaxSide = 8192;
 TextTexture* g_head = nullptr;
 uint64_t g_renders = 0;
 
@@ -77,6 +79,10 @@ bool TextTexture::SetLayout(std::string_view text, const TextLayoutParams& param
 SDL_Surface* TextTexture::RenderSurface() const {
     const ShapedText& t = m_layout;
     if (t.width <= 0 || t.height <= 0) return nullptr;
+    if (t.width > kMaxSide || t.height > kMaxSide) {
+        Debug::LogError(fmt::format("Text too large to draw : {} x {}", t.width, t.height));
+        return nullptr;
+    }
     SDL_Surface* dst =
         SDL_CreateRGBSurfaceWithFormat(0, t.width, t.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!dst) return nullptr;

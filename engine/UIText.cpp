@@ -50,19 +50,18 @@ TextLayoutParams UIText::Params(int size, bool wrapped) const {
     return p;
 }
 
+bool UIText::FitKeyMatches(const Rect& r) const {
+    const FitKey& k = m_fitKey;
+    return m_fitSize >= 0 && k.text == m_text && k.font == m_font &&
+           k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap && k.width == r.width &&
+           k.height == r.height && k.lineSpacing == m_lineSpacing &&
+           k.scale == RenderDevice::pixelsPerCanvasUnit() && k.minSize == resizeTextMinSize &&
+           k.maxSize == resizeTextMaxSize;
+}
+
 int UIText::BestFitSize() const {
     Rect r = rect();
-    FitKey key{m_text,
-               m_font,
-               m_fontStyle == FontStyle::Bold,
-               wrap,
-               r.width,
-               r.height,
-               m_lineSpacing,
-               RenderDevice::pixelsPerCanvasUnit(),
-               resizeTextMinSize,
-               resizeTextMaxSize};
-    if (m_fitSize >= 0 && key == m_fitKey) return m_fitSize;
+    if (FitKeyMatches(r)) return m_fitSize;
     static ShapedText probe;
     int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
     int best = lo;
@@ -78,7 +77,16 @@ int UIText::BestFitSize() const {
             hi = mid - 1;
         }
     }
-    m_fitKey = std::move(key);
+    m_fitKey = FitKey{m_text,
+                      m_font,
+                      m_fontStyle == FontStyle::Bold,
+                      wrap,
+                      r.width,
+                      r.height,
+                      m_lineSpacing,
+                      RenderDevice::pixelsPerCanvasUnit(),
+                      resizeTextMinSize,
+                      resizeTextMaxSize};
     m_fitSize = best;
     return best;
 }

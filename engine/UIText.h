@@ -67,8 +67,8 @@ class UIText : public UIGraphic {
         bool bold = false, wrap = false;
         float width = 0, height = 0, lineSpacing = 0, scale = 0;
         int minSize = 0, maxSize = 0;
-        bool operator==(const FitKey&) const = default;
     };
+    bool FitKeyMatches(const Rect& r) const;
     mutable FitKey m_fitKey;
     mutable int m_fitSize = -1;
 };

@@ -99,8 +99,16 @@ PopupBase* UIManager::GetLoadPopup(std::string_view path) {
         Debug::LogError(fmt::format("No Resources = {}", path));
         return nullptr;
     }
-    // Loading does not open it: SetActivePopup does.
+    // Loading does not open it: SetActivePopup does. A template's children were switched on
+    // while it was built (a detached root counts as active) and switching the root off does
+    // not reach them, so cycle them: they then switch on, in order, at the first opening.
     popup->SetActive(false);
+    for (size_t i = 0; i < popup->childCount(); ++i) {
+        Node* c = popup->GetChild(i);
+        if (!c->isEnabled() || !c->activeSelf()) continue;
+        c->SetActive(false);
+        c->SetActive(true);
+    }
     m_transRootPopup->Adopt(std::move(node), true);
     popup->SetLocalPosition({0, 0, 0});
     popup->SetLocalScale({1, 1, 1});

@@ -127,7 +127,6 @@ TEST_F(Scoring, CrossingCoinPaysOnceAndStarCountsOnce) {
 
     // A star carried by the block lands on the crossing: one star lit, not two.
     Board(kCross);
-    s = *G().slotData[0];
     Offer(0, kSingle).blockData->tiles[0].isStar = true;
     int32_t need = cm.needComplteStarCount();
     Drop(0, 3, 5);

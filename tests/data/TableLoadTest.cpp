@@ -84,6 +84,7 @@ struct FaultCase {
     const char* text;
     const char* expectedLine;  // with the table name and the row position
     size_t soundRows;
+    size_t errorLines = 1;  // more when a left-out row leaves others without a partner
 };
 
 class TableFault : public DataTestFixture, public testing::WithParamInterface<FaultCase> {};
@@ -95,11 +96,16 @@ TEST_P(TableFault, UnsoundRowIsLoggedAndLeftOut) {
     WriteTable("probability",
                R"([{"index": 1, "probability": 5, "reach_score": 0},
                    {"index": 2, "probability": 5, "reach_score": 10}])");
+    WriteTable("constellation_name",
+               R"([{"index": 1, "reward": 5, "needstar_s": 1, "needstar_l": 2},
+                   {"index": 2, "reward": 6, "needstar_s": 1, "needstar_l": 2}])");
+    WriteTable("constellation", R"([{"index": 1, "stars": [{"index": 1, "start": 1}]},
+                                    {"index": 2, "stars": [{"index": 1, "start": 1}]}])");
     WriteTable(c.table, c.text);
     Debug::Capture cap;
     DataLoader::Load();
     EXPECT_EQ(cap.Count(c.expectedLine), 1u) << (cap.errors().empty() ? "" : cap.errors()[0]);
-    EXPECT_EQ(cap.errors().size(), 1u);
+    EXPECT_EQ(cap.errors().size(), c.errorLines);
     const Table& t = DataManager::table();
     std::string name = c.table;
     size_t rows = name == "block"                ? t.blockTables.size()
@@ -116,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FaultCase{"block",
                   R"([{"index": 1, "tiles": [{"x": 0, "y": 0}]}, {"index": 2, "tiles": []}])",
-                  "Table block row 1: the shape has no tiles", 1},
+                  "Table block row 1: the shape has no tiles", 1, 2},
         FaultCase{"block",
                   R"([{"index": 1, "tiles": [{"x": 0, "y": 0}, {"x": 10, "y": 0}]},
                       {"index": 2, "tiles": [{"x": 0, "y": 0}]}])",
-                  "Table block row 0: the shape spans 11 columns", 1},
+                  "Table block row 0: the shape spans 11 columns", 1, 2},
         FaultCase{"block",
                   R"([{"index": 1, "tiles": [{"x": 0, "y": 0}]},
                       {"index": 1, "tiles": [{"x": 0, "y": 1}]},
@@ -129,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{
             "block",
             R"([{"index": 1, "tiles": [{"x": "0", "y": 0}]}, {"index": 2, "tiles": [{"x": 0}]}])",
-            "Table block row 0: field 'tiles'", 1},
+            "Table block row 0: field 'x' is not an integer", 1, 2},
         FaultCase{"probability",
                   R"([{"index": 1, "probability": 5, "reach_score": 0},
                       {"index": 9, "probability": 5, "reach_score": 10}])",
@@ -141,15 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"constellation",
                   R"([{"index": 1, "stars": [{"index": 1, "start": 1}, {"index": 2, "start": 7}]},
                       {"index": 2, "stars": [{"index": 1, "start": 1}]}])",
-                  "Table constellation row 0: the line to star 2 starts at star 7", 1},
+                  "Table constellation row 0: the line to star 2 starts at star 7", 1, 2},
         FaultCase{
             "constellation",
             R"([{"index": 1, "stars": [{"index": 1, "start": 1}]}, {"index": 2, "stars": []}])",
-            "Table constellation row 1: the picture has no stars", 1},
+            "Table constellation row 1: the picture has no stars", 1, 2},
         FaultCase{
             "constellation",
             R"([{"index": 1, "stars": [{"index": 1, "start": 1}, {"index": 1, "start": 1}]}])",
-            "Table constellation row 0: star 1 is listed twice", 0},
+            "Table constellation row 0: star 1 is listed twice", 0, 3},
         FaultCase{"constellation_name",
                   R"([{"index": 1, "reward": 5, "needstar_s": 1, "needstar_l": 2},
                       {"index": 1, "reward": 5, "needstar_s": 1, "needstar_l": 2}])",

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/Debug.h"
 #include "engine/DrawList.h"
 #include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
@@ -168,6 +171,18 @@ TEST_F(TextMeshTest, EmptyOrInvisibleTextDrawsNothing) {
     mesh.SetText("Hidden");
     mesh.color.a = 0;
     EXPECT_TRUE(Draw(mesh).empty());
+}
+
+TEST_F(TextMeshTest, TextTooLargeForATextureIsLoggedAndSkipped) {
+    Debug::Capture cap;
+    TextMesh mesh;
+    mesh.SetCharacterSize(1.0f);
+    mesh.SetFontSize(50);  // the 512-pixel ceiling
+    mesh.SetText(std::string(200, 'W'));
+    EXPECT_GT(mesh.GetWidth(), 50.0f);  // still measured
+    EXPECT_TRUE(Draw(mesh).empty());
+    EXPECT_TRUE(Draw(mesh).empty());
+    EXPECT_EQ(cap.Count("Text too large to draw"), 1u);
 }
 
 TEST_F(TextMeshTest, GlyphsAreWhiteSoTheColourTintsThem) {

@@ -302,7 +302,7 @@ TEST_F(TextShaperTest, WrapsAtSpacesWithinTheWidth) {
     const int maxWidth = 200;
     ShapedText t = Shape(text, 24, maxWidth);
     ASSERT_GT(t.lines.size(), 2u);
-    for (const ShapedLine& l : t.lines) EXPECT_LE(l.width, maxWidth + 1);
+    for (const ShapedLine& l : t.lines) EXPECT_LE(l.width, maxWidth);
     std::string joined = Joined(t);
     // Breaks only replace spaces: no word is cut.
     for (const char* w : {"Clear", "collect", "complete", "constellation"})
@@ -335,7 +335,7 @@ TEST_F(TextShaperTest, WrapsCjkAndThaiBetweenCharactersNotMarksOrClosers) {
             const ShapedLine& l = t.lines[i];
             std::string head = RunText(t, t.runs[l.firstRun]);
             for (const char* bad : noStart) EXPECT_NE(head.rfind(bad, 0), 0u) << head;
-            EXPECT_LE(l.width, 160 + 1);
+            EXPECT_LE(l.width, 160);
         }
     }
 }

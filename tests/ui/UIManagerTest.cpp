@@ -205,3 +205,25 @@ TEST_F(UIFixture, FollowUpPopupOpenedWhileClosingBecomesTheTop) {
     EXPECT_EQ(TakeLog(),
               (Strings{"TestPopupA.OnFocus", "TestChainPopup.CloseDone", "TestPopupA.OnFocus"}));
 }
+
+namespace {
+inline constexpr char kFx[] = "TestFxPopup";
+class FxPopup : public AnimPopup<kFx> {
+  public:
+    FxPopup() { fx = AddChild<ParticleSystem>("Fx"); }
+    ParticleSystem* fx;
+};
+}  // namespace
+
+TEST_F(UIFixture, LoadingKeepsThePopupClosedAndItsEffectsStartAtTheFirstOpening) {
+    Register<FxPopup>();
+    FxPopup* p = ui->GetPopup<FxPopup>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->activeSelf());
+    EXPECT_FALSE(p->fx->isEnabled());
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), nullptr);
+    p->fx->Clear();
+    ui->OpenPopup<FxPopup>();
+    EXPECT_TRUE(p->fx->isEnabled());
+    EXPECT_EQ(p->fx->aliveCount(), p->fx->count);  // the burst plays on opening
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Debug.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"

@@ -113,10 +113,10 @@ void Bass(Track& t) {
         const double f = I::Hz(kChords[bar].bass);
         const bool busy = bar >= 8 && bar < 24;  // the middle sections move in halves
         if (busy) {
-            I::Bass(t, At(bar, 0), 1.8 * kBeat, f, 0.2);
-            I::Bass(t, At(bar, 2), 1.8 * kBeat, f, 0.17);
+            I::Bass(t, At(bar, 0), 1.8 * kBeat, f, 0.14);
+            I::Bass(t, At(bar, 2), 1.8 * kBeat, f, 0.12);
         } else {
-            I::Bass(t, At(bar, 0), 3.7 * kBeat, f, 0.2);
+            I::Bass(t, At(bar, 0), 3.7 * kBeat, f, 0.14);
         }
     }
 }
@@ -125,7 +125,7 @@ void Lead(Track& t) {
     for (const Note& n : Melody()) {
         const double start = At(n.bar, n.beat);
         const double dur = n.beats * kBeat * 0.92;
-        I::EPiano(t, start, dur, I::Hz(n.midi), 0.2, 0.1);
+        I::EPiano(t, start, dur, I::Hz(n.midi), 0.24, 0.1);
         // In the return of the theme a soft bell doubles the tune an octave up.
         if (n.bar >= 16) I::Bell(t, start, I::Hz(n.midi + 12), 0.035, 0.6, 0.25, 0.4);
     }

@@ -56,7 +56,7 @@ const std::vector<Recipe>& Recipes() {
              for (int n : {62, 66, 69, 74}) I::Pad(t, 0.3, 0.45, H(n), 0.09, 0.25, 0.7);
              I::Shimmer(t, 0.33, 0.8, 14, 3000, 9000, 0.08, 11, false);
          }},
-        {"new_record", 1.75, 0.28, 0.8, -1.0,
+        {"new_record", 1.75, 0.28, 0.8, -1.2,
          [](Track& t) {
              for (int k = 0; k < 3; ++k) I::Horn(t, 0.1 * k, 0.065, H(74), 0.45);
              for (int n : {74, 78, 81}) I::Horn(t, 0.32, 0.8, H(n), 0.32);
@@ -100,7 +100,7 @@ const std::vector<Recipe>& Recipes() {
              I::Sweep(t, 0.0, 0.4, 110, 55, 0.5, 0.15, Wavetable::Sine());
              I::Shimmer(t, 0.1, 0.9, 30, 2500, 9000, 0.12, 32, true);
          }},
-        {"perfect", 2.3, 0.3, 0.85, -1.0,
+        {"perfect", 2.3, 0.3, 0.85, -1.2,
          [](Track& t) {
              const std::array<int, 3> pick{69, 74, 78};
              for (int k = 0; k < 3; ++k) I::Horn(t, 0.12 * k, 0.09, H(pick[k]), 0.42);
@@ -140,7 +140,7 @@ const std::vector<Recipe>& Recipes() {
              for (int n : {50, 57, 66}) I::Pad(t, 0.9, 0.9, H(n), 0.1, 0.4, 0.8);
              I::Bass(t, 0.96, 0.9, H(38), 0.3);
          }},
-        {"constellation_completion", 2.9, 0.35, 0.9, -1.0,
+        {"constellation_completion", 2.9, 0.35, 0.9, -1.2,
          [](Track& t) {
              Run(t, 0.0, 0.05, 0, 14, 0.3, 0.5, 0.7, 0.0);
              for (int n : {62, 66, 69, 73, 76}) I::Pad(t, 0.0, 1.6, H(n), 0.09, 0.5, 1.0);
