@@ -40,7 +40,8 @@ std::unique_ptr<Node> BuildBootScene() {
     root->AddChild<Camera>();
     auto* canvas = root->AddChild<Canvas>();
     constexpr int kBands = 32;
-    const Color top = Color::FromRGBA8(0x06, 0x0b, 0x24), bottom = Color::FromRGBA8(0x23, 0x3a, 0x78);
+    const Color top = Color::FromRGBA8(0x06, 0x0b, 0x24),
+                bottom = Color::FromRGBA8(0x23, 0x3a, 0x78);
     for (int i = 0; i < kBands; ++i) {
         auto* band = canvas->AddChild<UIImage>("Sky");
         float t0 = (float)i / kBands, t1 = (float)(i + 1) / kBands;
@@ -53,7 +54,9 @@ std::unique_ptr<Node> BuildBootScene() {
     return root;
 }
 
-void RegisterBootScene() { SceneManager::RegisterScene("SceneBoot", BuildBootScene); }
+void RegisterBootScene() {
+    SceneManager::RegisterScene("SceneBoot", BuildBootScene);
+}
 
 // The scene the program starts in.
 std::string RegisterScenes() {

@@ -34,22 +34,42 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t n) { return operator new(n); }
+void* operator new[](size_t n) {
+    return operator new(n);
+}
 void* operator new(size_t n, std::align_val_t a) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     size_t al = (size_t)a;
     if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](size_t n, std::align_val_t a) {
+    return operator new(n, a);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -128,8 +148,12 @@ void PrepareDirect() {
         float w = std::fabs(it.x1 - it.x0) * m.ScaleX(), h = std::fabs(it.y1 - it.y0) * m.ScaleY();
         Vector3 c = m.Apply({(it.x0 + it.x1) * 0.5f, (it.y0 + it.y1) * 0.5f, 0});
         auto b = [](float f) { return (Uint8)std::clamp((int)std::lround(f * 255), 0, 255); };
-        DirectQuad q{it.texture, it.src, {c.x - w / 2, c.y - h / 2, w, h}, -m.RotationDegrees(),
-                     {b(it.color.r), b(it.color.g), b(it.color.b), b(it.color.a)}, {}};
+        DirectQuad q{it.texture,
+                     it.src,
+                     {c.x - w / 2, c.y - h / 2, w, h},
+                     -m.RotationDegrees(),
+                     {b(it.color.r), b(it.color.g), b(it.color.b), b(it.color.a)},
+                     {}};
         int tw, th;
         SDL_QueryTexture(it.texture, nullptr, nullptr, &tw, &th);
         float u0 = it.src.x / (float)tw, u1 = (it.src.x + it.src.w) / (float)tw;
@@ -202,7 +226,9 @@ void BM_DrawDirectGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDirectGeometry)->Unit(benchmark::kMillisecond);
 
-double Millis(Uint64 a, Uint64 b) { return (double)(b - a) * 1000.0 / (double)SDL_GetPerformanceFrequency(); }
+double Millis(Uint64 a, Uint64 b) {
+    return (double)(b - a) * 1000.0 / (double)SDL_GetPerformanceFrequency();
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -218,7 +244,8 @@ void Summary() {
     double allocsPerFrame = (double)(g_allocs.load() - a0) / frames;
 
     std::vector<double> logic, engine, copy, geom;
-    for (int i = 0; i < 200; ++i) {
+    // Interleaved, so that a busy machine slows all three alike.
+    for (int i = 0; i < 40; ++i) {
         Uint64 t0 = SDL_GetPerformanceCounter();
         g_app->RunFrameLogic(1.0f / 60);
         Uint64 t1 = SDL_GetPerformanceCounter();
@@ -236,17 +263,21 @@ void Summary() {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(g_sdl, &info);
     double e = Median(engine), c = Median(copy), g = Median(geom);
-    std::printf("\n== engine frame: %d sprites, %d texts (TextMesh), %d routines, %zu draw items, "
-                "renderer %s, %dx%d ==\n",
-                kSprites, kTexts, kRoutines, g_app->drawList().size(), info.name, kWidth, kHeight);
+    std::printf(
+        "\n== engine frame: %d sprites, %d texts (TextMesh), %d routines, %zu draw items, "
+        "renderer %s, %dx%d ==\n",
+        kSprites, kTexts, kRoutines, g_app->drawList().size(), info.name, kWidth, kHeight);
     std::printf("heap allocations per frame (steady state, whole frame): %.2f  [goal 0]\n",
                 allocsPerFrame);
-    std::printf("engine work per frame (update, routines, layout, list build + sort): %.3f ms  "
-                "[goal <= 1 ms]\n",
-                Median(logic));
-    std::printf("draw, engine renderer: %.2f ms (%d batches)\n", e, g_app->renderer().stats().batches);
-    std::printf("draw, straight SDL_RenderCopyExF per sprite: %.2f ms  -> ratio %.2f  [goal <= 1.25]\n",
-                c, e / c);
+    std::printf(
+        "engine work per frame (update, routines, layout, list build + sort): %.3f ms  "
+        "[goal <= 1 ms]\n",
+        Median(logic));
+    std::printf("draw, engine renderer: %.2f ms (%d batches)\n", e,
+                g_app->renderer().stats().batches);
+    std::printf(
+        "draw, straight SDL_RenderCopyExF per sprite: %.2f ms  -> ratio %.2f  [goal <= 1.25]\n", c,
+        e / c);
     std::printf("draw, straight SDL_RenderGeometry per sprite: %.2f ms  -> ratio %.2f\n", g, e / g);
 }
 

@@ -31,7 +31,8 @@ double RunOnce() {
     if (posix_spawn(&pid, g_game.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
@@ -58,22 +59,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_startup: %s not found\n", g_game.c_str());
         return 1;
     }
-    auto dir = std::filesystem::temp_directory_path() / ("orrivale-startup-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("orrivale-startup-" + std::to_string(::getpid()));
     g_data = dir.string();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    double cold = RunOnce();  // creates the store and the log
+    RunOnce();  // loads the game and its libraries into the page cache
+    // A fresh data folder each time: the store and the log are created.
+    std::vector<double> fresh;
+    for (int i = 0; i < 5; ++i) {
+        g_data = (dir / ("fresh" + std::to_string(i))).string();
+        fresh.push_back(RunOnce());
+    }
+    std::sort(fresh.begin(), fresh.end());
+    g_data = dir.string();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::vector<double> warm;
     for (int i = 0; i < 15; ++i) warm.push_back(RunOnce());
     std::sort(warm.begin(), warm.end());
     std::printf("\n== start-up of `orrivale --headless --frames 1` (whole process) ==\n");
-    std::printf("fresh data folder: %.1f ms\n", cold);
-    std::printf("warm: median %.1f ms, min %.1f ms, max %.1f ms  [goal < 150 ms]\n", warm[warm.size() / 2],
-                warm.front(), warm.back());
+    std::printf("fresh data folder: median %.1f ms, max %.1f ms\n", fresh[fresh.size() / 2],
+                fresh.back());
+    std::printf("warm: median %.1f ms, min %.1f ms, max %.1f ms  [goal < 150 ms]\n",
+                warm[warm.size() / 2], warm.front(), warm.back());
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    return cold < 0 || warm.front() < 0 ? 1 : 0;
+    return fresh.front() < 0 || warm.front() < 0 ? 1 : 0;
 }

@@ -176,14 +176,45 @@ bool BlockGameManager::IsEndGame() const {
 
 // ---- fit scans and hints ----
 
+// The fit scans test all 64 corners of the bounding box with bit masks: bit x * 8 + y of the
+// board mask is set for a filled cell, and the block's mask holds its tiles relative to
+// (minX, minY), so a shift places it and an AND tests it. Same order and answers as testing
+// IsEnablePutBlock at every corner.
+namespace {
+uint64_t OccupiedMask(const IngameData::MapDatas& map) {
+    uint64_t m = 0;
+    for (int32_t x = 0; x < kMap; ++x)
+        for (int32_t y = 0; y < kMap; ++y)
+            if (map[x][y].type != TILE_TYPE::NONE) m |= uint64_t{1} << (x * kMap + y);
+    return m;
+}
+
+// False for a shape that cannot lie on the board at all (too wide or tall).
+bool ShapeMask(const BlockData& block, uint64_t& mask, int32_t& w, int32_t& h) {
+    w = block.maxX - block.minX + 1;
+    h = block.maxY - block.minY + 1;
+    if (block.tiles.empty() || w > kMap || h > kMap) return false;
+    mask = 0;
+    for (const TileData& t : block.tiles) {
+        int32_t dx = t.x - block.minX, dy = t.y - block.minY;
+        if (dx < 0 || dy < 0 || dx >= w || dy >= h) return false;  // stale bounds
+        mask |= uint64_t{1} << (dx * kMap + dy);
+    }
+    return true;
+}
+}  // namespace
+
 PositionData BlockGameManager::IsEnablePutBlockAnyMap(const SlotData& slotData) const {
     if (!slotData.blockData) return PositionData::Invalid();
     const BlockData& block = *slotData.blockData;
-    for (int32_t i = 0; i < kMap; ++i)
-        for (int32_t j = 0; j < kMap; ++j) {
-            int32_t px = i - block.minX, py = j - block.minY;
-            if (IsEnablePutBlock(px, py, block)) return PositionData{true, px, py};
-        }
+    uint64_t shape;
+    int32_t w, h;
+    if (!ShapeMask(block, shape, w, h)) return PositionData::Invalid();
+    uint64_t occupied = OccupiedMask(m_ingameData->mapDatas);
+    for (int32_t i = 0; i + w <= kMap; ++i)
+        for (int32_t j = 0; j + h <= kMap; ++j)
+            if (((shape << (i * kMap + j)) & occupied) == 0)
+                return PositionData{true, i - block.minX, j - block.minY};
     return PositionData::Invalid();
 }
 
@@ -191,11 +222,14 @@ const std::vector<PositionData>& BlockGameManager::GetAllPutBlockData(const Slot
     m_listEnablePut.clear();
     if (!slotData.blockData) return m_listEnablePut;
     const BlockData& block = *slotData.blockData;
-    for (int32_t i = 0; i < kMap; ++i)
-        for (int32_t j = 0; j < kMap; ++j) {
-            int32_t px = i - block.minX, py = j - block.minY;
-            if (IsEnablePutBlock(px, py, block)) m_listEnablePut.push_back({true, px, py});
-        }
+    uint64_t shape;
+    int32_t w, h;
+    if (!ShapeMask(block, shape, w, h)) return m_listEnablePut;
+    uint64_t occupied = OccupiedMask(m_ingameData->mapDatas);
+    for (int32_t i = 0; i + w <= kMap; ++i)
+        for (int32_t j = 0; j + h <= kMap; ++j)
+            if (((shape << (i * kMap + j)) & occupied) == 0)
+                m_listEnablePut.push_back({true, i - block.minX, j - block.minY});
     return m_listEnablePut;
 }
 

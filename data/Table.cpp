@@ -1,5 +1,7 @@
 #include "data/Table.h"
 
+#include <limits>
+
 #include "data/TableLoad.h"
 #include "engine/Debug.h"
 
@@ -23,6 +25,8 @@ const MemberBindings<Table>& Table::Members() {
 void Table::CheckConsistency() {
     std::vector<SpwanTable> sound;
     sound.reserve(spwanTables.size());
+    // The draw sums the weights in 32 bits.
+    int64_t weight = 0;
     for (size_t row = 0; row < spwanTables.size(); ++row) {
         SpwanTable s = spwanTables[row];
         size_t position = blockTables.size();
@@ -36,6 +40,12 @@ void Table::CheckConsistency() {
                 fmt::format("Table probability row {}: index {} names no block", row, s.index));
             continue;
         }
+        if (weight + s.probability > std::numeric_limits<int32_t>::max()) {
+            Debug::LogError(fmt::format(
+                "Table probability row {}: the weights add up to more than 32 bits", row));
+            continue;
+        }
+        weight += s.probability;
         s.index = static_cast<int32_t>(position) + 1;
         sound.push_back(s);
     }

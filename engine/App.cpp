@@ -103,7 +103,8 @@ bool App::InitVideo() {
     if (m_config.vsync && !headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
     m_renderer = SDL_CreateRenderer(m_window, DriverIndex(driver), rflags);
     if (!m_renderer) {
-        Debug::LogWarning(fmt::format("Renderer '{}' failed ({}), trying any", driver, SDL_GetError()));
+        Debug::LogWarning(
+            fmt::format("Renderer '{}' failed ({}), trying any", driver, SDL_GetError()));
         m_renderer = SDL_CreateRenderer(m_window, -1, rflags);
     }
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -144,7 +145,8 @@ void App::RefreshOutputSize() {
     if (m_window) SDL_GetWindowSize(m_window, &ww, &wh);
     Screen::SetOutputSize(ow, oh, ww, wh);
     float ddpi = 0;
-    if (m_window && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_window), &ddpi, nullptr, nullptr) == 0)
+    if (m_window &&
+        SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_window), &ddpi, nullptr, nullptr) == 0)
         Screen::SetDpi(ddpi * (float)ow / (float)std::max(ww, 1));
     else
         Screen::SetDpi(96.0f);
@@ -215,7 +217,8 @@ void App::DrawFrame() {
     m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels());
     if (!m_screenshotPath.empty()) {
         m_screenshotFailed = !Screenshot::SavePNG(m_renderer, m_screenshotPath);
-        if (!m_screenshotFailed) Debug::Log(fmt::format("Screenshot written: {}", m_screenshotPath));
+        if (!m_screenshotFailed)
+            Debug::Log(fmt::format("Screenshot written: {}", m_screenshotPath));
         m_screenshotPath.clear();
     }
     SDL_RenderPresent(m_renderer);
@@ -232,7 +235,9 @@ void App::Step(float dt) {
     SceneManager::ApplyPendingLoad();
 }
 
-void App::RequestScreenshot(std::string path) { m_screenshotPath = std::move(path); }
+void App::RequestScreenshot(std::string path) {
+    m_screenshotPath = std::move(path);
+}
 
 int App::Run(int64_t maxFrames) {
     if (!m_ok) return 1;

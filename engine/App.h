@@ -31,7 +31,7 @@ struct AppConfig {
 };
 
 class App {
-public:
+  public:
     explicit App(AppConfig config = {});
     ~App();
     App(const App&) = delete;
@@ -66,7 +66,7 @@ public:
     void RunFrameLogic(float dt);
     void DrawFrame();
 
-private:
+  private:
     bool InitVideo();
     void RefreshOutputSize();
     void Dispatch(const SDL_Event& e);

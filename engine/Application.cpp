@@ -10,7 +10,9 @@ namespace {
 std::atomic<bool> g_signal{false};
 bool g_hooksInstalled = false;
 
-extern "C" void OnSignal(int) { g_signal.store(true); }
+extern "C" void OnSignal(int) {
+    g_signal.store(true);
+}
 
 // Runs inside SDL_PushEvent (Android's activity thread): the game must save before the
 // system freezes it, so this cannot wait for the next poll.

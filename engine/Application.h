@@ -12,7 +12,7 @@
 #include "engine/Event.h"
 
 class Application {
-public:
+  public:
     static Event<bool>& onPause();  // true: paused
     static Event<bool>& onFocus();  // true: focus gained
     static Event<>& onQuit();
@@ -52,7 +52,7 @@ public:
     static void SetFocused(bool focused);
     static void ResetForTests();
 
-private:
+  private:
     static inline bool s_quitting = false;
     static inline bool s_paused = false;
     static inline bool s_focused = true;

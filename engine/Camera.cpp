@@ -14,14 +14,18 @@ std::vector<Camera*>& Enabled() {
 
 Camera::Camera(std::string name) : Node(std::move(name)) {}
 
-Camera::~Camera() { std::erase(Enabled(), this); }
+Camera::~Camera() {
+    std::erase(Enabled(), this);
+}
 
 void Camera::OnEnable() {
     std::erase(Enabled(), this);
     Enabled().push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
 Camera* Camera::main() {
     if (!Enabled().empty()) return Enabled().back();

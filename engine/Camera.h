@@ -6,7 +6,7 @@
 #include "engine/Node.h"
 
 class Camera : public Node {
-public:
+  public:
     static constexpr float kDefaultOrthographicSize = 6.4f;
 
     explicit Camera(std::string name = "Main Camera");
@@ -27,7 +27,7 @@ public:
     // World -> output pixels inside the game viewport (top-left origin, y down).
     Affine WorldToViewportPixels() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };

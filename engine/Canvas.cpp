@@ -15,18 +15,26 @@ Canvas::Canvas(std::string name) : RectTransform(std::move(name)) {
     sizeDelta = kReferenceResolution;
 }
 
-Canvas::~Canvas() { std::erase(Enabled(), this); }
+Canvas::~Canvas() {
+    std::erase(Enabled(), this);
+}
 
 void Canvas::OnEnable() {
     Enabled().push_back(this);
     Refresh();
 }
 
-void Canvas::OnDisable() { std::erase(Enabled(), this); }
+void Canvas::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
-void Canvas::Update() { Refresh(); }
+void Canvas::Update() {
+    Refresh();
+}
 
-const std::vector<Canvas*>& Canvas::enabledCanvases() { return Enabled(); }
+const std::vector<Canvas*>& Canvas::enabledCanvases() {
+    return Enabled();
+}
 
 float Canvas::ScaleFactorFor(float w, float h, float match) {
     if (w <= 0 || h <= 0) return 1.0f;
@@ -56,7 +64,9 @@ Rect Canvas::SafeAreaRect() const {
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-bool Canvas::isRootCanvas() const { return !parent() || !Of(parent()); }
+bool Canvas::isRootCanvas() const {
+    return !parent() || !Of(parent());
+}
 
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;

@@ -10,7 +10,7 @@
 #include "engine/RectTransform.h"
 
 class Canvas : public RectTransform {
-public:
+  public:
     static constexpr Vector2 kReferenceResolution{720, 1280};
 
     explicit Canvas(std::string name = "Canvas");
@@ -37,7 +37,7 @@ public:
     static const Canvas* Of(const Node* node);
     static const std::vector<Canvas*>& enabledCanvases();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

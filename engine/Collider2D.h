@@ -8,7 +8,7 @@
 #include "engine/Node.h"
 
 class Collider2D : public Node, public IPointerHandler {
-public:
+  public:
     explicit Collider2D(std::string name = "Collider") : Node(std::move(name)) {}
 
     Vector2 size{1, 1};

@@ -28,13 +28,13 @@ enum class DrawSpace : uint8_t { World, UI };
 struct DrawItem {
     SDL_Texture* texture = nullptr;  // null with solid = true: a plain coloured quad
     SDL_Rect src{0, 0, 0, 0};
-    Affine transform;                // node's world (or canvas) matrix
+    Affine transform;  // node's world (or canvas) matrix
     // The quad in the node's local units: from (x0, y0) to (x1, y1), y up.
     float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f;
     Color color;
     int32_t sortingLayer = 0;
     int32_t sortingOrder = 0;
-    uint32_t sequence = 0;           // set by Add: traversal order
+    uint32_t sequence = 0;  // set by Add: traversal order
     DrawSpace space = DrawSpace::World;
     bool solid = false;
     bool additive = false;
@@ -49,7 +49,7 @@ void SetSpriteQuad(DrawItem& item, const Sprite& sprite, Vector2 size = {0, 0}, 
                    bool flipY = false);
 
 class DrawList {
-public:
+  public:
     DrawList() { m_items.reserve(4096); }
     void Clear() {
         m_items.clear();
@@ -65,7 +65,7 @@ public:
     std::vector<DrawItem>& items() { return m_items; }
     size_t size() const { return m_items.size(); }
 
-private:
+  private:
     std::vector<DrawItem> m_items;
     uint32_t m_seq = 0;
 };

@@ -110,13 +110,16 @@ void Walk(Node& n, Vector2 pixel, Vector2 world, UIContext ctx, Hit& hit) {
             ctx.clipped = true;
         }
     } else if (!ctx.inCanvas) {
-        if (auto* col = dynamic_cast<Collider2D*>(&n); col && col->enabled && col->OverlapPoint(world))
+        if (auto* col = dynamic_cast<Collider2D*>(&n);
+            col && col->enabled && col->OverlapPoint(world))
             hit.world = col;
     }
     for (size_t i = 0; i < n.childCount(); ++i) Walk(*n.GetChild(i), pixel, world, ctx, hit);
 }
 
-IPointerHandler* HandlerOf(Node* n) { return n ? dynamic_cast<IPointerHandler*>(n) : nullptr; }
+IPointerHandler* HandlerOf(Node* n) {
+    return n ? dynamic_cast<IPointerHandler*>(n) : nullptr;
+}
 
 // The node that takes a press on hit: the first handler at or above it.
 Node* Resolve(Node* hit) {
@@ -136,7 +139,9 @@ PointerEventData Data(Vector2 pos, Vector2 delta) {
     return d;
 }
 
-Vector2 MouseToScreen(int x, int y) { return Screen::WindowToScreen({(float)x, (float)y}); }
+Vector2 MouseToScreen(int x, int y) {
+    return Screen::WindowToScreen({(float)x, (float)y});
+}
 Vector2 FingerToScreen(float x, float y) {
     return Screen::WindowToScreen(Screen::NormalizedToWindow({x, y}));
 }
@@ -191,7 +196,8 @@ void Input::PointerMove(Vector2 screen) {
                 if (IPointerHandler* h = HandlerOf(pressed)) h->OnPointerCancel();
                 s.pressed = NodeRef(dragger);
             }
-            if (IPointerHandler* h = HandlerOf(s.pressed.get())) h->OnBeginDrag(Data(screen, delta));
+            if (IPointerHandler* h = HandlerOf(s.pressed.get()))
+                h->OnBeginDrag(Data(screen, delta));
         }
     }
     if (IPointerHandler* h = HandlerOf(s.pressed.get())) h->OnDrag(Data(screen, delta));
@@ -302,11 +308,21 @@ void Input::Reset() {
     s_position = {0, 0};
 }
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().down; }
-bool Input::GetMouseButton(int button) { return button == 0 && s_held; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().up; }
-Vector2 Input::mousePosition() { return s_position; }
-int Input::touchCount() { return s_held ? 1 : 0; }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && S().down;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && s_held;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && S().up;
+}
+Vector2 Input::mousePosition() {
+    return s_position;
+}
+int Input::touchCount() {
+    return s_held ? 1 : 0;
+}
 
 bool Input::GetKeyDown(SDL_Keycode key) {
     auto& v = S().keysDown;
@@ -316,9 +332,15 @@ bool Input::GetKey(SDL_Keycode key) {
     auto& v = S().held;
     return std::find(v.begin(), v.end(), key) != v.end();
 }
-bool Input::BackKeyDown() { return S().back; }
-bool Input::AnyKeyOrTouchHeld() { return s_held || !S().held.empty(); }
-bool Input::IsPointerOverUI() { return s_held && S().pressIsUI; }
+bool Input::BackKeyDown() {
+    return S().back;
+}
+bool Input::AnyKeyOrTouchHeld() {
+    return s_held || !S().held.empty();
+}
+bool Input::IsPointerOverUI() {
+    return s_held && S().pressIsUI;
+}
 
 namespace {
 SDL_Event MouseEvent(Uint32 type, Vector2 screen) {
@@ -343,9 +365,15 @@ SDL_Event MouseEvent(Uint32 type, Vector2 screen) {
 }
 }  // namespace
 
-void Input::SimulatePointerDown(Vector2 screen) { HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen)); }
-void Input::SimulatePointerMove(Vector2 screen) { HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen)); }
-void Input::SimulatePointerUp(Vector2 screen) { HandleEvent(MouseEvent(SDL_MOUSEBUTTONUP, screen)); }
+void Input::SimulatePointerDown(Vector2 screen) {
+    HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen));
+}
+void Input::SimulatePointerMove(Vector2 screen) {
+    HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen));
+}
+void Input::SimulatePointerUp(Vector2 screen) {
+    HandleEvent(MouseEvent(SDL_MOUSEBUTTONUP, screen));
+}
 
 void Input::SimulateKey(SDL_Keycode key, bool down) {
     SDL_Event e{};

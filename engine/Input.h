@@ -30,7 +30,7 @@ struct PointerEventData {
 
 // Receives the pointer when it is a node that a press reaches (a hit node or an ancestor).
 class IPointerHandler {
-public:
+  public:
     virtual ~IPointerHandler() = default;
     virtual void OnPointerDown(const PointerEventData&) {}
     // Always delivered to the handler that took the press.
@@ -47,7 +47,7 @@ public:
 };
 
 class Input {
-public:
+  public:
     // Feeds one SDL event (App polls; tests may call it directly).
     static void HandleEvent(const SDL_Event& e);
     // Publishes the events seen since the last call as this frame's flags (App, per frame).
@@ -83,7 +83,7 @@ public:
     // blocking rectangle itself when it has none), or null.
     static Node* Raycast(Vector2 screen, bool* isUI = nullptr);
 
-private:
+  private:
     static void PointerDown(Vector2 screen);
     static void PointerMove(Vector2 screen);
     static void PointerUp(Vector2 screen);

@@ -8,7 +8,7 @@
 #include "engine/Node.h"
 
 class RectTransform : public Node {
-public:
+  public:
     explicit RectTransform(std::string name = "Rect") : Node(std::move(name)) {}
 
     Vector2 sizeDelta{100, 100};
@@ -40,7 +40,7 @@ public:
     // Re-places the pivot from anchoredPosition against the parent's current rectangle.
     void ApplyLayout();
 
-private:
+  private:
     Vector2 AnchorReference() const;
 
     Vector2 m_anchored{0, 0};

@@ -6,7 +6,7 @@
 #include "engine/Event.h"
 
 class RenderDevice {
-public:
+  public:
     static SDL_Renderer* Get() { return s_renderer; }
     static void Set(SDL_Renderer* r, float pixelsPerCanvasUnit) {
         s_renderer = r;
@@ -23,7 +23,7 @@ public:
         return e;
     }
 
-private:
+  private:
     static inline SDL_Renderer* s_renderer = nullptr;
     static inline float s_pixelsPerCanvasUnit = 1.0f;
 };

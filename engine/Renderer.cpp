@@ -21,7 +21,8 @@ struct Context {
 
 Rect Intersect(Rect a, Rect b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
@@ -95,15 +96,21 @@ Renderer::Renderer() {
     m_indices.reserve(6 * 8192);
 }
 
-void Renderer::Collect(Node& root, DrawList& list) { Walk(root, list, Context{}); }
+void Renderer::Collect(Node& root, DrawList& list) {
+    Walk(root, list, Context{});
+}
 
 void Renderer::Flush(SDL_Renderer* r) {
     if (m_indices.empty()) return;
-    if (m_batchClipped) SDL_RenderSetClipRect(r, &m_batchClip);
-    else SDL_RenderSetClipRect(r, nullptr);
+    if (m_batchClipped)
+        SDL_RenderSetClipRect(r, &m_batchClip);
+    else
+        SDL_RenderSetClipRect(r, nullptr);
     SDL_BlendMode mode = m_batchAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (m_batchTexture) SDL_SetTextureBlendMode(m_batchTexture, mode);
-    else SDL_SetRenderDrawBlendMode(r, mode);
+    if (m_batchTexture)
+        SDL_SetTextureBlendMode(m_batchTexture, mode);
+    else
+        SDL_SetRenderDrawBlendMode(r, mode);
     SDL_RenderGeometry(r, m_batchTexture, m_vertices.data(), (int)m_vertices.size(),
                        m_indices.data(), (int)m_indices.size());
     ++m_stats.batches;

@@ -14,7 +14,7 @@
 class Node;
 
 class Renderer {
-public:
+  public:
     struct Stats {
         int batches = 0;
         int quads = 0;
@@ -28,7 +28,7 @@ public:
     void Draw(SDL_Renderer* renderer, const DrawList& list, const Affine& worldToPixels);
     const Stats& stats() const { return m_stats; }
 
-private:
+  private:
     void Flush(SDL_Renderer* renderer);
 
     std::vector<SDL_Vertex> m_vertices;

@@ -29,15 +29,17 @@ bool SceneManager::HasScene(std::string_view name) {
 
 void SceneManager::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
-        Debug::LogError(fmt::format("Scene '{}' couldn't be loaded because it is not registered",
-                                    name));
+        Debug::LogError(
+            fmt::format("Scene '{}' couldn't be loaded because it is not registered", name));
         return;
     }
     S().pending = std::string(name);
     S().hasPending = true;
 }
 
-bool SceneManager::isLoadPending() { return S().hasPending; }
+bool SceneManager::isLoadPending() {
+    return S().hasPending;
+}
 
 bool SceneManager::ApplyPendingLoad() {
     State& s = S();
@@ -63,8 +65,12 @@ bool SceneManager::ApplyPendingLoad() {
     return true;
 }
 
-Node* SceneManager::activeRoot() { return S().active.get(); }
-const std::string& SceneManager::activeSceneName() { return S().activeName; }
+Node* SceneManager::activeRoot() {
+    return S().active.get();
+}
+const std::string& SceneManager::activeSceneName() {
+    return S().activeName;
+}
 
 Node* SceneManager::persistentRoot() {
     State& s = S();
@@ -75,14 +81,17 @@ Node* SceneManager::persistentRoot() {
     return s.persistent.get();
 }
 
-Node* SceneManager::existingPersistentRoot() { return S().persistent.get(); }
+Node* SceneManager::existingPersistentRoot() {
+    return S().persistent.get();
+}
 
 void SceneManager::DontDestroyOnLoad(Node* node) {
     if (!node) return;
     Node* root = persistentRoot();
     if (node == root || node->parent() == root) return;
     if (!node->parent()) {
-        Debug::LogError(fmt::format("DontDestroyOnLoad: '{}' is a root owned elsewhere", node->name()));
+        Debug::LogError(
+            fmt::format("DontDestroyOnLoad: '{}' is a root owned elsewhere", node->name()));
         return;
     }
     node->SetParent(root, true);

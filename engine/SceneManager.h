@@ -12,7 +12,7 @@
 #include "engine/Node.h"
 
 class SceneManager {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Node>()>;
 
     static void RegisterScene(std::string name, Factory factory);
@@ -52,7 +52,7 @@ public:
     // Deletes both roots and forgets the registered scenes (App shutdown, tests).
     static void Reset();
 
-private:
+  private:
     static Node* existingPersistentRoot();
     template <typename T>
     static T* FindIn(Node* n) {

@@ -9,7 +9,8 @@ void Screen::SetOutputSize(int outputW, int outputH, int windowW, int windowH) {
     s_windowW = std::max(windowW, 1);
     s_windowH = std::max(windowH, 1);
     int w = s_outputW, h = s_outputH;
-    if ((float)w / (float)h > kPortraitAspect) w = std::max(1, (int)std::lround(h * kPortraitAspect));
+    if ((float)w / (float)h > kPortraitAspect)
+        w = std::max(1, (int)std::lround(h * kPortraitAspect));
     s_viewport = {(s_outputW - w) / 2, (s_outputH - h) / 2, w, h};
     s_width = w;
     s_height = h;
@@ -37,4 +38,6 @@ Vector2 Screen::ScreenToWindow(Vector2 s) {
     return {ox / sx, oy / sy};
 }
 
-Vector2 Screen::NormalizedToWindow(Vector2 n) { return {n.x * s_windowW, n.y * s_windowH}; }
+Vector2 Screen::NormalizedToWindow(Vector2 n) {
+    return {n.x * s_windowW, n.y * s_windowH};
+}

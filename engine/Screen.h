@@ -8,7 +8,7 @@
 #include "engine/Math.h"
 
 class Screen {
-public:
+  public:
     static constexpr float kPortraitAspect = 9.0f / 16.0f;  // width / height
 
     // Size of the game area in output pixels.
@@ -36,7 +36,7 @@ public:
     // Insets in screen pixels from each edge (phones with notches); resets on resize.
     static void SetSafeAreaInsets(float left, float bottom, float right, float top);
 
-private:
+  private:
     static inline int s_width = 540, s_height = 960;
     static inline int s_outputW = 540, s_outputH = 960;
     static inline int s_windowW = 540, s_windowH = 960;

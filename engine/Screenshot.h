@@ -5,7 +5,7 @@
 #include <string>
 
 class Screenshot {
-public:
+  public:
     // An RGBA32 copy of the output; the caller frees it. Null (logged) on failure.
     static SDL_Surface* Capture(SDL_Renderer* renderer);
     static bool SavePNG(SDL_Renderer* renderer, const std::string& path);

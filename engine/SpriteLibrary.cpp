@@ -262,14 +262,17 @@ void SpriteLibrary::ReloadAll() {
         fresh.name = name;
         if (Load(name, fresh)) {
             // Borders set in code survive, rescaled to the new raster.
-            bool fileBorders = fresh.border[0] + fresh.border[1] + fresh.border[2] + fresh.border[3] > 0;
+            bool fileBorders =
+                fresh.border[0] + fresh.border[1] + fresh.border[2] + fresh.border[3] > 0;
             float k = s->pixelsPerUnit > 0 ? fresh.pixelsPerUnit / s->pixelsPerUnit : 1.0f;
             if (!fileBorders)
                 for (int i = 0; i < 4; ++i) fresh.border[i] = s->border[i] * k;
             *s = fresh;
-        }
-        else s->rect = {0, 0, 0, 0};
+        } else
+            s->rect = {0, 0, 0, 0};
     }
 }
 
-size_t SpriteLibrary::loadedCount() { return Sprites().size(); }
+size_t SpriteLibrary::loadedCount() {
+    return Sprites().size();
+}

@@ -15,7 +15,7 @@
 #include "engine/DrawList.h"
 
 class SpriteLibrary {
-public:
+  public:
     static const Sprite* Get(std::string_view name);
     // True when the sprite is loaded or its file exists.
     static bool Exists(std::string_view name);

@@ -4,7 +4,9 @@
 
 #include "engine/SpriteLibrary.h"
 
-void SpriteRenderer::SetSprite(std::string_view name) { sprite = SpriteLibrary::Get(name); }
+void SpriteRenderer::SetSprite(std::string_view name) {
+    sprite = SpriteLibrary::Get(name);
+}
 
 Vector2 SpriteRenderer::DrawSize() const {
     Vector2 native = sprite ? sprite->worldSize() : Vector2{0, 0};

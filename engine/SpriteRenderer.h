@@ -9,7 +9,7 @@
 #include "engine/Node.h"
 
 class SpriteRenderer : public Node {
-public:
+  public:
     explicit SpriteRenderer(std::string name = "Sprite") : Node(std::move(name)) {}
 
     const Sprite* sprite = nullptr;

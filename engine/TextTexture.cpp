@@ -42,6 +42,12 @@ void AddCoverage(SDL_Surface* glyphs, SDL_Surface* dst, int atX, int atY) {
 }  // namespace
 
 TextTexture::TextTexture() {
+    // Textures die with their renderer: free ours while it still exists.
+    static const bool subscribed = [] {
+        RenderDevice::beforeDestroy().Add([] { ReleaseAllTextures(); });
+        return true;
+    }();
+    (void)subscribed;
     m_next = g_head;
     if (g_head) g_head->m_prev = this;
     g_head = this;

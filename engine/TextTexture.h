@@ -30,7 +30,9 @@ class TextTexture {
     // Renders the current layout into a new ARGB8888 surface (the caller frees it).
     SDL_Surface* RenderSurface() const;
 
-    // Frees every live text texture; call before destroying the renderer they were made on.
+    // Frees every live text texture (they are rendered again on next use). Runs on
+    // RenderDevice::beforeDestroy; call it by hand before destroying any other renderer
+    // they were made on.
     static void ReleaseAllTextures();
     // Texture renders so far (cache tests and benchmarks).
     static uint64_t renderCount();

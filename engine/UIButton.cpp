@@ -1,6 +1,8 @@
 #include "engine/UIButton.h"
 
-UIButton::UIButton(std::string name) : UIImage(std::move(name)) { raycastTarget = true; }
+UIButton::UIButton(std::string name) : UIImage(std::move(name)) {
+    raycastTarget = true;
+}
 
 void UIButton::OnPointerDown(const PointerEventData&) {
     if (!interactable || m_pressed) return;
@@ -19,11 +21,17 @@ void UIButton::Release() {
     m_appliedScale = 1.0f;
 }
 
-void UIButton::OnPointerUp(const PointerEventData&) { Release(); }
+void UIButton::OnPointerUp(const PointerEventData&) {
+    Release();
+}
 
-void UIButton::OnPointerCancel() { Release(); }
+void UIButton::OnPointerCancel() {
+    Release();
+}
 
-void UIButton::OnDisable() { Release(); }
+void UIButton::OnDisable() {
+    Release();
+}
 
 void UIButton::OnPointerClick(const PointerEventData&) {
     if (!interactable || !activeInHierarchy()) return;
@@ -40,6 +48,7 @@ void UIButton::CollectDraw(DrawList& list) const {
     UIImage::CollectDraw(list);
     for (size_t i = first; i < list.size(); ++i) {
         Color& c = list.items()[i].color;
-        c = {c.r * disabledTint.r, c.g * disabledTint.g, c.b * disabledTint.b, c.a * disabledTint.a};
+        c = {c.r * disabledTint.r, c.g * disabledTint.g, c.b * disabledTint.b,
+             c.a * disabledTint.a};
     }
 }

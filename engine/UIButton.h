@@ -7,7 +7,7 @@
 #include "engine/UIImage.h"
 
 class UIButton : public UIImage, public IPointerHandler {
-public:
+  public:
     explicit UIButton(std::string name = "Button");
 
     Event<> onClick;
@@ -23,12 +23,12 @@ public:
     void OnPointerCancel() override;
     void CollectDraw(DrawList& list) const override;
 
-protected:
+  protected:
     void OnDisable() override;
     // Runs on a click of an interactable button, before onClick.
     virtual void OnClicked() {}
 
-private:
+  private:
     void Release();
     bool m_pressed = false;
     float m_appliedScale = 1.0f;

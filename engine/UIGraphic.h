@@ -4,7 +4,7 @@
 #include "engine/RectTransform.h"
 
 class UIGraphic : public RectTransform {
-public:
+  public:
     explicit UIGraphic(std::string name = "Graphic") : RectTransform(std::move(name)) {}
 
     Color color = Color::white();

@@ -9,7 +9,9 @@ namespace {
 constexpr float kCanvasUnitsPerWorldUnit = 100.0f;
 }
 
-void UIImage::SetSprite(std::string_view name) { sprite = SpriteLibrary::Get(name); }
+void UIImage::SetSprite(std::string_view name) {
+    sprite = SpriteLibrary::Get(name);
+}
 
 void UIImage::SetNativeSize() {
     if (!sprite || !sprite->texture) return;
@@ -68,14 +70,18 @@ void UIImage::CollectDraw(DrawList& list) const {
         if (fillMethod == FillMethod::Horizontal) {
             float w = (x1 - x0) * f;
             int cut = (int)std::lround(tw * f);
-            if (fillOrigin == 0) x1 = x0 + w, sx1 = cut;
-            else x0 = x1 - w, sx0 = tw - cut;
+            if (fillOrigin == 0)
+                x1 = x0 + w, sx1 = cut;
+            else
+                x0 = x1 - w, sx0 = tw - cut;
         } else {
             float h = (y1 - y0) * f;
             int cut = (int)std::lround(th * f);
             // Texture rows run top-down, so the bottom of the picture is the end of the rect.
-            if (fillOrigin == 0) y1 = y0 + h, sy0 = th - cut;
-            else y0 = y1 - h, sy1 = cut;
+            if (fillOrigin == 0)
+                y1 = y0 + h, sy0 = th - cut;
+            else
+                y0 = y1 - h, sy1 = cut;
         }
         AddQuad(list, base, x0, y0, x1, y1, sx0, sy0, sx1, sy1);
         return;
@@ -89,7 +95,8 @@ void UIImage::CollectDraw(DrawList& list) const {
         return;
     }
     // Borders in canvas units, shrunk together when the rectangle is smaller than they are.
-    float k = kCanvasUnitsPerWorldUnit / (sprite->pixelsPerUnit * std::max(pixelsPerUnitMultiplier, 1e-3f));
+    float k = kCanvasUnitsPerWorldUnit /
+              (sprite->pixelsPerUnit * std::max(pixelsPerUnitMultiplier, 1e-3f));
     float bl = sprite->border[0] * k, bb = sprite->border[1] * k;
     float br = sprite->border[2] * k, bt = sprite->border[3] * k;
     float w = x1 - x0, h = y1 - y0;

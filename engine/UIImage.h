@@ -9,7 +9,7 @@
 #include "engine/UIGraphic.h"
 
 class UIImage : public UIGraphic {
-public:
+  public:
     enum class Type : int32_t { Simple = 0, Sliced = 1, Filled = 2 };
     enum class FillMethod : int32_t { Horizontal = 0, Vertical = 1 };
 
@@ -34,7 +34,7 @@ public:
 
     void CollectDraw(DrawList& list) const override;
 
-private:
+  private:
     void AddQuad(DrawList& list, const DrawItem& base, float x0, float y0, float x1, float y1,
                  int sx0, int sy0, int sx1, int sy1) const;
 };

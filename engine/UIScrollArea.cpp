@@ -10,9 +10,13 @@ UIScrollArea::UIScrollArea(std::string name) : UIGraphic(std::move(name)) {
     color = Color::clear();
 }
 
-void UIScrollArea::OnBeginDrag(const PointerEventData&) { m_dragging = true; }
+void UIScrollArea::OnBeginDrag(const PointerEventData&) {
+    m_dragging = true;
+}
 
-void UIScrollArea::OnEndDrag(const PointerEventData&) { m_dragging = false; }
+void UIScrollArea::OnEndDrag(const PointerEventData&) {
+    m_dragging = false;
+}
 
 void UIScrollArea::OnDrag(const PointerEventData& e) {
     if (!m_dragging) return;
@@ -40,10 +44,11 @@ void UIScrollArea::Clamp() {
     Rect c = content->rect();
     Vector3 p = content->localPosition();
     // Content edges in this area's units are p + c.
-    auto clampAxis = [](float pos, float cMin, float cSize, float vMin, float vSize, bool startLow) {
+    auto clampAxis = [](float pos, float cMin, float cSize, float vMin, float vSize,
+                        bool startLow) {
         if (cSize <= vSize) return startLow ? vMin - cMin : vMin + vSize - (cMin + cSize);
         float lo = vMin + vSize - (cMin + cSize);  // content's far edge at the view's far edge
-        float hi = vMin - cMin;                     // content's near edge at the view's near edge
+        float hi = vMin - cMin;                    // content's near edge at the view's near edge
         return std::clamp(pos, lo, hi);
     };
     p.x = clampAxis(p.x, c.x, c.width, view.x, view.width, true);

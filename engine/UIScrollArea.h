@@ -7,7 +7,7 @@
 #include "engine/UIGraphic.h"
 
 class UIScrollArea : public UIGraphic, public IPointerHandler {
-public:
+  public:
     explicit UIScrollArea(std::string name = "Scroll");
 
     RectTransform* content = nullptr;
@@ -27,6 +27,6 @@ public:
     void Clamp();
     bool isDragging() const { return m_dragging; }
 
-private:
+  private:
     bool m_dragging = false;
 };

@@ -4,7 +4,7 @@
 #include "engine/UIButton.h"
 
 class UIToggle : public UIButton {
-public:
+  public:
     explicit UIToggle(std::string name = "Toggle") : UIButton(std::move(name)) {}
 
     Event<bool> onValueChanged;
@@ -15,10 +15,10 @@ public:
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
 
-protected:
+  protected:
     void OnClicked() override { SetIsOn(!m_isOn); }
     void OnEnable() override;
 
-private:
+  private:
     bool m_isOn = true;
 };

@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         CoreFixture::SetUp();
         root = std::make_unique<Node>("root");
+        root->SetActive(true);
         popups = root->AddChild<HeadlessPopups>();
         game = root->AddChild<GameManager>();
         game->SetViews(nullptr, &tray, nullptr);

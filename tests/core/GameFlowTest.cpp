@@ -262,9 +262,11 @@ TEST_P(Resume, StoredGameResumesOrStartsAfresh) {
     EventManager::ResetForTests();
     ConstellationManager::ResetForTests();
     DataLoader::Load();
+    SquaresOnly();  // before the supply state is rebuilt from the score
     GameManager::SetStartState();
     EXPECT_EQ(G().state, c.startState) << c.name;
     root = std::make_unique<Node>("root");
+    root->SetActive(true);
     popups = root->AddChild<HeadlessPopups>();
     popups->autoClose = false;
     game = root->AddChild<GameManager>();
@@ -289,11 +291,13 @@ TEST_P(Resume, StoredGameResumesOrStartsAfresh) {
     }
     if (c.retryCoin) {
         // Already continued once: the next dead end ends the game at once.
-        SquaresOnly();
         DeadEndTray();
+        popups->autoClose = true;
         Drop(0, 3, 5);
-        EXPECT_EQ(G().state, GAME_STATE::END);
+        Settle();
         EXPECT_EQ(Opened("UIPopupContinue"), 0);
+        EXPECT_EQ(Opened("UIPopupNewRecord") + Opened("UIPopupResult"), 2);
+        EXPECT_EQ(G().state, GAME_STATE::PLAY_FIRST);  // and on to the next game
     }
 }
 

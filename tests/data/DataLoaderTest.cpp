@@ -166,6 +166,10 @@ struct GarbageCase {
     int32_t intValue = 0;
 };
 
+void PrintTo(const GarbageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StoredGarbage : public DataTestFixture, public testing::WithParamInterface<GarbageCase> {};
 
 TEST_P(StoredGarbage, FallsBackToTheDefaultWithOneLine) {

@@ -3,6 +3,7 @@
 // the test, a fresh preference store, and all static state reset around each test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +22,8 @@ class DataTestFixture : public testing::Test {
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (auto& c : name)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        m_dir = std::filesystem::temp_directory_path() / ("orrivale-data-" + name);
+        m_dir = std::filesystem::temp_directory_path() /
+                ("orrivale-data-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "res" / "Table");
         m_oldRoot = Resources::root();

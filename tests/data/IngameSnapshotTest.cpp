@@ -94,6 +94,10 @@ struct SnapshotFault {
     std::function<void(IngameData&)> spoil;
 };
 
+void PrintTo(const SnapshotFault& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SnapshotMalformed : public testing::TestWithParam<SnapshotFault> {};
 
 TEST_P(SnapshotMalformed, IsRefused) {

@@ -87,6 +87,10 @@ struct FaultCase {
     size_t errorLines = 1;  // more when a left-out row leaves others without a partner
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.expectedLine;
+}
+
 class TableFault : public DataTestFixture, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(TableFault, UnsoundRowIsLoggedAndLeftOut) {
@@ -144,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                   R"([{"index": 1, "probability": 5, "reach_score": 0},
                       {"index": 2, "probability": -5, "reach_score": 10}])",
                   "Table probability row 1: probability -5 is negative", 1},
+        FaultCase{"probability",
+                  R"([{"index": 1, "probability": 2000000000, "reach_score": 0},
+                      {"index": 2, "probability": 2000000000, "reach_score": 10}])",
+                  "Table probability row 1: the weights add up to more than 32 bits", 1},
         FaultCase{"constellation",
                   R"([{"index": 1, "stars": [{"index": 1, "start": 1}, {"index": 2, "start": 7}]},
                       {"index": 2, "stars": [{"index": 1, "start": 1}]}])",
@@ -195,6 +203,10 @@ struct PlayableCase {
     const char* spawn;
     bool playable;
 };
+
+void PrintTo(const PlayableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Playable : public DataTestFixture, public testing::WithParamInterface<PlayableCase> {};
 

@@ -19,11 +19,11 @@ namespace {
 std::vector<std::string>* g_log = nullptr;
 
 class Probe : public Node {
-public:
+  public:
     explicit Probe(std::string n) : Node(std::move(n)) {}
     std::function<void()> onUpdate;
 
-protected:
+  protected:
     void Update() override {
         if (g_log) g_log->push_back(name() + ".Update");
         if (onUpdate) onUpdate();
@@ -44,7 +44,7 @@ Routine Tick(std::vector<std::string>* log) {
 }
 
 class AppFrame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_log = &log;
         AppConfig c;

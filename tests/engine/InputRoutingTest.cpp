@@ -19,7 +19,7 @@ namespace {
 // 720 x 1280 output: canvas units are pixels, screen centre is canvas (0, 0) and world
 // (0, 0), 100 pixels per world unit.
 class InputRouting : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AppConfig c;
         c.headless = true;
@@ -203,8 +203,8 @@ TEST_F(InputRouting, TouchWithItsSynthesisedMouseIsOnePress) {
     EXPECT_FALSE(Input::GetMouseButton());
 
     // A real mouse with SDL's touch copy of it (touchId SDL_MOUSE_TOUCHID) is one press too.
-    SDL_Event m[] = {mouse(SDL_MOUSEBUTTONDOWN, 360, 640, 0),
-                     finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONUP, 360, 640, 0)};
+    SDL_Event m[] = {mouse(SDL_MOUSEBUTTONDOWN, 360, 640, 0), finger(SDL_FINGERDOWN, 0, 0.5f, 0.5f),
+                     mouse(SDL_MOUSEBUTTONUP, 360, 640, 0)};
     m[1].tfinger.touchId = SDL_MOUSE_TOUCHID;
     for (auto& e : m) ASSERT_EQ(SDL_PushEvent(&e), 1);
     app->Step(1.0f / 60);

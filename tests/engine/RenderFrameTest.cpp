@@ -28,7 +28,7 @@ constexpr Color kGreen{0, 1, 0, 1};
 constexpr Color kBackground{0, 0, 1, 1};
 
 class RenderFrame : public ::testing::Test {
-protected:
+  protected:
     void Start(int w, int h) {
         AppConfig c;
         c.headless = true;
@@ -77,7 +77,7 @@ MATCHER_P3(IsRGB, r, g, b, "") {
 TEST_F(RenderFrame, WorldAndUIQuadsLandWhereTheCameraAndCanvasSay) {
     Start(540, 960);
     Square({0, 0, 0}, kRed);
-    Square({2, 0, 0}, kRed, 45);        // rotated: reaches 0.707 from its centre
+    Square({2, 0, 0}, kRed, 45);          // rotated: reaches 0.707 from its centre
     Square({-2, 0, 0}, {1, 1, 1, 0.5f});  // half white over the background
     auto* ui = canvas->AddChild<UIImage>();
     ui->color = kGreen;
@@ -86,8 +86,8 @@ TEST_F(RenderFrame, WorldAndUIQuadsLandWhereTheCameraAndCanvasSay) {
     app->Step(1.0f / 60);
 
     EXPECT_THAT(Pixel(270, 480), IsRGB(255, 0, 0));
-    EXPECT_THAT(Pixel(270 + 34, 480), IsRGB(255, 0, 0));   // inside the 75 px square
-    EXPECT_THAT(Pixel(270 + 40, 480), IsRGB(0, 0, 255));   // just outside it
+    EXPECT_THAT(Pixel(270 + 34, 480), IsRGB(255, 0, 0));  // inside the 75 px square
+    EXPECT_THAT(Pixel(270 + 40, 480), IsRGB(0, 0, 255));  // just outside it
     // The turned square covers x + 0.6 units on its axis, the plain one would not.
     EXPECT_THAT(Pixel(270 + 150 + 45, 480), IsRGB(255, 0, 0));
     EXPECT_THAT(Pixel(270 + 150 + 30, 480 - 30), IsRGB(0, 0, 255));
@@ -120,8 +120,8 @@ TEST_F(RenderFrame, UIDrawsOverWorldAndScrollAreaClipsItsContent) {
 TEST_F(RenderFrame, ScreenshotWritesThePNGOfTheFrame) {
     Start(540, 960);
     Square({0, 0, 0}, kRed);
-    auto dir = std::filesystem::temp_directory_path() /
-               ("orrivale-shot-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("orrivale-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "frame.png").string();
     app->RequestScreenshot(path);

@@ -8,8 +8,11 @@
 #include <memory>
 
 #include "engine/App.h"
+#include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/Screenshot.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/UIImage.h"
@@ -17,7 +20,7 @@
 namespace {
 
 class SpriteLibraryFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         oldRoot = Resources::root();
         dir = std::filesystem::temp_directory_path() /
@@ -26,6 +29,11 @@ protected:
         std::ofstream(dir / "Sprites" / "panel.svg")
             << R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40" )"
                R"(data-border="10 8 10 8"><rect width="80" height="40" fill="#fff"/></svg>)";
+        // Top half red, bottom half green: shows which way up a sprite lands.
+        std::ofstream(dir / "Sprites" / "updown.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+               R"(<rect width="100" height="50" fill="#ff0000"/>)"
+               R"(<rect y="50" width="100" height="50" fill="#00ff00"/></svg>)";
         Resources::SetRoot(dir.string());
         AppConfig c;
         c.headless = true;
@@ -120,6 +128,41 @@ TEST_F(SpriteLibraryFixture, FilledImageCutsQuadAndTexelsTogether) {
     EXPECT_NEAR(list.items()[0].x1, 100, 1e-3f);
     EXPECT_EQ(list.items()[0].src.x, 45);
     EXPECT_EQ(list.items()[0].src.w, 15);
+}
+
+TEST_F(SpriteLibraryFixture, SpritesLandUprightInWorldAndUIAndFlipMirrors) {
+    Node* root = nullptr;
+    SceneManager::RegisterScene("S", [&] {
+        auto r = std::make_unique<Node>("S");
+        root = r.get();
+        return r;
+    });
+    SceneManager::LoadScene("S");
+    SceneManager::ApplyPendingLoad();
+    auto* world = root->AddChild<SpriteRenderer>();
+    world->SetSprite("updown");
+    world->size = {2, 2};  // 150 x 150 pixels at the centre
+    auto* flipped = root->AddChild<SpriteRenderer>();
+    flipped->SetSprite("updown");
+    flipped->flipY = true;
+    flipped->SetLocalPosition({-2.5f, 0, 0});
+    auto* canvas = root->AddChild<Canvas>();
+    auto* ui = canvas->AddChild<UIImage>();
+    ui->SetSprite("updown");
+    ui->sizeDelta = {200, 200};
+    ui->SetAnchoredPosition({0, 400});
+    app->Step(1.0f / 60);
+    auto px = [&](int x, int y) {
+        SDL_Color c{};
+        EXPECT_TRUE(Screenshot::ReadPixel(app->sdlRenderer(), x, y, c));
+        return (c.r > 200 ? 'R' : c.g > 200 ? 'G' : '?');
+    };
+    EXPECT_EQ(px(270, 480 - 40), 'R');
+    EXPECT_EQ(px(270, 480 + 40), 'G');
+    EXPECT_EQ(px(270 - 187, 480 - 20), 'G');  // flipped upside down
+    EXPECT_EQ(px(270 - 187, 480 + 20), 'R');
+    EXPECT_EQ(px(270, 180 - 40), 'R');  // UI at canvas y 400
+    EXPECT_EQ(px(270, 180 + 40), 'G');
 }
 
 }  // namespace

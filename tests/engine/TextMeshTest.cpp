@@ -153,12 +153,12 @@ TEST_F(TextMeshTest, MeasuresWithoutARendererAndDrawsOnceOneExists) {
     EXPECT_EQ(TextTexture::renderCount(), start + 1);
 }
 
-TEST_F(TextMeshTest, ReleasedTexturesAreRenderedAgainOnNextDraw) {
+TEST_F(TextMeshTest, TexturesFreedBeforeTheRendererGoesAreRenderedAgain) {
     TextMesh mesh;
     mesh.SetText("Pause");
     Draw(mesh);
     uint64_t before = TextTexture::renderCount();
-    TextTexture::ReleaseAllTextures();
+    RenderDevice::beforeDestroy().Invoke();
     ASSERT_EQ(Draw(mesh).size(), 1u);
     EXPECT_NE(Draw(mesh)[0].texture, nullptr);
     EXPECT_EQ(TextTexture::renderCount(), before + 1);

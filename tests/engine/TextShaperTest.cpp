@@ -340,6 +340,30 @@ TEST_F(TextShaperTest, WrapsCjkAndThaiBetweenCharactersNotMarksOrClosers) {
     }
 }
 
+TEST_F(TextShaperTest, WrappedArabicReadsRightToLeftOnEveryLine) {
+    const char* words[] = {"اجمع", "النجوم", "لإكمال", "الكوكبة", "واحصل", "على", "500", "عملة"};
+    std::string text;
+    for (const char* w : words) text += std::string(text.empty() ? "" : " ") + w;
+    ShapedText t = Shape(text, 28, 180);
+    ASSERT_GT(t.lines.size(), 1u);
+    size_t next = 0;  // the next word in reading order
+    for (const ShapedLine& l : t.lines) {
+        EXPECT_LE(l.width, 180);
+        // Collect the line's words from right to left; they must continue the sentence.
+        std::string rightToLeft;
+        for (uint32_t i = l.firstRun + l.runCount; i-- > l.firstRun;)
+            rightToLeft += RunText(t, t.runs[i]);
+        size_t pos = 0;
+        while (next < std::size(words)) {
+            size_t at = rightToLeft.find(words[next], pos);
+            if (at == std::string::npos) break;
+            pos = at + std::string(words[next]).size();
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, std::size(words));
+}
+
 TEST_F(TextShaperTest, OverlongWordIsCutBetweenClusters) {
     ShapedText t = Shape("Supercalifragilisticexpialidocious", 24, 120);
     ASSERT_GT(t.lines.size(), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -21,7 +22,7 @@ class FileInOutTest : public testing::Test {
   protected:
     void SetUp() override {
         m_root = fs::temp_directory_path() /
-                 ("orrivale-fio-" +
+                 ("orrivale-fio-" + std::to_string(::getpid()) + "-" +
                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_root);
         m_base = m_root.string() + "/";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +114,10 @@ struct MalformedCase {
     std::string text;
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SerializationMalformed : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(SerializationMalformed, YieldsNothing) {
@@ -198,10 +203,9 @@ TEST(Serialization, OverlongTextIsNotDecoded) {
 class SerializationFiles : public testing::Test {
   protected:
     void SetUp() override {
-        m_dir =
-            std::filesystem::temp_directory_path() /
-            ("orrivale-ser-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = std::filesystem::temp_directory_path() /
+                ("orrivale-ser-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         m_old = Serialization::persistentDataPath();
         Serialization::SetPersistentDataPath(m_dir.string());

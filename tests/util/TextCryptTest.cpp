@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -83,7 +84,7 @@ TEST_F(TextCryptTest, WrongKeyOrDamagedTextDecryptsToNothing) {
 
 TEST_F(TextCryptTest, MissingOrBadConfigRefusesToEncrypt) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "orrivale-crypt-config";
+    fs::path root = fs::temp_directory_path() / ("orrivale-crypt-" + std::to_string(::getpid()));
     fs::create_directories(root / "Config");
     std::string oldRoot = Resources::root();
     Resources::SetRoot(root.string());

@@ -40,6 +40,7 @@ bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed,
 
 void SimWorld::StartGame() {
     m_root = std::make_unique<Node>("SceneMain");
+    m_root->SetActive(true);  // the scene is on stage before its controller starts
     m_popups = m_root->AddChild<HeadlessPopups>();
     m_game = m_root->AddChild<GameManager>();
     m_game->SetViews(nullptr, &m_tray, nullptr);
