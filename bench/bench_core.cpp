@@ -28,11 +28,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -47,8 +57,8 @@ struct Setup {
         DataLoader::Load();
         Random::InitState(3);
         IngameData& g = DataManager::ingame();
-        BoardText::Read({"11.11.11", "2222.222", "3.33333.", "11111.11",
-                         ".2222222", "333.3333", "1111111.", ".1.11111"},
+        BoardText::Read({"11.11.11", "2222.222", "3.33333.", "11111.11", ".2222222", "333.3333",
+                         "1111111.", ".1.11111"},
                         g);
         const auto& blocks = DataManager::data().blocks;
         for (int i = 0; i < 3; ++i) {
@@ -91,7 +101,8 @@ void BM_CheckRemoveLine(benchmark::State& state) {
         return;
     }
     int64_t before = g_allocations.load();
-    for (auto _ : state) benchmark::DoNotOptimize(s.rules.CheckRemoveLine(p.x, p.y, slot)[0].isEnable);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.rules.CheckRemoveLine(p.x, p.y, slot)[0].isEnable);
     Report(state, before);
 }
 BENCHMARK(BM_CheckRemoveLine);

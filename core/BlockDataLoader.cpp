@@ -6,7 +6,9 @@
 #include "data/DataManager.h"
 #include "data/Table.h"
 
-std::vector<BlockData> BlockDataLoader::Load() const { return Load(DataManager::table().blockTables); }
+std::vector<BlockData> BlockDataLoader::Load() const {
+    return Load(DataManager::table().blockTables);
+}
 
 std::vector<BlockData> BlockDataLoader::Load(std::span<const BlockTable> rows) {
     std::vector<BlockData> blocks;

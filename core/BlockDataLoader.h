@@ -9,7 +9,7 @@
 struct BlockTable;
 
 class BlockDataLoader {
-public:
+  public:
     using Value = std::vector<BlockData>;
 
     // From the loaded table (DataManager::table.blockTables).

@@ -31,16 +31,13 @@ constexpr TutorialStep kTutorialSteps[] = {
 
 // Rows from y = 7 down to y = 0.
 constexpr const char* kTutorialMap01[kMap] = {
-    "..111...", "..111...", "..111...", "....1...",
-    "..3.....", "..333...", "..333...", "..333...",
+    "..111...", "..111...", "..111...", "....1...", "..3.....", "..333...", "..333...", "..333...",
 };
 constexpr const char* kTutorialMap02[kMap] = {
-    "........", "........", "3333.333", "3333.333",
-    "3333.333", "333..333", "........", "........",
+    "........", "........", "3333.333", "3333.333", "3333.333", "333..333", "........", "........",
 };
 constexpr const char* kTutorialMap03[kMap] = {
-    "...11...", "...11...", "...11...", "333..333",
-    "333..333", "...11...", "...11...", "...11...",
+    "...11...", "...11...", "...11...", "333..333", "333..333", "...11...", "...11...", "...11...",
 };
 
 const TutorialStep* StepFor(TUTORIAL_TYPE t) {
@@ -58,7 +55,9 @@ const TutorialStep* StepFor(TUTORIAL_TYPE t) {
 
 }  // namespace
 
-BlockGameManager::BlockGameManager() { m_listEnablePut.reserve(kMap * kMap); }
+BlockGameManager::BlockGameManager() {
+    m_listEnablePut.reserve(kMap * kMap);
+}
 
 void BlockGameManager::Init() {
     m_ingameData = &DataManager::ingame();
@@ -99,8 +98,7 @@ void BlockGameManager::PutBlock(int32_t x, int32_t y, const SlotData& slotData) 
     }
 }
 
-const BlockGameManager::RemoveLines& BlockGameManager::GetRemoveLines(int32_t posiX,
-                                                                      int32_t posiY,
+const BlockGameManager::RemoveLines& BlockGameManager::GetRemoveLines(int32_t posiX, int32_t posiY,
                                                                       const BlockData& blockData) {
     for (auto& line : m_removeLines) line.isEnable = false;
     size_t n = 0;
@@ -138,10 +136,11 @@ void BlockGameManager::RemoveLine(const RemoveLines& removeLines) {
     }
 }
 
-void BlockGameManager::RemoveTile(int32_t x, int32_t y) { m_ingameData->mapDatas[x][y].Clear(); }
+void BlockGameManager::RemoveTile(int32_t x, int32_t y) {
+    m_ingameData->mapDatas[x][y].Clear();
+}
 
-const BlockGameManager::RemoveLines& BlockGameManager::CheckRemoveLine(int32_t posiX,
-                                                                       int32_t posiY,
+const BlockGameManager::RemoveLines& BlockGameManager::CheckRemoveLine(int32_t posiX, int32_t posiY,
                                                                        const SlotData& slotData) {
     if (!slotData.blockData) {
         for (auto& line : m_removeLines) line.isEnable = false;
@@ -353,7 +352,9 @@ void BlockGameManager::CreateBlock(int32_t slotIndex) {
     slot.state = SLOT_STATE::PUT_ENABLE;
 }
 
-void BlockGameManager::RemoveBlock(SlotData& slotData) { slotData.SetEmpty(); }
+void BlockGameManager::RemoveBlock(SlotData& slotData) {
+    slotData.SetEmpty();
+}
 
 void BlockGameManager::SortBlock(int32_t slotIndex) {
     auto& slots = m_ingameData->slotData;
@@ -387,7 +388,9 @@ void BlockGameManager::RetryGame() {
     CheckSpwanData(false);
 }
 
-void BlockGameManager::PlayGame() { CheckSpwanData(false); }
+void BlockGameManager::PlayGame() {
+    CheckSpwanData(false);
+}
 
 // ---- tutorial ----
 

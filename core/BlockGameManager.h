@@ -17,7 +17,7 @@
 #include "core/TileData.h"
 
 class BlockGameManager {
-public:
+  public:
     static constexpr int32_t kRemoveLineCount = 10;
     using RemoveLines = std::array<RemoveLineData, kRemoveLineCount>;
 
@@ -76,7 +76,7 @@ public:
     int32_t sumSpwanPoint() const { return m_sumSpwanPoint; }
     ::IngameData& ingameData() const { return *m_ingameData; }
 
-private:
+  private:
     void SetTutorialBlock(int32_t blockPosition, TileData::TILE_TYPE tileType);
     void LayTutorialMap(const char* const rows[ConstData::mapLength]);
     void ClearMap();

@@ -3,8 +3,8 @@
 // For tools, scenario files and tests.
 #include <array>
 #include <initializer_list>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,7 +12,7 @@
 #include "core/IngameData.h"
 
 class BoardText {
-public:
+  public:
     using Rows = std::array<std::string, ConstData::mapLength>;
 
     static Rows Write(const IngameData& ingame);

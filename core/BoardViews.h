@@ -20,7 +20,7 @@ using RemoveLineArray = std::array<RemoveLineData, 10>;
 
 // One block view of the tray, as the drag callbacks hand it over.
 class IGameBlockView {
-public:
+  public:
     virtual ~IGameBlockView() = default;
     virtual void ResetMapTileType() = 0;
     virtual void ChangeRemoveableLine(int32_t x, int32_t y, const RemoveLineArray& lines) = 0;
@@ -28,7 +28,7 @@ public:
 
 // The board (MapManager).
 class IMapView {
-public:
+  public:
     virtual ~IMapView() = default;
     virtual void Init() = 0;
     virtual void Release() = 0;
@@ -49,9 +49,9 @@ public:
 
 // The tray (BlockManager).
 class IBlockView {
-public:
-    using BlockCallback = std::function<void(int32_t x, int32_t y, SlotData& slotData,
-                                             IGameBlockView* gameBlock)>;
+  public:
+    using BlockCallback =
+        std::function<void(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock)>;
     virtual ~IBlockView() = default;
     virtual void CreateBlock() = 0;
     virtual void SetAction(BlockCallback actionPutBlock, BlockCallback actionDragBlock) = 0;
@@ -70,7 +70,7 @@ public:
 
 // The effects layer (EffectManager).
 class IEffectView {
-public:
+  public:
     virtual ~IEffectView() = default;
     virtual void ShowScore(int32_t x, int32_t y, const BlockData& blockData, int64_t score) = 0;
     virtual void ShowCombo(int32_t x, int32_t y, const BlockData& blockData, int32_t count) = 0;
@@ -81,13 +81,13 @@ public:
 };
 
 class NullGameBlockView final : public IGameBlockView {
-public:
+  public:
     void ResetMapTileType() override {}
     void ChangeRemoveableLine(int32_t, int32_t, const RemoveLineArray&) override {}
 };
 
 class NullMapView final : public IMapView {
-public:
+  public:
     void Init() override {}
     void Release() override {}
     void SetMapTileColor(Color) override {}
@@ -104,7 +104,7 @@ public:
 };
 
 class NullBlockView final : public IBlockView {
-public:
+  public:
     void CreateBlock() override {}
     void SetAction(BlockCallback put, BlockCallback drag) override {
         actionPutBlock = std::move(put);
@@ -128,7 +128,7 @@ public:
 };
 
 class NullEffectView final : public IEffectView {
-public:
+  public:
     void ShowScore(int32_t, int32_t, const BlockData&, int64_t) override {}
     void ShowCombo(int32_t, int32_t, const BlockData&, int32_t) override {}
     void ShowExclamationEffect(int32_t, int32_t, const BlockData&, int32_t,

@@ -24,8 +24,12 @@ constexpr float kNoTouchSeconds = 10.0f;
 constexpr float kReviewAfterSeconds = 600.0f;
 constexpr int32_t kNoPreview = 100;
 
-IngameData& Ingame() { return DataManager::ingame(); }
-Data& GameData() { return DataManager::data(); }
+IngameData& Ingame() {
+    return DataManager::ingame();
+}
+Data& GameData() {
+    return DataManager::data();
+}
 
 // Visits the 8 cells of every enabled line in list order: a column from y = 0, a row from x = 0.
 template <typename F>
@@ -48,7 +52,9 @@ GameManager::GameManager() : Node("GameManager") {
     m_listStars.reserve(ConstData::mapLength * ConstData::mapLength);
 }
 
-GameManager::~GameManager() { Ingame().eventChangeState.Remove(this); }
+GameManager::~GameManager() {
+    Ingame().eventChangeState.Remove(this);
+}
 
 void GameManager::SetViews(IMapView* map, IBlockView* block, IEffectView* effect) {
     mapManager = map ? map : &m_nullMap;
@@ -56,7 +62,9 @@ void GameManager::SetViews(IMapView* map, IBlockView* block, IEffectView* effect
     effectManager = effect ? effect : &m_nullEffect;
 }
 
-void GameManager::SetPopups(IGamePopups* popups) { m_popups = popups; }
+void GameManager::SetPopups(IGamePopups* popups) {
+    m_popups = popups;
+}
 
 void GameManager::OnEnable() {
     Ingame().eventChangeState.Remove(this);
@@ -100,13 +108,11 @@ void GameManager::Init() {
     m_blockGameManager->Init();
     blockManager->CreateBlock();
     mapManager->Init();
-    blockManager->SetAction(
-        [this](int32_t x, int32_t y, SlotData& s, IGameBlockView* b) {
-            CallbakcPutBlock(x, y, s, b);
-        },
-        [this](int32_t x, int32_t y, SlotData& s, IGameBlockView* b) {
-            CallbackDragBlock(x, y, s, b);
-        });
+    blockManager->SetAction([this](int32_t x, int32_t y, SlotData& s,
+                                   IGameBlockView* b) { CallbakcPutBlock(x, y, s, b); },
+                            [this](int32_t x, int32_t y, SlotData& s, IGameBlockView* b) {
+                                CallbackDragBlock(x, y, s, b);
+                            });
     m_enablePosiX = m_enablePosiY = kNoPreview;
     m_noTouchTime = 0;
     m_isShowtouchEffect = false;
@@ -162,7 +168,9 @@ void GameManager::ChangeState() {
     }
 }
 
-void GameManager::RecountStars() { ConstellationManager::Instance().CheckEnableAppearStar(); }
+void GameManager::RecountStars() {
+    ConstellationManager::Instance().CheckEnableAppearStar();
+}
 
 void GameManager::SetNewGame() {
     IngameData& g = Ingame();
@@ -239,9 +247,10 @@ void GameManager::CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData,
     m_enablePosiY = y;
     mapManager->ResetMapTileType();
     if (gameBlock) gameBlock->ResetMapTileType();
-    bool fits = slotData.blockData &&
-                (isTutorialMode() ? m_blockGameManager->IsEnablePutBlockTutorial(x, y)
-                                  : m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData));
+    bool fits =
+        slotData.blockData &&
+        (isTutorialMode() ? m_blockGameManager->IsEnablePutBlockTutorial(x, y)
+                          : m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData));
     if (!fits) {
         blockManager->HideEnableBlock();
         return;
@@ -428,9 +437,8 @@ void GameManager::CheckCombo(const RemoveLines& lines) {
 
 int64_t GameManager::GetBasePoint(int32_t, int32_t, const SlotData& slotData,
                                   const RemoveLines& lines, int32_t& removeLineCount) const {
-    int64_t p = slotData.blockData
-                    ? (int64_t)slotData.blockData->tiles.size() * ConstData::blockPoint
-                    : 0;
+    int64_t p =
+        slotData.blockData ? (int64_t)slotData.blockData->tiles.size() * ConstData::blockPoint : 0;
     removeLineCount = 0;
     for (int32_t i = 0; i < (int32_t)lines.size(); ++i) {
         if (!lines[i].isEnable) continue;
@@ -514,7 +522,9 @@ PointData GameManager::CalculatePoint(int32_t x, int32_t y, const SlotData& slot
 
 // ---- idle hint ----
 
-void GameManager::Update() { CheckNoTouch(); }
+void GameManager::Update() {
+    CheckNoTouch();
+}
 
 void GameManager::CheckNoTouch() {
     const IngameData& g = Ingame();

@@ -17,7 +17,7 @@
 #include "engine/Node.h"
 
 class GameManager : public Node {
-public:
+  public:
     using RemoveLines = BlockGameManager::RemoveLines;
 
     // What the last drop did, for headless drivers and tests (the line array itself is
@@ -79,12 +79,12 @@ public:
     IMapView* mapManager = nullptr;
     IEffectView* effectManager = nullptr;
 
-protected:
+  protected:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void LoadGame();
     void Tutorial();
     void SetNewGame();

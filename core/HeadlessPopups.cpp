@@ -40,11 +40,21 @@ void HeadlessPopups::OpenPopupTutorial() {
     history.emplace_back(Name(POPUP::TUTORIAL));
     m_tutorialOpen = true;
 }
-void HeadlessPopups::OpenPopupNewBlock() { Open(POPUP::NEW_BLOCK); }
-void HeadlessPopups::OpenPopupContinue() { Open(POPUP::CONTINUE); }
-void HeadlessPopups::OpenPopupReview() { Open(POPUP::REVIEW); }
-void HeadlessPopups::OpenPopupNewRecord() { Open(POPUP::NEW_RECORD); }
-void HeadlessPopups::OpenPopupResult() { Open(POPUP::RESULT); }
+void HeadlessPopups::OpenPopupNewBlock() {
+    Open(POPUP::NEW_BLOCK);
+}
+void HeadlessPopups::OpenPopupContinue() {
+    Open(POPUP::CONTINUE);
+}
+void HeadlessPopups::OpenPopupReview() {
+    Open(POPUP::REVIEW);
+}
+void HeadlessPopups::OpenPopupNewRecord() {
+    Open(POPUP::NEW_RECORD);
+}
+void HeadlessPopups::OpenPopupResult() {
+    Open(POPUP::RESULT);
+}
 
 bool HeadlessPopups::CloseNext() {
     if (m_open.empty()) return false;
@@ -58,8 +68,7 @@ bool HeadlessPopups::CloseNext() {
         case POPUP::NEW_BLOCK: {
             g.isPause = false;
             auto e = EventManager::GetNextEvent();
-            if (auto* nb = dynamic_cast<EventNewBlock*>(e.get()))
-                nb->IsCompleteEffect = true;
+            if (auto* nb = dynamic_cast<EventNewBlock*>(e.get())) nb->IsCompleteEffect = true;
             break;
         }
         case POPUP::CONTINUE: {

@@ -11,7 +11,7 @@
 #include "engine/Node.h"
 
 class HeadlessPopups : public Node, public IGamePopups {
-public:
+  public:
     enum class POPUP : int32_t { TUTORIAL, NEW_BLOCK, CONTINUE, REVIEW, NEW_RECORD, RESULT };
     enum class CONTINUE_CHOICE : int32_t { COIN_WHEN_AFFORDABLE, DECLINE };
     static constexpr int32_t kContinueCost = 500;
@@ -36,10 +36,10 @@ public:
     std::vector<std::string> history;  // class names in opening order
     int32_t continuesTaken = 0;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     void Open(POPUP p);
     std::deque<POPUP> m_open;
     bool m_tutorialOpen = false;

@@ -2,7 +2,7 @@
 // The popups the game flow opens. The scene's implementation opens them through the UI
 // manager; headless runs use HeadlessPopups.
 class IGamePopups {
-public:
+  public:
     virtual ~IGamePopups() = default;
     virtual void OpenPopupTutorial() = 0;
     // Shows the block of the queue's first event and marks that event complete when closed.

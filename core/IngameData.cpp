@@ -79,4 +79,6 @@ void IngameData::AddScore(int64_t addScore) {
     OfferBestScore();
 }
 
-void IngameData::OfferBestScore() { DataManager::data().bestScore(score); }
+void IngameData::OfferBestScore() {
+    DataManager::data().bestScore(score);
+}

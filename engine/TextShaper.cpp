@@ -413,6 +413,28 @@ void Metrics(Face face, bool bold, int px, int& ascent, int& descent, int& skip)
     }
 }
 
+// Puts a line's runs (measured, in visual order) side by side and takes its height and
+// baseline from the tallest face in it.
+void PlaceLine(ShapedText& out, ShapedLine& line) {
+    int ascent = 0, descent = 0, skip = 0;
+    Face metricFace = line.runCount ? out.runs[line.firstRun].face : Face::Latin;
+    Metrics(metricFace, out.bold, out.pixelSize, ascent, descent, skip);
+    int x = 0;
+    for (uint32_t i = line.firstRun; i < line.firstRun + line.runCount; ++i) {
+        ShapedRun& r = out.runs[i];
+        r.x = x;
+        x += r.width;
+        int ra, rd, rs;
+        Metrics(r.face, out.bold, out.pixelSize, ra, rd, rs);
+        ascent = std::max(ascent, ra);
+        descent = std::max(descent, rd);
+        skip = std::max(skip, rs);
+    }
+    line.width = x;
+    line.baseline = ascent + std::max(0, (skip - ascent - descent) / 2);
+    line.height = skip;
+}
+
 // Lays out v[a, z) as one line: runs, L1 for trailing spaces, L2 reordering, widths.
 void BuildLine(std::string_view src, std::vector<Cp>& v, size_t a, size_t z, uint8_t para,
                bool softEnd, const TextLayoutParams& p, bool bold, ShapedText& out) {
@@ -466,24 +488,29 @@ void BuildLine(std::string_view src, std::vector<Cp>& v, size_t a, size_t z, uin
     ShapedLine line;
     line.firstRun = uint32_t(out.runs.size());
     line.runCount = uint32_t(runs.size());
-    int ascent = 0, descent = 0, skip = 0;
-    Face metricFace = runs.empty() ? Face::Latin : runs.front().face;
-    Metrics(metricFace, bold, p.pixelSize, ascent, descent, skip);
-    int x = 0;
-    for (ShapedRun& r : runs) {
-        r.x = x;
-        x += r.width;
-        int ra, rd, rs;
-        Metrics(r.face, bold, p.pixelSize, ra, rd, rs);
-        ascent = std::max(ascent, ra);
-        descent = std::max(descent, rd);
-        skip = std::max(skip, rs);
-        out.runs.push_back(r);
-    }
-    line.width = x;
-    line.baseline = ascent + std::max(0, (skip - ascent - descent) / 2);
-    line.height = skip;
+    out.runs.insert(out.runs.end(), runs.begin(), runs.end());
     out.lines.push_back(line);
+    PlaceLine(out, out.lines.back());
+}
+
+// Lines from top to bottom, the block's size, and each line shifted by the alignment.
+void StackLines(ShapedText& out) {
+    int y = 0;
+    out.width = 0;
+    out.height = 0;
+    for (ShapedLine& l : out.lines) {
+        l.y = y;
+        out.height = y + l.height;
+        y += int(std::lround(l.height * out.lineSpacing));
+        out.width = std::max(out.width, l.width);
+    }
+    for (ShapedLine& l : out.lines) {
+        int shift = 0;
+        if (out.alignment == TextAlignment::Center) shift = (out.width - l.width) / 2;
+        if (out.alignment == TextAlignment::Right) shift = out.width - l.width;
+        for (uint32_t r = l.firstRun; r < l.firstRun + l.runCount; ++r) out.runs[r].x += shift;
+    }
+    if (out.fontsMissing && out.runs.empty()) out.height = 0;
 }
 
 }  // namespace
@@ -520,6 +547,8 @@ void ShapedText::Clear() {
     lines.clear();
     width = height = 0;
     rtl = false;
+    alignment = TextAlignment::Left;
+    lineSpacing = 1.0f;
     fontsMissing = false;
 }
 
@@ -534,6 +563,8 @@ void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, Sh
     out.text.assign(utf8);
     out.bold = params.bold || FontLibrary::IsBold(params.font);
     out.pixelSize = std::clamp(params.pixelSize, 1, 512);
+    out.alignment = params.alignment;
+    out.lineSpacing = params.lineSpacing;
     TextLayoutParams p = params;
     p.pixelSize = out.pixelSize;
     if (!FontLibrary::EnsureInit()) {
@@ -583,22 +614,23 @@ void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, Sh
         b = e + 1;
     }
 
-    int y = 0;
-    out.width = 0;
-    for (size_t i = 0; i < out.lines.size(); ++i) {
-        ShapedLine& l = out.lines[i];
-        l.y = y;
-        out.height = y + l.height;
-        y += int(std::lround(l.height * p.lineSpacing));
-        out.width = std::max(out.width, l.width);
+    StackLines(out);
+}
+
+void TextShaper::Rescale(const ShapedText& from, int pixelSize, ShapedText& out) {
+    out = from;
+    out.pixelSize = std::clamp(pixelSize, 1, 512);
+    if (out.pixelSize == from.pixelSize) return;
+    std::string buf;
+    for (ShapedRun& r : out.runs) {
+        r.width = 0;
+        TTF_Font* f = FontLibrary::Get(r.face, out.bold, out.pixelSize, r.script, r.rtl);
+        buf.assign(out.text, r.begin, r.end - r.begin);
+        int w = 0, h = 0;
+        if (f && TTF_SizeUTF8(f, buf.c_str(), &w, &h) == 0) r.width = w;
     }
-    for (ShapedLine& l : out.lines) {
-        int shift = 0;
-        if (p.alignment == TextAlignment::Center) shift = (out.width - l.width) / 2;
-        if (p.alignment == TextAlignment::Right) shift = out.width - l.width;
-        for (uint32_t r = l.firstRun; r < l.firstRun + l.runCount; ++r) out.runs[r].x += shift;
-    }
-    if (out.fontsMissing && out.runs.empty() && out.width == 0) out.height = 0;
+    for (ShapedLine& l : out.lines) PlaceLine(out, l);
+    StackLines(out);
 }
 
 void TextShaper::Measure(std::string_view utf8, const TextLayoutParams& params, int& width,

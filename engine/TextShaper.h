@@ -62,6 +62,8 @@ struct ShapedText {
     bool bold = false;
     int pixelSize = 0;
     bool rtl = false;  // first paragraph's direction
+    TextAlignment alignment = TextAlignment::Left;
+    float lineSpacing = 1.0f;
     std::vector<ShapedRun> runs;
     std::vector<ShapedLine> lines;
     int width = 0;              // widest line
@@ -76,4 +78,8 @@ class TextShaper {
     // Width and height in pixels of the unwrapped text.
     static void Measure(std::string_view utf8, const TextLayoutParams& params, int& width,
                         int& height);
+    // The same lines and runs at another size: runs measured again, lines re-stacked.
+    // Widths scale linearly with the size (within a pixel or so), so texts are laid out
+    // and measured at one reference size and only drawn at the screen's.
+    static void Rescale(const ShapedText& from, int pixelSize, ShapedText& out);
 };

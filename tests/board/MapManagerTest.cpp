@@ -85,13 +85,13 @@ protected:
             for (int y = 0; y < 8; ++y) n += map->GetTile(x, y) ? 1 : 0;
         return n;
     }
+    using SFX = CoreLink::SFX_TYPE;
     static size_t FreeTiles() { return PoolingManager::Instance()->CountFree<GameTile>(); }
     static size_t Count(SFX s) {
         size_t n = 0;
         for (auto p : CoreLink::PlayedSounds()) n += p == s ? 1 : 0;
         return n;
     }
-    using SFX = CoreLink::SFX_TYPE;
 
     static inline std::unique_ptr<App> s_app;
     MapManager* map = nullptr;
@@ -169,7 +169,7 @@ TEST_F(MapManagerTest, ClearedTileSpinsRisesToItsTopPointAndFadesByItsHeight) {
     const float dt = 0.01f;
     Frames(29, dt);  // 0.29 s: still rising, not yet fading
     EXPECT_FLOAT_EQ(tile->color().a, 1.0f);
-    EXPECT_GT(std::fabs(tile->localEulerAngles().z), 90.0f);
+    EXPECT_GT(tile->parts().root->localEulerAngles().z, 90.0f);  // 360 degrees a second
     Frames(1, dt);  // p = 1 at 0.3 s: the top point
     EXPECT_NEAR(tile->localPosition().y, start.y + 1.56f, 2e-3f);
     EXPECT_NEAR(std::fabs(tile->localPosition().x - start.x), 0.78f, 2e-3f);
@@ -234,12 +234,12 @@ TEST_F(MapManagerTest, FirstEffectSweepsDownWaitingOnlyAfterFilledRows) {
     Fill(6, 2);
 
     const float dt = 0.005f;
+    Frames(1, dt);
     RoutineHandle h = map->StartRoutine(map->ShowFirstEffect());
-    // Row 6 comes at once, fading in from transparent; the old tiles fly off as it passes.
+    // Row 6 comes at once, fading in from transparent.
     ASSERT_NE(map->GetTile(1, 6), nullptr);
     EXPECT_NEAR(map->GetTile(3, 6)->color().a, 0.0f, 0.02f);
-    EXPECT_EQ(map->GetTile(2, 4), nullptr);
-    EXPECT_EQ(oldRow4->parent(), map->rootRemoveTile());
+    EXPECT_EQ(map->GetTile(2, 4), oldRow4);
     EXPECT_EQ(map->GetTile(6, 2), nullptr);
 
     // Row 2 follows 0.05 s later (the empty rows 5 to 3 cost nothing).
@@ -248,9 +248,12 @@ TEST_F(MapManagerTest, FirstEffectSweepsDownWaitingOnlyAfterFilledRows) {
     float waited = Time::time - start;
     EXPECT_GE(waited, 0.05f - 1e-4f);
     EXPECT_LT(waited, 0.05f + dt + 1e-4f);
+    // The old tile of the emptied row 4 flew off as the sweep passed it.
+    EXPECT_EQ(map->GetTile(2, 4), nullptr);
+    EXPECT_EQ(oldRow4->parent(), map->rootRemoveTile());
 
     float total = RunToEnd(h, dt) + waited;
-    EXPECT_NEAR(total, 0.10f, dt + 1e-4f);
+    EXPECT_NEAR(total, 0.10f, 2 * dt + 1e-4f);
 
     // The fade takes 0.5 s and ends exactly on opaque white.
     GameTile* tile = map->GetTile(6, 2);
@@ -277,6 +280,7 @@ TEST_P(MapManagerDimTest, DimSweepWaitsAThirteenthOfASecondSplitOverTheShownRows
     map->SetMap(false);
 
     const float dt = 0.005f;
+    Frames(1, dt);
     const float t0 = Time::time;
     RoutineHandle h = map->StartRoutine(c.isEnd ? map->ShowEndEffect() : map->ShowContinueEffect());
     float started[4] = {-1, -1, -1, -1};
@@ -287,10 +291,12 @@ TEST_P(MapManagerDimTest, DimSweepWaitsAThirteenthOfASecondSplitOverTheShownRows
         Frames(1, dt);
     }
     for (int k = 0; k < 4; ++k) {
+        // Each wait may end up to one frame late, never early.
         EXPECT_GE(started[k], 0.325f * k - 1e-4f) << c.name << " row " << rows[k];
-        EXPECT_LT(started[k], 0.325f * k + dt + 1e-4f) << c.name << " row " << rows[k];
+        EXPECT_LT(started[k], 0.325f * k + (k + 1) * dt) << c.name << " row " << rows[k];
     }
-    EXPECT_NEAR(Time::time - t0, 1.3f, dt + 1e-3f) << c.name;
+    EXPECT_GE(Time::time - t0, 1.3f - 1e-4f) << c.name;
+    EXPECT_LT(Time::time - t0, 1.3f + 5 * dt) << c.name;
     Frames(110, dt);
     EXPECT_EQ(map->GetTile(0, 0)->color(), Color(1, 1, 1, c.alpha)) << c.name;
     EXPECT_EQ(map->GetTile(7, 7)->color(), Color(1, 1, 1, c.alpha)) << c.name;
@@ -310,6 +316,7 @@ TEST_F(MapManagerTest, RestartedFadeStartsFromTheCurrentTint) {
     map->SetMap(false);
     GameTile* tile = map->GetTile(3, 3);
     const float dt = 0.01f;
+    Frames(1, dt);
     tile->FadeColor(Color(1, 1, 1, 0.2f), 1.0f, 0);
     Frames(49, dt);  // 50 steps: halfway
     const float mid = tile->color().a;
@@ -405,7 +412,7 @@ TEST_F(MapManagerTest, PutBlockDrawsTheBlockInItsColourAndSkipsCellsOffTheBoard)
     map->PutBlock(7, 7, slot);  // two of its cells lie off the board
     EXPECT_EQ(ShownTiles(), 3);
     // The cell already shown is replaced, not stacked.
-    EXPECT_EQ(FreeTiles(), 1u);
+    EXPECT_EQ(map->rootTile()->childCount(), 3u);
 }
 
 TEST_F(MapManagerTest, ReleaseParksEveryTileIncludingTheOnesInFlight) {

@@ -17,7 +17,7 @@ constexpr size_t kBar4V = 11;
 constexpr size_t kSquare3 = 37;
 
 class Rules : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         rules.Init();
@@ -37,8 +37,8 @@ TEST_F(Rules, OffsetShapeFitsAtNegativePosition) {
 }
 
 TEST_F(Rules, ScanIsColumnMajorByBoundingBoxCorner) {
-    Board({"........", "........", "........", "........",
-           "........", "........", "........", "1111111."});
+    Board({"........", "........", "........", "........", "........", "........", "........",
+           "1111111."});
     SlotData& s = Offer(0, kBar2H);
     const auto& all = rules.GetAllPutBlockData(s);
     // A horizontal bar of two fits with its left cell on columns 0..6 of rows 1..7; row 0
@@ -47,16 +47,41 @@ TEST_F(Rules, ScanIsColumnMajorByBoundingBoxCorner) {
     EXPECT_EQ(all.front(), (PositionData{true, 0, 1}));
     EXPECT_EQ(all.size(), 7u * 7u);
     for (size_t i = 1; i < all.size(); ++i)
-        EXPECT_TRUE(all[i - 1].x < all[i].x || (all[i - 1].x == all[i].x && all[i - 1].y < all[i].y));
+        EXPECT_TRUE(all[i - 1].x < all[i].x ||
+                    (all[i - 1].x == all[i].x && all[i - 1].y < all[i].y));
     EXPECT_EQ(rules.IsEnablePutBlockAnyMap(s), all.front());
     EXPECT_TRUE(rules.GetAllPutBlockData(SlotData(1)).empty());
     EXPECT_FALSE(rules.IsEnablePutBlockAnyMap(SlotData(1)).isValid);
 }
 
+TEST_F(Rules, FitScansAgreeWithCellByCellTestsOnRandomBoards) {
+    for (int board = 0; board < 300; ++board) {
+        int fill = Random::Range(0, 100);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                G().Tile(x, y).type =
+                    Random::Range(0, 100) < fill ? TILE_TYPE::TYPE_01 : TILE_TYPE::NONE;
+        for (size_t shape = 0; shape < D().blocks.size(); ++shape) {
+            SlotData& s = Offer(0, shape);
+            std::vector<PositionData> expected;
+            for (int i = 0; i < 8; ++i)
+                for (int j = 0; j < 8; ++j) {
+                    int px = i - s.blockData->minX, py = j - s.blockData->minY;
+                    if (rules.IsEnablePutBlock(px, py, *s.blockData))
+                        expected.push_back({true, px, py});
+                }
+            ASSERT_EQ(rules.GetAllPutBlockData(s), expected)
+                << "board " << board << " shape " << shape;
+            PositionData first = expected.empty() ? PositionData{} : expected.front();
+            ASSERT_EQ(rules.IsEnablePutBlockAnyMap(s), first);
+        }
+    }
+}
+
 TEST_F(Rules, ColumnThenRowAndCrossingCellCleared) {
     // Column 3 full except (3,5); row 5 full except (3,5).
-    Board({"...1....", "...1....", "111.1111", "...1....",
-           "...1....", "...1....", "...1....", "...1...."});
+    Board({"...1....", "...1....", "111.1111", "...1....", "...1....", "...1....", "...1....",
+           "...1...."});
     SlotData& s = Offer(0, kSingle);
     rules.PutBlock(3, 5, s);
     const auto& lines = rules.GetRemoveLines(3, 5, *s.blockData);
@@ -72,8 +97,8 @@ TEST_F(Rules, ColumnThenRowAndCrossingCellCleared) {
 }
 
 TEST_F(Rules, PlacementWithoutLinesLeavesOnlyTheBlock) {
-    Board({"........", "........", "........", "........",
-           "........", "........", "1.......", "11......"});
+    Board({"........", "........", "........", "........", "........", "........", "1.......",
+           "11......"});
     SlotData& s = Offer(0, kBar2H, TILE_TYPE::TYPE_03);
     rules.PutBlock(4, 4, s);
     EXPECT_FALSE(rules.GetRemoveLines(4, 4, *s.blockData)[0].isEnable);
@@ -83,8 +108,8 @@ TEST_F(Rules, PlacementWithoutLinesLeavesOnlyTheBlock) {
 }
 
 TEST_F(Rules, TrialPlacementRestoresEveryCell) {
-    Board({"........", "........", "........", "........",
-           "........", "........", "........", ".1111111"});
+    Board({"........", "........", "........", "........", "........", "........", "........",
+           ".1111111"});
     G().Tile(0, 0).isStar = true;  // an empty cell may still carry a leftover star
     G().Tile(0, 0).coinType = TileData::COIN_TYPE::ONE;
     G().Tile(5, 0).coinType = TileData::COIN_TYPE::THREE;
@@ -106,8 +131,8 @@ TEST_F(Rules, TrialPlacementRestoresEveryCell) {
 TEST_F(Rules, LineArrayHoldsTenLinesOfAFullSpan) {
     // A 5 x 5 hole in a full board: a 5 x 5 shape would complete 10 lines. Build it from the
     // table shape with the largest span (3 x 3) and a full board around a 3 x 3 hole.
-    Board({"11111111", "11111111", "111...11", "111...11",
-           "111...11", "11111111", "11111111", "11111111"});
+    Board({"11111111", "11111111", "111...11", "111...11", "111...11", "11111111", "11111111",
+           "11111111"});
     SlotData& s = Offer(0, kSquare3);
     ASSERT_TRUE(rules.IsEnablePutBlock(3, 3, *s.blockData));
     const auto& lines = rules.CheckRemoveLine(3, 3, s);
@@ -121,8 +146,8 @@ TEST_F(Rules, LineArrayHoldsTenLinesOfAFullSpan) {
 TEST_F(Rules, HintOnlyWhenExactlyOneBlockFits) {
     // A 2 x 2 hole clears nothing wherever a single tile goes; the hole at (5, 5) clears a
     // row and a column, and the hint prefers it although it comes last in scan order.
-    Board({"11111111", "11111111", "11111.11", "11111111",
-           "11111111", "11111111", "..111111", "..111111"});
+    Board({"11111111", "11111111", "11111.11", "11111111", "11111111", "11111111", "..111111",
+           "..111111"});
     Offer(0, kBar4V).state = SLOT_STATE::PUT_DISABLE;
     SlotData& one = Offer(1, kSingle);
     Offer(2, kSquare3).state = SLOT_STATE::PUT_DISABLE;
@@ -131,8 +156,8 @@ TEST_F(Rules, HintOnlyWhenExactlyOneBlockFits) {
     EXPECT_EQ(hint.positionData, (PositionData{true, 5, 5}));
 
     // Without a clearing position the hint is one of the fitting positions.
-    Board({"11111111", "11111111", "11111111", "11111111",
-           "11111111", "11111111", "..111111", "..111111"});
+    Board({"11111111", "11111111", "11111111", "11111111", "11111111", "11111111", "..111111",
+           "..111111"});
     for (int i = 0; i < 10; ++i) {
         hint = rules.GetGuideBlock();
         ASSERT_EQ(hint.slotData, &one);
@@ -149,8 +174,8 @@ TEST_F(Rules, HintWithOneBlockLeftNeedsOneOrTwoPositions) {
     G().slotData[2]->SetEmpty();
     SlotData& s = Offer(1, kSingle);
     EXPECT_EQ(rules.GetGuideBlock().slotData, nullptr);  // 64 positions
-    Board({"11111111", "11111111", "11111111", "11111111",
-           "11111111", "11111111", "11111111", "1111111."});
+    Board({"11111111", "11111111", "11111111", "11111111", "11111111", "11111111", "11111111",
+           "1111111."});
     EXPECT_EQ(rules.GetGuideBlock().slotData, &s);
     EXPECT_EQ(rules.GetGuideBlock().positionData, (PositionData{true, 7, 0}));
 }

@@ -29,7 +29,7 @@
 #include "util/Json.h"
 
 class CoreFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Debug::SetQuiet(true);
         RoutineScheduler::StopAll();
@@ -80,8 +80,8 @@ protected:
         t.constellationMapTables = Util::Json::FromJsonArray<ConstellationMapTableData>(pic);
         auto rows = Util::Json::FromJsonArray<ConstellationTableData>(
             R"([{"index":1,"reward":)" + std::to_string(reward) +
-            R"(,"name_key":"c1","needstar_s":)" + std::to_string(need) +
-            R"(,"needstar_l":)" + std::to_string(need) + "}]");
+            R"(,"name_key":"c1","needstar_s":)" + std::to_string(need) + R"(,"needstar_l":)" +
+            std::to_string(need) + "}]");
         t.constellationTables.clear();
         for (auto& r : rows)
             t.constellationTables.push_back(std::make_shared<const ConstellationTableData>(r));

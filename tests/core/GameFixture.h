@@ -10,7 +10,7 @@
 #include "tests/core/CoreFixture.h"
 
 class RecordingBlockView final : public IBlockView {
-public:
+  public:
     void CreateBlock() override {}
     void SetAction(BlockCallback put, BlockCallback drag) override {
         actionPutBlock = std::move(put);
@@ -38,7 +38,7 @@ public:
 };
 
 class GameFixture : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         root = std::make_unique<Node>("root");

@@ -18,16 +18,17 @@ constexpr int32_t kSquare3Index = 38;
 // Full but for (3, 5): a single tile there clears row 5 and column 3 (330 points), and a 3 x 3
 // square then fits nowhere.
 const std::initializer_list<std::string_view> kCrossFull = {
-    "11111111", "11111111", "111.1111", "11111111",
-    "11111111", "11111111", "11111111", "11111111"};
+    "11111111", "11111111", "111.1111", "11111111", "11111111", "11111111", "11111111", "11111111"};
 
 class Flow : public GameFixture {
-protected:
+  protected:
     // Every later draw is a 3 x 3 square; rows 2 and 3 unlock at 40 and 80 points.
     void SquaresOnly() {
-        DataManager::table().spwanTables = {
-            {kSquare3Index, 10, 0}, {kSquare3Index, 10, 0}, {kSquare3Index, 5, 40},
-            {kSquare3Index, 5, 80}, {kSquare3Index, 5, 100000}};
+        DataManager::table().spwanTables = {{kSquare3Index, 10, 0},
+                                            {kSquare3Index, 10, 0},
+                                            {kSquare3Index, 5, 40},
+                                            {kSquare3Index, 5, 80},
+                                            {kSquare3Index, 5, 100000}};
     }
     // A dead end on the next drop: only the single tile fits, and it leaves no room.
     void DeadEndTray() {
@@ -101,9 +102,9 @@ TEST_F(Flow, ContinueWithCoinsThenEndThenNewGame) {
     ASSERT_EQ(popups->openPopups().size(), 1u);
     EXPECT_EQ(popups->openPopups().front(), POPUP::NEW_RECORD);
     EXPECT_EQ(Opened("UIPopupContinue"), 1);
-    EXPECT_NE(std::find(CoreLink::PlayedSounds().begin(), CoreLink::PlayedSounds().end(),
-                        SFX::GAMEOVER),
-              CoreLink::PlayedSounds().end());
+    EXPECT_NE(
+        std::find(CoreLink::PlayedSounds().begin(), CoreLink::PlayedSounds().end(), SFX::GAMEOVER),
+        CoreLink::PlayedSounds().end());
     EXPECT_GT(G().score, score);
     popups->autoClose = true;
     Settle();
@@ -244,8 +245,8 @@ TEST_P(Resume, StoredGameResumesOrStartsAfresh) {
     const ResumeCase& c = GetParam();
     StartNewGame();
     Settle();
-    Board({"........", "........", "........", "........",
-           "........", "..2.....", ".33.....", "111....."});
+    Board({"........", "........", "........", "........", "........", "..2.....", ".33.....",
+           "111....."});
     G().score = 77;
     G().combo = 2;
     G().putCount = 9;

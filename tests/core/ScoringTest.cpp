@@ -15,11 +15,10 @@ constexpr size_t kSquare3 = 37;
 
 // Column 3 and row 5 full but for their crossing (3, 5).
 const std::initializer_list<std::string_view> kCross = {
-    "...1....", "...1....", "111.1111", "...1....",
-    "...1....", "...1....", "...1....", "...1...."};
+    "...1....", "...1....", "111.1111", "...1....", "...1....", "...1....", "...1....", "...1...."};
 
 class Scoring : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         StartNewGame();
@@ -61,8 +60,8 @@ TEST_F(Scoring, SingleTileCrossIsAGapShot) {
 }
 
 TEST_F(Scoring, CornerIsAnEdgeShotNotAGap) {
-    Board({"1.......", "1.......", "1.......", "1.......",
-           "1.......", "1.......", "1.......", ".1111111"});
+    Board({"1.......", "1.......", "1.......", "1.......", "1.......", "1.......", "1.......",
+           ".1111111"});
     const PointData& p = DropOne(kSingle, 0, 0);
     EXPECT_EQ(p.point, 220);
     EXPECT_EQ(p.exclamationType, E::REMOVE_LINE | E::EDGE);
@@ -70,17 +69,17 @@ TEST_F(Scoring, CornerIsAnEdgeShotNotAGap) {
 
 TEST_F(Scoring, ThirdClearingPlacementInARowTriples) {
     // The bar completes row 2 and column 0: neither edge (row 2 is inside) nor gap.
-    Board({"1.......", "1.......", "1.......", "1.......",
-           "1.......", "....1111", "1.......", "1......."});
+    Board({"1.......", "1.......", "1.......", "1.......", "1.......", "....1111", "1.......",
+           "1......."});
     G().combo = 2;
     const PointData& p = DropOne(kBar4H, 0, 2);
     EXPECT_EQ(p.point, 84);
     EXPECT_EQ(p.exclamationType, E::REMOVE_LINE | E::COMBO);
     EXPECT_EQ(G().combo, 3);
     Frames(10);  // the announcement waits 0.1 s after the combo
-    EXPECT_NE(std::find(CoreLink::PlayedSounds().begin(), CoreLink::PlayedSounds().end(),
-                        SFX::COMBO_02),
-              CoreLink::PlayedSounds().end());
+    EXPECT_NE(
+        std::find(CoreLink::PlayedSounds().begin(), CoreLink::PlayedSounds().end(), SFX::COMBO_02),
+        CoreLink::PlayedSounds().end());
 }
 
 TEST_F(Scoring, PerfectOnlyFromTheFifthPlacement) {
@@ -90,8 +89,8 @@ TEST_F(Scoring, PerfectOnlyFromTheFifthPlacement) {
         E flags;
     };
     for (Case c : {Case{3, 14, E::REMOVE_LINE}, Case{4, 314, E::REMOVE_LINE | E::PERFECT}}) {
-        Board({"........", "........", "........", "........",
-               "........", "........", "........", "1111...."});
+        Board({"........", "........", "........", "........", "........", "........", "........",
+               "1111...."});
         G().putCount = c.before;
         G().combo = 0;
         const PointData& p = DropOne(kBar4H, 4, 0);
@@ -151,8 +150,8 @@ TEST_F(Scoring, ComboCarriesIntoTheNextGame) {
 }
 
 TEST_F(Scoring, LongComboBeyond32BitsStaysExact) {
-    Board({"11111111", "11111111", "111...11", "111...11",
-           "111...11", "11111111", "11111111", "11111111"});
+    Board({"11111111", "11111111", "111...11", "111...11", "111...11", "11111111", "11111111",
+           "11111111"});
     G().combo = 999999;  // this placement makes it 1,000,000
     G().score = 5;
     const PointData& p = DropOne(kSquare3, 3, 3);

@@ -21,7 +21,7 @@ uint64_t SeedForFirstDraw(int32_t lo, int32_t hi, int32_t want) {
 }
 
 class Supply : public CoreFixture {
-protected:
+  protected:
     void SetUp() override {
         CoreFixture::SetUp();
         rules.Init();
@@ -175,8 +175,8 @@ TEST_F(Supply, SeedingRatesAndStarLimit) {
 
 TEST_F(Supply, RetryEmptiesBoardKeepsScoreComboAndTray) {
     rules.NewGame();
-    Board({"11111111", "........", "...2....", "........",
-           "........", "....3...", "........", "1......."});
+    Board({"11111111", "........", "...2....", "........", "........", "....3...", "........",
+           "1......."});
     G().score = 321;
     G().combo = 4;
     std::array<int32_t, 3> offered;
@@ -233,22 +233,38 @@ TEST_P(Tutorial, OnlyTheAcceptedDropFillsTheHolesAndClearsTheBoard) {
     EXPECT_EQ(empty, 64);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, Tutorial,
-    ::testing::Values(
-        TutorialCase{TUTORIAL_TYPE::TUTORIAL_01, 21, TILE_TYPE::TYPE_02, 1, 2,
-                     {{2, 4}, {3, 3}, {3, 4}, {4, 3}}, 2, 3},
-        TutorialCase{TUTORIAL_TYPE::TUTORIAL_02, 30, TILE_TYPE::TYPE_01, 1, 1,
-                     {{3, 2}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}, 2, 4},
-        TutorialCase{TUTORIAL_TYPE::TUTORIAL_03, 2, TILE_TYPE::TYPE_02, 2, 2,
-                     {{3, 3}, {3, 4}, {4, 3}, {4, 4}}, 3, 4}));
+INSTANTIATE_TEST_SUITE_P(Steps, Tutorial,
+                         ::testing::Values(TutorialCase{TUTORIAL_TYPE::TUTORIAL_01,
+                                                        21,
+                                                        TILE_TYPE::TYPE_02,
+                                                        1,
+                                                        2,
+                                                        {{2, 4}, {3, 3}, {3, 4}, {4, 3}},
+                                                        2,
+                                                        3},
+                                           TutorialCase{TUTORIAL_TYPE::TUTORIAL_02,
+                                                        30,
+                                                        TILE_TYPE::TYPE_01,
+                                                        1,
+                                                        1,
+                                                        {{3, 2}, {4, 2}, {4, 3}, {4, 4}, {4, 5}},
+                                                        2,
+                                                        4},
+                                           TutorialCase{TUTORIAL_TYPE::TUTORIAL_03,
+                                                        2,
+                                                        TILE_TYPE::TYPE_02,
+                                                        2,
+                                                        2,
+                                                        {{3, 3}, {3, 4}, {4, 3}, {4, 4}},
+                                                        3,
+                                                        4}));
 
 TEST_F(Supply, TutorialBoardsMatchTheirPictures) {
     D().tutorial(TUTORIAL_TYPE::TUTORIAL_02);
     rules.SetTutorial();
     auto rows = BoardText::Write(G());
-    EXPECT_EQ(rows, (BoardText::Rows{"........", "........", "3333.333", "3333.333",
-                                     "3333.333", "333..333", "........", "........"}));
+    EXPECT_EQ(rows, (BoardText::Rows{"........", "........", "3333.333", "3333.333", "3333.333",
+                                     "333..333", "........", "........"}));
     EXPECT_TRUE(G().Tile(1, 2).isStar);
     EXPECT_TRUE(G().Tile(6, 3).isStar);
     D().tutorial(TUTORIAL_TYPE::TUTORIAL_END);

@@ -87,7 +87,8 @@ TEST_F(AppFrame, SceneSwitchesAtTheEndOfTheFrameAndKeepsSurvivors) {
     SceneManager::DontDestroyOnLoad(keeper);
     Ref<Probe> kept(keeper), gone(plain);
     int loaded = 0;
-    SceneManager::sceneLoaded().Add([&](const std::string& n) { loaded += n == "B"; });
+    auto token =
+        SceneManager::sceneLoaded().Add([&](const std::string& n) { loaded += n == "B"; });
     keeper->onUpdate = [] {
         if (SceneManager::activeSceneName() == "A") SceneManager::LoadScene("B");
     };
@@ -103,6 +104,7 @@ TEST_F(AppFrame, SceneSwitchesAtTheEndOfTheFrameAndKeepsSurvivors) {
     log.clear();
     app->Step(1.0f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"keeper.Update", "keeper.Late"}));
+    SceneManager::sceneLoaded().Remove(token);
 }
 
 TEST_F(AppFrame, UnknownSceneIsLoggedAndChangesNothing) {

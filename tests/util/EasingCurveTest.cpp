@@ -112,7 +112,9 @@ TEST_P(EasingCurveShape, EndPointsAreExactExceptExpoTails) {
     const bool endTail = type == E::easeOutExpo || type == E::easeInOutExpo;
     EXPECT_EQ(EasingCurve::GetValue(0, 1, 0, type) == 0.0f, !startTail);
     EXPECT_EQ(EasingCurve::GetValue(0, 1, 1, type) == 1.0f, !endTail);
-    if (!endTail) EXPECT_EQ(EasingCurve::GetValue(2, 7, 1, type), 7.0f);
+    if (!endTail) {
+        EXPECT_EQ(EasingCurve::GetValue(2, 7, 1, type), 7.0f);
+    }
 }
 
 // The 3-vector form is the float form per component, except the back-out overshoot.

@@ -9,7 +9,7 @@
 #include "tools/sim/Bot.h"
 
 class Autoplay {
-public:
+  public:
     struct Options {
         int64_t games = 1;
         uint64_t seed = 0;

@@ -6,7 +6,7 @@
 #include "core/BlockGameManager.h"
 
 class Bot {
-public:
+  public:
     enum class KIND { RANDOM, GREEDY };
     struct Move {
         int32_t slot, x, y;
@@ -15,6 +15,6 @@ public:
     // Nothing when no tray block fits (the flow then ends the game by itself).
     std::optional<Move> Choose(BlockGameManager& rules, bool tutorial) const;
 
-private:
+  private:
     KIND m_kind;
 };

@@ -81,8 +81,10 @@ ojson TrayJson() {
 ojson FlagsJson(EXCLAMATION_TYPE f) {
     ojson flags = ojson::array();
     const std::pair<EXCLAMATION_TYPE, const char*> names[] = {
-        {EXCLAMATION_TYPE::REMOVE_LINE, "REMOVE_LINE"}, {EXCLAMATION_TYPE::EDGE, "EDGE"},
-        {EXCLAMATION_TYPE::GAP, "GAP"},                 {EXCLAMATION_TYPE::PERFECT, "PERFECT"},
+        {EXCLAMATION_TYPE::REMOVE_LINE, "REMOVE_LINE"},
+        {EXCLAMATION_TYPE::EDGE, "EDGE"},
+        {EXCLAMATION_TYPE::GAP, "GAP"},
+        {EXCLAMATION_TYPE::PERFECT, "PERFECT"},
         {EXCLAMATION_TYPE::COMBO, "COMBO"}};
     for (auto [flag, name] : names)
         if (HasFlag(f, flag)) flags.push_back(name);

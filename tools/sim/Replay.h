@@ -5,7 +5,7 @@
 #include <string>
 
 class Replay {
-public:
+  public:
     // Exit code: 0 done, 2 unusable scenario (reason on `err`), 1 the game could not start.
     static int Run(const std::string& path, std::ostream& out, std::ostream& err);
 };

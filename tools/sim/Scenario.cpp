@@ -66,8 +66,9 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, size_t blockCou
         return std::nullopt;
     }
     try {
-        OnlyKeys(j, "scenario", {"seed", "coin", "combo", "putCount", "score", "state", "board",
-                                 "boardCoins", "boardStars", "steps"});
+        OnlyKeys(j, "scenario",
+                 {"seed", "coin", "combo", "putCount", "score", "state", "board", "boardCoins",
+                  "boardStars", "steps"});
         Scenario s;
         if (j.contains("seed")) s.seed = Int(j["seed"], "seed", INT64_MIN, INT64_MAX);
         if (j.contains("coin")) s.coin = (int32_t)Int(j["coin"], "coin", 0, INT32_MAX);
@@ -104,8 +105,7 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, size_t blockCou
             }
         if (j.contains("boardStars"))
             for (const json& c : Array(j["boardStars"], "boardStars")) {
-                if (!c.is_array() || c.size() != 2)
-                    throw Fail{"boardStars entries must be [x, y]"};
+                if (!c.is_array() || c.size() != 2) throw Fail{"boardStars entries must be [x, y]"};
                 s.boardStars.push_back({(int32_t)Int(c[0], "boardStars x", 0, 7),
                                         (int32_t)Int(c[1], "boardStars y", 0, 7)});
             }

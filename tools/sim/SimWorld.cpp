@@ -12,8 +12,7 @@
 #include "engine/Routine.h"
 #include "engine/Time.h"
 
-bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed,
-                    std::string& error) {
+bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, std::string& error) {
     Debug::SetQuiet(true);
     Time::Reset();
     Random::InitState(seed);
@@ -63,7 +62,9 @@ void SimWorld::Step() {
     Node::ProcessDestroyed();
 }
 
-bool SimWorld::IsIdle() const { return m_popups->IsIdle() && !m_game->IsBusy(); }
+bool SimWorld::IsIdle() const {
+    return m_popups->IsIdle() && !m_game->IsBusy();
+}
 
 bool SimWorld::AcceptsInput() const {
     const IngameData& g = DataManager::ingame();
@@ -82,8 +83,8 @@ bool SimWorld::RunUntilIdle(bool answerEveryPopup, int32_t maxFrames) {
     m_popups->autoClose = false;
     for (int32_t i = 0; i < maxFrames; ++i) {
         const auto& open = m_popups->openPopups();
-        bool waiting = !open.empty() &&
-                       (answerEveryPopup || open.front() == HeadlessPopups::POPUP::NEW_BLOCK);
+        bool waiting =
+            !open.empty() && (answerEveryPopup || open.front() == HeadlessPopups::POPUP::NEW_BLOCK);
         if (!waiting && !m_game->IsBusy()) return true;
         if (waiting) m_popups->CloseNext();
         Step();

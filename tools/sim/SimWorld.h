@@ -11,7 +11,7 @@
 #include "engine/Node.h"
 
 class SimWorld {
-public:
+  public:
     static constexpr float kFrame = 1.0f / 60;
 
     // Opens the store (in memory without a folder), seeds the generator and loads the tables
@@ -35,7 +35,7 @@ public:
     HeadlessPopups& popups() { return *m_popups; }
     static const char* StateName(GAME_STATE s);
 
-private:
+  private:
     std::unique_ptr<Node> m_root;
     GameManager* m_game = nullptr;
     HeadlessPopups* m_popups = nullptr;

@@ -1,0 +1,178 @@
+// The simulator as a program: replayed scenarios, autoplay determinism and the stored data it
+// leaves for the next run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/IngameData.h"
+#include "data/DataManager.h"
+#include "data/SaveKeyString.h"
+#include "engine/PlayerPrefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+fs::path SimPath() {
+    // build/tests/test_core -> build/tools/orrivale-sim
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
+           "orrivale-sim";
+}
+fs::path ScenarioDir() {
+    return fs::path(__FILE__).parent_path().parent_path() / "scenarios";
+}
+
+struct SimRun {
+    int code = -1;
+    std::vector<std::string> lines;
+};
+
+SimRun Sim(const std::string& args) {
+    SimRun r;
+    std::string cmd = SimPath().string() + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::string line;
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), (int)buf.size(), p)) {
+        line += buf.data();
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            r.lines.push_back(line);
+            line.clear();
+        }
+    }
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class SimTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(SimPath())) GTEST_SKIP() << "orrivale-sim not built";
+    }
+};
+
+TEST_F(SimTool, ReplayEdgeCoinsAndStars) {
+    SimRun r = Sim("replay " + (ScenarioDir() / "edge_coins_stars.json").string());
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.lines.size(), 6u);
+    std::vector<json> s;
+    for (auto& l : r.lines) s.push_back(json::parse(l));
+    EXPECT_FALSE(s[0]["accepted"]);  // onto filled cells
+    EXPECT_EQ(s[0]["score"], 100);
+    EXPECT_EQ(s[1]["lines"], json::parse(R"([["V",0],["H",0]])"));
+    EXPECT_EQ(s[1]["point"], 260);
+    EXPECT_EQ(s[1]["flags"], json::parse(R"(["REMOVE_LINE","EDGE"])"));
+    EXPECT_EQ(s[1]["coin"], 9);
+    EXPECT_EQ(s[2]["combo"], 0);
+    EXPECT_EQ(s[4]["point"], 311);
+    EXPECT_EQ(s[4]["flags"], json::parse(R"(["REMOVE_LINE","PERFECT"])"));
+    EXPECT_EQ(s[4]["coin"], 15);
+    EXPECT_EQ(s[4]["stars"], 2);
+    EXPECT_EQ(s[4]["board"][7], "........");
+    EXPECT_FALSE(s[5]["accepted"]);  // a 3 x 3 square over the edge
+    EXPECT_EQ(s[5]["putCount"], s[4]["putCount"]);
+    EXPECT_EQ(s[5]["state"], "PLAY_FIRST");
+}
+
+TEST_F(SimTool, ReplayGapPerfectCombo) {
+    SimRun r = Sim("replay " + (ScenarioDir() / "gap_combo_perfect.json").string());
+    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.lines.size(), 1u);
+    json s = json::parse(r.lines[0]);
+    EXPECT_EQ(s["point"], 1260);  // (1 + 10) x 2, x 15 gap, + 300 perfect, x 2 combo
+    EXPECT_EQ(s["flags"], json::parse(R"(["REMOVE_LINE","GAP","PERFECT","COMBO"])"));
+    EXPECT_EQ(s["state"], "PLAY_SECOND");
+}
+
+TEST_F(SimTool, InvalidScenariosExitWithTwo) {
+    fs::path dir = fs::temp_directory_path() / ("orrivale-sim-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const char* bad[] = {
+        "not json",
+        R"({"steps": [{"slot": 3, "x": 0, "y": 0}]})",
+        R"({"board": ["........"], "steps": []})",
+        R"({"board": ["........","........","........","........","........","........","........","...4...."], "steps": []})",
+        R"({"steps": [{"slot": 0, "x": 0, "y": 0, "tray": [{"block": 9999}, null, null]}]})",
+        R"({"stpes": []})",
+        R"({"state": "END", "steps": []})",
+    };
+    for (const char* text : bad) {
+        fs::path f = dir / "bad.json";
+        FILE* out = fopen(f.c_str(), "w");
+        fputs(text, out);
+        fclose(out);
+        EXPECT_EQ(Sim("replay " + f.string()).code, 2) << text;
+    }
+    EXPECT_EQ(Sim("replay " + (dir / "missing.json").string()).code, 2);
+    fs::remove_all(dir);
+}
+
+TEST_F(SimTool, AutoplayRepeatsAndLeavesAResumableStore) {
+    SimRun a = Sim("autoplay --games 4 --seed 21");
+    SimRun b = Sim("autoplay --games 4 --seed 21");
+    ASSERT_EQ(a.code, 0);
+    ASSERT_EQ(a.lines.size(), 5u);
+    ASSERT_EQ(b.lines.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(a.lines[i], b.lines[i]);
+    json summary = json::parse(a.lines[4]);
+    EXPECT_EQ(summary["games"], 4);
+    int64_t placements = 0;
+    for (size_t i = 0; i < 4; ++i)
+        placements += json::parse(a.lines[i])["placements"].get<int64_t>();
+    EXPECT_EQ(summary["placements"], placements);
+
+    fs::path dir = fs::temp_directory_path() / ("orrivale-sim-store-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    SimRun first = Sim("autoplay --games 3 --seed 5 --bot greedy --data-dir " + dir.string());
+    ASSERT_EQ(first.code, 0);
+    int64_t best = 0;
+    for (size_t i = 0; i < 3; ++i)
+        best = std::max(best, json::parse(first.lines[i])["score"].get<int64_t>());
+
+    auto readStore = [&](std::vector<int32_t>& tray, std::string& snapshot) {
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        DataManager::ResetForTests();
+        EXPECT_EQ(PlayerPrefs::GetString(SaveKeyString::BEST_SCORE), std::to_string(best));
+        EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN),
+                  json::parse(first.lines[2])["coin"].get<int32_t>());
+        EXPECT_FALSE(PlayerPrefs::GetString(SaveKeyString::CONSTELLATION).empty());
+        EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::TUTORIAL), 1);
+        snapshot = PlayerPrefs::GetString(SaveKeyString::INGAME);
+        IngameData& g = DataManager::ingame();
+        EXPECT_EQ(g.saveState, SAVE_GAME_STATE::PLAY_FIRST);
+        tray.clear();
+        for (auto& s : g.slotData) tray.push_back(s->blockData ? s->blockData->index : 0);
+        DataManager::ResetForTests();
+        PlayerPrefs::Close();
+        PlayerPrefs::OpenInMemory();
+    };
+    std::vector<int32_t> trayBefore, trayAfter;
+    std::string snapBefore, snapAfter;
+    readStore(trayBefore, snapBefore);
+    // A run with another seed and no games resumes the stored game and stores it back as it was.
+    SimRun second = Sim("autoplay --games 0 --seed 999 --data-dir " + dir.string());
+    ASSERT_EQ(second.code, 0);
+    readStore(trayAfter, snapAfter);
+    EXPECT_EQ(trayBefore, trayAfter);
+    EXPECT_EQ(snapBefore, snapAfter);
+    fs::remove_all(dir);
+}
+
+TEST_F(SimTool, BadOptionsExitWithTwo) {
+    EXPECT_EQ(Sim("").code, 2);
+    EXPECT_EQ(Sim("autoplay --games x --seed 1").code, 2);
+    EXPECT_EQ(Sim("autoplay --games 1 --seed 1 --bot clever").code, 2);
+    EXPECT_EQ(Sim("autoplay --games 1").code, 2);
+}
+
+}  // namespace
