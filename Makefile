@@ -32,7 +32,7 @@ test-asan: deps
 test: test-plain test-asan
 
 bench: build
-	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Orrivale: a block puzzle under the night sky"};
     cli.set_version_flag("--version", std::string("orrivale ") + ORRIVALE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without window or sound");
-    cli.add_option("--frames", o.frames, "Stop after N frames (headless frames last 1/60 s)")
+    cli.add_option("--frames", o.frames,
+                   "Stop after N frames (0: run until closed; headless frames last 1/60 s)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");

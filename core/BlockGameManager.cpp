@@ -184,7 +184,7 @@ uint64_t OccupiedMask(const IngameData::MapDatas& map) {
     uint64_t m = 0;
     for (int32_t x = 0; x < kMap; ++x)
         for (int32_t y = 0; y < kMap; ++y)
-            if (map[x][y].type != TILE_TYPE::NONE) m |= uint64_t{1} << (x * kMap + y);
+            m |= uint64_t{map[x][y].type != TILE_TYPE::NONE} << (x * kMap + y);
     return m;
 }
 

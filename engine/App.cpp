@@ -150,7 +150,14 @@ void App::RefreshOutputSize() {
         Screen::SetDpi(ddpi * (float)ow / (float)std::max(ww, 1));
     else
         Screen::SetDpi(96.0f);
-    RenderDevice::Set(m_renderer, (float)Screen::width() / Canvas::kReferenceResolution.x);
+    float scale = (float)Screen::width() / Canvas::kReferenceResolution.x;
+    RenderDevice::Set(m_renderer, scale);
+    // Sprites were rasterised for another size: redo them once the scale moved a lot, so a
+    // maximised window stays crisp without re-rasterising on every step of a drag.
+    if (m_rasterScale > 0 && (scale > m_rasterScale * 1.25f || scale < m_rasterScale * 0.8f))
+        SpriteLibrary::ReloadAll();
+    if (m_rasterScale <= 0 || scale > m_rasterScale * 1.25f || scale < m_rasterScale * 0.8f)
+        m_rasterScale = scale;
     Canvas::RefreshAll();
 }
 
@@ -170,6 +177,7 @@ void App::ResizeOutput(int width, int height) {
         SDL_FreeSurface(m_surface);
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
+        m_rasterScale = 0;
         RefreshOutputSize();
         SpriteLibrary::ReloadAll();
         return;
@@ -258,7 +266,8 @@ int App::Run(int64_t maxFrames) {
         firstFrame = false;
         Step(dt);
         ++frames;
-        if (!m_config.headless && frameBudget > 0) {
+        // Open-ended headless runs keep real time too; counted ones run flat out.
+        if ((!m_config.headless || maxFrames <= 0) && frameBudget > 0) {
             double spent = (double)(SDL_GetPerformanceCounter() - start) / freq;
             if (spent < frameBudget) SDL_Delay((Uint32)((frameBudget - spent) * 1000.0));
         }

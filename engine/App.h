@@ -83,6 +83,7 @@ class App {
     bool m_screenshotFailed = false;
     double m_updateMicros = 0;
     double m_drawMicros = 0;
+    float m_rasterScale = 0;  // pixels per canvas unit the sprites were rasterised at
 
     static inline App* s_instance = nullptr;
 };

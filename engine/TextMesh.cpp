@@ -48,10 +48,11 @@ void TextMesh::Refresh() const {
     TextLayoutParams p;
     p.font = m_font;
     p.bold = m_fontStyle == FontStyle::Bold;
-    p.pixelSize = PixelSize();
+    p.pixelSize = kMeasurePixels;
     p.alignment = m_alignment;
     p.lineSpacing = m_lineSpacing;
     m_texture.SetLayout(m_text, p);
+    m_texture.SetDrawPixelSize(PixelSize());
 }
 
 const ShapedText& TextMesh::layout() const {
@@ -59,14 +60,17 @@ const ShapedText& TextMesh::layout() const {
     return m_texture.layout();
 }
 
+const ShapedText& TextMesh::drawLayout() const {
+    Refresh();
+    return m_texture.drawLayout();
+}
+
 float TextMesh::GetWidth() const {
-    const ShapedText& l = layout();
-    return l.pixelSize > 0 ? l.width * emSize() / float(l.pixelSize) : 0.0f;
+    return layout().width * emSize() / float(kMeasurePixels);
 }
 
 float TextMesh::GetHeight() const {
-    const ShapedText& l = layout();
-    return l.pixelSize > 0 ? l.height * emSize() / float(l.pixelSize) : 0.0f;
+    return layout().height * emSize() / float(kMeasurePixels);
 }
 
 Rect TextMesh::GetLocalBounds() const {

@@ -16,6 +16,9 @@ class TextMesh : public Node {
   public:
     // Em size used when fontSize is 0.
     static constexpr int kDefaultFontSize = 16;
+    // Texts are laid out and measured at this em size in pixels and scaled, so measuring
+    // does not depend on the screen and size sweeps open no fonts.
+    static constexpr int kMeasurePixels = 64;
 
     explicit TextMesh(std::string name = "TextMesh");
 
@@ -50,8 +53,9 @@ class TextMesh : public Node {
 
     void CollectDraw(DrawList& list) const override;
 
-    // The layout behind the quad (tests and tools).
+    // The measuring layout (at kMeasurePixels) and the one the texture is drawn from.
     const ShapedText& layout() const;
+    const ShapedText& drawLayout() const;
 
   private:
     int PixelSize() const;

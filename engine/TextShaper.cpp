@@ -30,8 +30,12 @@ bool IsThaiMark(uint32_t c) {
     return c == 0x0E31 || In(c, 0x0E34, 0x0E3A) || In(c, 0x0E47, 0x0E4E);
 }
 
-bool IsJoinerOrSelector(uint32_t c) {
-    return c == 0x200C || c == 0x200D || In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF);
+// Invisible format characters (joiners, zero-width space, direction marks, byte order
+// mark, soft hyphen, variation selectors): HarfBuzz hides them; they ride with the
+// character before them.
+bool IsIgnorable(uint32_t c) {
+    return c == 0x00AD || In(c, 0x200B, 0x200F) || In(c, 0x2060, 0x2064) || c == 0xFEFF ||
+           c == 0x061C || In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF);
 }
 
 bool IsCombiningMark(uint32_t c) {
@@ -39,7 +43,7 @@ bool IsCombiningMark(uint32_t c) {
            In(c, 0x1DC0, 0x1DFF) || In(c, 0x20D0, 0x20FF) || In(c, 0xFE20, 0xFE2F) ||
            In(c, 0x064B, 0x065F) || c == 0x0670 || In(c, 0x06D6, 0x06DC) || In(c, 0x06DF, 0x06E4) ||
            In(c, 0x06E7, 0x06E8) || In(c, 0x06EA, 0x06ED) || In(c, 0x08D3, 0x08FF) ||
-           In(c, 0x3099, 0x309A) || IsThaiMark(c) || IsJoinerOrSelector(c);
+           In(c, 0x3099, 0x309A) || IsThaiMark(c) || IsIgnorable(c);
 }
 
 Sc ScriptOf(uint32_t c) {
@@ -58,7 +62,7 @@ Sc ScriptOf(uint32_t c) {
         In(c, 0xA640, 0xA69F))
         return Sc::Cyrillic;
     if (In(c, 0x0600, 0x06FF) || In(c, 0x0750, 0x077F) || In(c, 0x08A0, 0x08FF) ||
-        In(c, 0xFB50, 0xFDFF) || In(c, 0xFE70, 0xFEFF))
+        In(c, 0xFB50, 0xFDFF) || In(c, 0xFE70, 0xFEFC))
         return Sc::Arabic;
     if (In(c, 0x1100, 0x11FF) || In(c, 0x3130, 0x318F) || In(c, 0xA960, 0xA97F) ||
         In(c, 0xAC00, 0xD7FF) || In(c, 0xFFA0, 0xFFDC))
@@ -85,6 +89,8 @@ Bc BidiOf(uint32_t c, Sc sc) {
         c == 0x066A || In(c, 0x2030, 0x2034) || In(c, 0x20A0, 0x20CF))
         return Bc::ET;
     if (c == ',' || c == '.' || c == '/' || c == ':' || c == 0xA0 || c == 0x060C) return Bc::CS;
+    if (c == 0x200E) return Bc::L;  // left-to-right mark
+    if (c == 0x200F || c == 0x061C) return Bc::R;
     if (sc == Sc::Inherited) return Bc::NSM;
     if (sc == Sc::Arabic) return Bc::R;
     if (In(c, 0x0590, 0x05FF) || In(c, 0x07C0, 0x085F) || In(c, 0xFB1D, 0xFB4F)) return Bc::R;
@@ -263,7 +269,7 @@ void ResolveFaces(std::vector<Cp>& v, size_t b, size_t e, bool bold, Face han) {
     const Face chain[] = {Face::Latin, han, Face::Arabic, Face::Thai};
     for (size_t i = b; i < e; ++i) {
         Cp& c = v[i];
-        if (IsJoinerOrSelector(c.cp) && i > b) {
+        if (IsIgnorable(c.cp) && i > b) {
             c.face = v[i - 1].face;
             continue;
         }
@@ -309,7 +315,7 @@ bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i) {
     const Cp& p = v[i - 1];
     const Cp& c = v[i];
     if (c.bc == Bc::WS || IsCombiningMark(c.cp)) return false;
-    if (p.bc == Bc::WS) return true;
+    if (p.bc == Bc::WS || p.cp == 0x200B) return true;
     if (IsClosingOrSmall(c.cp) || IsOpening(p.cp)) return false;
     if (p.cp == '-' && i >= b + 2 && v[i - 2].bc == Bc::L) return true;
     if (p.cp == 0x2014 || p.cp == 0x2013) return true;

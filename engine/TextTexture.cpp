@@ -79,11 +79,28 @@ bool TextTexture::SetLayout(std::string_view text, const TextLayoutParams& param
     TextShaper::Shape(text, m_params, m_layout);
     m_hasLayout = true;
     m_dirty = true;
+    m_drawValid = false;
     return true;
 }
 
+void TextTexture::SetDrawPixelSize(int pixelSize) {
+    if (pixelSize == m_drawPixelSize) return;
+    m_drawPixelSize = pixelSize;
+    m_drawValid = false;
+    m_dirty = true;
+}
+
+const ShapedText& TextTexture::drawLayout() const {
+    if (m_drawPixelSize <= 0 || m_drawPixelSize == m_layout.pixelSize) return m_layout;
+    if (!m_drawValid) {
+        TextShaper::Rescale(m_layout, m_drawPixelSize, m_draw);
+        m_drawValid = true;
+    }
+    return m_draw;
+}
+
 SDL_Surface* TextTexture::RenderSurface() const {
-    const ShapedText& t = m_layout;
+    const ShapedText& t = drawLayout();
     if (t.width <= 0 || t.height <= 0) return nullptr;
     if (t.width > kMaxSide || t.height > kMaxSide) {
         Debug::LogError(fmt::format("Text too large to draw : {} x {}", t.width, t.height));

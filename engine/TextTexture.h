@@ -18,16 +18,22 @@ class TextTexture {
     TextTexture& operator=(const TextTexture&) = delete;
 
     // Lays the text out again when anything differs from the last call; true when it did.
+    // params.pixelSize is the size it is laid out and measured at.
     bool SetLayout(std::string_view text, const TextLayoutParams& params);
+    // The size the glyphs are rasterised at (0: the layout's own). The lines stay those of
+    // the layout; only the runs are measured again.
+    void SetDrawPixelSize(int pixelSize);
     const ShapedText& layout() const { return m_layout; }
-    int width() const { return m_layout.width; }
-    int height() const { return m_layout.height; }
+    const ShapedText& drawLayout() const;
+    // The texture's size in pixels.
+    int width() const { return drawLayout().width; }
+    int height() const { return drawLayout().height; }
 
     // The texture of the current layout, rendered on first use after a change. Null when
     // there is no renderer, nothing to draw, or the fonts are missing.
     SDL_Texture* texture();
 
-    // Renders the current layout into a new ARGB8888 surface (the caller frees it).
+    // Renders the draw layout into a new ARGB8888 surface (the caller frees it).
     SDL_Surface* RenderSurface() const;
 
     // Frees every live text texture (they are rendered again on next use). Runs on
@@ -41,6 +47,9 @@ class TextTexture {
     void Release();
 
     ShapedText m_layout;
+    mutable ShapedText m_draw;
+    mutable bool m_drawValid = false;
+    int m_drawPixelSize = 0;
     std::string m_font;
     TextLayoutParams m_params;
     bool m_hasLayout = false;

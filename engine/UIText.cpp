@@ -7,13 +7,17 @@
 #include "engine/RenderDevice.h"
 
 namespace {
+// Laid out and measured at one em size and scaled: measuring never depends on the screen,
+// and size searches (best fit, self-fitting texts) open no fonts.
+constexpr int kMeasurePixels = 64;
+
 int PixelsFor(int fontSize) {
     float px = float(fontSize) * RenderDevice::pixelsPerCanvasUnit();
     return std::clamp(int(std::lround(px)), 1, 512);
 }
-// Canvas units per layout pixel of a text shaped for this font size.
-float CanvasPerPixel(int fontSize, const ShapedText& l) {
-    return l.pixelSize > 0 ? float(fontSize) / float(l.pixelSize) : 0.0f;
+// Canvas units per measuring pixel at this font size.
+float CanvasPerPixel(int fontSize) {
+    return float(fontSize) / float(kMeasurePixels);
 }
 }  // namespace
 
@@ -39,10 +43,9 @@ TextLayoutParams UIText::Params(int size, bool wrapped) const {
     TextLayoutParams p;
     p.font = m_font;
     p.bold = m_fontStyle == FontStyle::Bold;
-    p.pixelSize = PixelsFor(size);
+    p.pixelSize = kMeasurePixels;
     if (wrapped && size > 0) {
-        // The limit in the layout's pixels, so it scales with the size being tried.
-        float w = rect().width * float(p.pixelSize) / float(size);
+        float w = rect().width / CanvasPerPixel(size);
         p.maxWidth = std::max(1, int(std::floor(w)));
     }
     p.alignment = TextAnchorAlignment(alignment);
@@ -68,7 +71,7 @@ int UIText::BestFitSize() const {
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
         TextShaper::Shape(m_text, Params(mid, wrap), probe);
-        float k = CanvasPerPixel(mid, probe);
+        float k = CanvasPerPixel(mid);
         bool fits = probe.width * k <= r.width + 0.01f && probe.height * k <= r.height + 0.01f;
         if (fits) {
             best = mid;
@@ -98,6 +101,7 @@ int UIText::appliedFontSize() const {
 void UIText::Refresh() const {
     int size = appliedFontSize();
     m_texture.SetLayout(m_text, Params(size, wrap));
+    m_texture.SetDrawPixelSize(PixelsFor(size));
 }
 
 const ShapedText& UIText::layout() const {
@@ -105,22 +109,36 @@ const ShapedText& UIText::layout() const {
     return m_texture.layout();
 }
 
+const ShapedText& UIText::drawLayout() const {
+    Refresh();
+    return m_texture.drawLayout();
+}
+
 float UIText::preferredWidth() const {
-    int w = 0, h = 0;
-    TextShaper::Measure(m_text, Params(m_fontSize, false), w, h);
-    return w * float(m_fontSize) / float(PixelsFor(m_fontSize));
+    // Independent of the font size at the measuring size: keep it per text.
+    bool bold = m_fontStyle == FontStyle::Bold;
+    if (m_unwrappedWidth < 0 || m_unwrappedText != m_text || m_unwrappedFont != m_font ||
+        m_unwrappedBold != bold) {
+        int w = 0, h = 0;
+        TextShaper::Measure(m_text, Params(m_fontSize, false), w, h);
+        m_unwrappedText = m_text;
+        m_unwrappedFont = m_font;
+        m_unwrappedBold = bold;
+        m_unwrappedWidth = w;
+    }
+    return m_unwrappedWidth * CanvasPerPixel(m_fontSize);
 }
 
 float UIText::preferredHeight() const {
     static ShapedText probe;
     TextShaper::Shape(m_text, Params(m_fontSize, wrap), probe);
-    return probe.height * CanvasPerPixel(m_fontSize, probe);
+    return probe.height * CanvasPerPixel(m_fontSize);
 }
 
 Rect UIText::GetTextBounds() const {
     Refresh();
     const ShapedText& l = m_texture.layout();
-    float k = CanvasPerPixel(appliedFontSize(), l);
+    float k = CanvasPerPixel(appliedFontSize());
     float w = l.width * k, h = l.height * k;
     Rect r = rect();
     float left = r.x + TextAnchorX(alignment) * (r.width - w);

@@ -48,7 +48,9 @@ class UIText : public UIGraphic {
     Rect GetTextBounds() const;
 
     void CollectDraw(DrawList& list) const override;
+    // The measuring layout and the one the texture is drawn from.
     const ShapedText& layout() const;
+    const ShapedText& drawLayout() const;
 
   private:
     TextLayoutParams Params(int fontSize, bool wrapped) const;
@@ -71,4 +73,7 @@ class UIText : public UIGraphic {
     bool FitKeyMatches(const Rect& r) const;
     mutable FitKey m_fitKey;
     mutable int m_fitSize = -1;
+    mutable std::string m_unwrappedText, m_unwrappedFont;
+    mutable bool m_unwrappedBold = false;
+    mutable int m_unwrappedWidth = -1;
 };

@@ -167,12 +167,13 @@ Routine EasedByTime(NodeRef target, Vector3 from, Vector3 to, bool isWorld, floa
     if (delay >= 0) co_await WaitSeconds{delay};
     float p = 0;
     do {
-        if (!target) break;
+        // Destroyed counts from the moment Destroy is called, not only once it is deleted.
+        if (Node* n = target.get(); !n || n->IsDestroyed()) break;
         p = Tween::Advance(p, FrameTime(unscaled), time);
         Place(target, isWorld, EasingCurve::GetValue(from, to, p, type));
         co_await NextFrame{};
     } while (p < 1);
-    Place(target, isWorld, to);
+    if (Node* n = target.get(); n && !n->IsDestroyed()) Place(target, isWorld, to);
     if (onComplete) onComplete();
 }
 

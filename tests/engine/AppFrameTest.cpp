@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,8 +88,7 @@ TEST_F(AppFrame, SceneSwitchesAtTheEndOfTheFrameAndKeepsSurvivors) {
     SceneManager::DontDestroyOnLoad(keeper);
     Ref<Probe> kept(keeper), gone(plain);
     int loaded = 0;
-    auto token =
-        SceneManager::sceneLoaded().Add([&](const std::string& n) { loaded += n == "B"; });
+    auto token = SceneManager::sceneLoaded().Add([&](const std::string& n) { loaded += n == "B"; });
     keeper->onUpdate = [] {
         if (SceneManager::activeSceneName() == "A") SceneManager::LoadScene("B");
     };
@@ -125,6 +125,19 @@ TEST_F(AppFrame, QuitRaisesItsNoticeOnceAndEndsTheLoop) {
     app->Run(100);
     EXPECT_LE(Time::frameCount - before, 3);
     Application::Quit();
+    EXPECT_EQ(quits, 1);
+    Application::onQuit().Remove(token);
+}
+
+TEST_F(AppFrame, TerminationSignalBecomesAnOrderlyQuit) {
+    int quits = 0;
+    auto token = Application::onQuit().Add([&] { ++quits; });
+    std::raise(SIGTERM);
+    EXPECT_EQ(quits, 0);  // nothing runs inside the signal handler
+    app->Step(1.0f / 60);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(Application::isQuitting());
+    EXPECT_EQ(app->Run(10), 0);  // the loop ends at once
     EXPECT_EQ(quits, 1);
     Application::onQuit().Remove(token);
 }

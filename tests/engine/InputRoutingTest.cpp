@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/App.h"
 #include "engine/Canvas.h"
@@ -13,6 +14,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIScrollArea.h"
+#include "engine/UIToggle.h"
 
 namespace {
 
@@ -211,6 +213,29 @@ TEST_F(InputRouting, TouchWithItsSynthesisedMouseIsOnePress) {
     EXPECT_EQ(clicks, 2);
     app->Step(1.0f / 60);
     EXPECT_FALSE(Input::GetMouseButtonDown());
+}
+
+TEST_F(InputRouting, ToggleFlipsOnClickShowsItsMarkAndIgnoresPressesWhenNotInteractable) {
+    auto* t = canvas->AddChild<UIToggle>();
+    t->sizeDelta = {100, 100};
+    auto* mark = t->AddChild<UIImage>("Check");
+    t->graphic = mark;
+    t->SetIsOnWithoutNotify(false);
+    std::vector<bool> changes;
+    t->onValueChanged.Add([&](bool on) { changes.push_back(on); });
+    Tap(ScreenOfCanvas({0, 0}));
+    Tap(ScreenOfCanvas({0, 0}));
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(mark->activeSelf());
+    t->interactable = false;
+    Tap(ScreenOfCanvas({0, 0}));
+    EXPECT_EQ(changes.size(), 2u);
+    // The press shrinks the toggle and the release restores it exactly.
+    t->interactable = true;
+    Input::SimulatePointerDown(ScreenOfCanvas({0, 0}));
+    EXPECT_LT(t->localScale().x, 1.0f);
+    Input::SimulatePointerUp(ScreenOfCanvas({0, 0}));
+    EXPECT_FLOAT_EQ(t->localScale().x, 1.0f);
 }
 
 TEST_F(InputRouting, KeysAndBackKeyBelongToTheNextFrame) {

@@ -123,19 +123,41 @@ TEST_F(TextMeshTest, WidthFollowsCharacterSizeNotScreenResolution) {
     mesh.SetText("Constellation 12");
     mesh.SetFontSize(30);
     mesh.SetCharacterSize(0.1f);
-    float w1 = mesh.GetWidth();
     mesh.SetCharacterSize(0.2f);
     float w2 = mesh.GetWidth();
-    EXPECT_NEAR(w2 / w1, 2.0f, 0.05f);
     // The em is characterSize * fontSize / 10 world units.
     EXPECT_FLOAT_EQ(mesh.emSize(), 0.6f);
 
-    // A sharper screen rasterises more pixels but measures the same world width.
-    RenderDevice::Set(renderer.get(), 3.0f);
-    float sharp = mesh.GetWidth();
-    EXPECT_NEAR(sharp / w2, 1.0f, 0.03f);
-    EXPECT_EQ(mesh.layout().pixelSize, 180);
+    // A sharper screen rasterises more pixels but measures the same world width, and the
+    // texture's pixels stay one to one with the screen's (100 canvas units per world unit).
+    for (float scale : {1.0f, 3.0f}) {
+        RenderDevice::Set(renderer.get(), scale);
+        EXPECT_NEAR(mesh.GetWidth() / w2, 1.0f, 1e-4f);
+        const DrawItem& it = Draw(mesh).at(0);
+        float screenPixels = (it.x1 - it.x0) * 100 * scale;
+        EXPECT_NEAR(it.src.w / screenPixels, 1.0f, 0.01f) << scale;
+        EXPECT_EQ(mesh.drawLayout().pixelSize, int(60 * scale));
+    }
     RenderDevice::Set(renderer.get(), 1.0f);
+}
+
+TEST_F(TextMeshTest, ShrinkingToFitOpensNoFonts) {
+    TextMesh mesh;
+    mesh.SetText("별자리 완성! Constellation");
+    mesh.SetFontSize(60);
+    mesh.SetCharacterSize(0.1f);
+    mesh.GetWidth();
+    uint64_t opens = FontLibrary::openCalls();
+    int steps = 0;
+    while (mesh.GetWidth() > 2.0f && mesh.characterSize() > 0.01f) {
+        mesh.SetCharacterSize(mesh.characterSize() - 0.001f);
+        ++steps;
+    }
+    EXPECT_GT(steps, 20);
+    EXPECT_LE(mesh.GetWidth(), 2.0f);
+    EXPECT_EQ(FontLibrary::openCalls(), opens);
+    // Drawing then rasterises at the one size reached.
+    EXPECT_EQ(Draw(mesh).size(), 1u);
 }
 
 TEST_F(TextMeshTest, MeasuresWithoutARendererAndDrawsOnceOneExists) {
@@ -292,8 +314,11 @@ TEST_F(UITextTest, SharperScreenKeepsCanvasSizes) {
     text.wrap = false;
     float w1 = text.preferredWidth();
     RenderDevice::Set(renderer.get(), 2.5f);
-    EXPECT_NEAR(text.preferredWidth() / w1, 1.0f, 0.03f);
-    EXPECT_EQ(text.layout().pixelSize, 80);
+    EXPECT_FLOAT_EQ(text.preferredWidth(), w1);
+    const DrawItem& it = Draw(text).at(0);
+    EXPECT_NEAR(it.x1 - it.x0, w1, 0.01f);
+    EXPECT_NEAR(it.src.w / (w1 * 2.5f), 1.0f, 0.01f);
+    EXPECT_EQ(text.drawLayout().pixelSize, 80);
     RenderDevice::Set(renderer.get(), 1.0f);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -428,6 +429,35 @@ TEST_F(TextShaperTest, MissingFontFilesDrawNothingAndLogOncePerFile) {
     }
     FontLibrary::SetFontDirectory(dir);
     EXPECT_FALSE(Shape("Hello").fontsMissing);
+}
+
+TEST_F(TextShaperTest, InvisibleFormatCharactersDrawNothingAndSteerLayout) {
+    // A byte order mark neither turns the paragraph around nor takes width.
+    ShapedText bom = Shape("\xEF\xBB\xBFScore");
+    EXPECT_FALSE(bom.rtl);
+    EXPECT_NEAR(bom.width, Width("Score"), 1);
+    // A right-to-left mark sets the paragraph's direction ahead of its first letter.
+    EXPECT_TRUE(Shape("\xE2\x80\x8F"
+                      "Score 100")
+                    .rtl);
+    EXPECT_FALSE(Shape("Score 100").rtl);
+    // Zero-width spaces are where Thai lines may break, and they draw nothing.
+    const char* word = "รางวัล";
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += std::string(i ? "\xE2\x80\x8B" : "") + word;
+    ShapedText t = Shape(text, 24, Width(word, 24) * 2 + 4);
+    ASSERT_GT(t.lines.size(), 1u);
+    for (const ShapedLine& l : t.lines) {
+        std::string line;
+        for (uint32_t i = l.firstRun; i < l.firstRun + l.runCount; ++i)
+            line += RunText(t, t.runs[i]);
+        // Every line holds whole words.
+        std::string stripped;
+        for (size_t at = 0; (at = line.find(word, at)) != std::string::npos; at += strlen(word))
+            stripped += word;
+        EXPECT_GE(stripped.size() + 6, line.size()) << line;
+        EXPECT_EQ(line.rfind(word, 0), 0u) << line;
+    }
 }
 
 TEST_F(TextShaperTest, InvalidUtf8DoesNotBreakLayout) {
