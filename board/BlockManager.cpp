@@ -68,7 +68,9 @@ bool BlockManager::IsSliding(int32_t slotIndex) const {
     return IsSlot(slotIndex) && m_slideRoutines[slotIndex].IsRunning();
 }
 
-void BlockManager::Init() { CreateBlock(); }
+void BlockManager::Init() {
+    CreateBlock();
+}
 
 void BlockManager::CreateBlock() {
     auto* pool = PoolingManager::Instance();
@@ -87,8 +89,7 @@ void BlockManager::CreateBlock() {
 
 void BlockManager::WireBlock(int32_t slotIndex) {
     m_gameBlocks[slotIndex]->SetData(
-        slotIndex,
-        [this](Vector3 p, SlotData& s, GameBlock* b) { CallbackSelectBlock(p, s, b); },
+        slotIndex, [this](Vector3 p, SlotData& s, GameBlock* b) { CallbackSelectBlock(p, s, b); },
         [this](Vector3 p, SlotData& s, GameBlock* b) { CallbackBlockDrag(p, s, b); },
         [this](Vector3 p, SlotData& s, GameBlock* b) { CallbackDeselectBlock(p, s, b); },
         [this](int32_t i, GameBlock* b) { BackPosition(i, b); });
@@ -198,7 +199,9 @@ void BlockManager::ShowEnableBlock(int32_t x, int32_t y, const SlotData& slotDat
     m_transRootEnableBlock->SetActive(true);
 }
 
-void BlockManager::HideEnableBlock() { m_transRootEnableBlock->SetActive(false); }
+void BlockManager::HideEnableBlock() {
+    m_transRootEnableBlock->SetActive(false);
+}
 
 void BlockManager::ShowNoTouchEffect(int32_t slotIndex) {
     if (GameBlock* block = GetGameBlock(slotIndex)) block->SetNoTouchEffect(true);

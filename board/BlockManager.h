@@ -16,7 +16,7 @@ class GameBlock;
 class GameTile;
 
 class BlockManager : public Node, public IBlockView {
-public:
+  public:
     static constexpr float kSlideTime = 0.4f;
 
     // Builds the drag root, the ghost root and the tray with its three slots at the shared
@@ -63,10 +63,10 @@ public:
     // The easing of every slot slide; set by the scene (a quick ease-out by default).
     Util::AnimationCurve animationCurveLastSlot;
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     static bool IsSlot(int32_t slotIndex) { return slotIndex >= 0 && slotIndex < kCount; }
     void WireBlock(int32_t slotIndex);
     static constexpr int32_t kCount = ConstData::blockCount;

@@ -24,7 +24,9 @@ namespace {
 using EASING_TYPE = Util::EasingCurve::EASING_TYPE;
 using COIN_TYPE = TileData::COIN_TYPE;
 
-float PlanarDistance(Vector3 a, Vector3 b) { return (a.xy() - b.xy()).Length(); }
+float PlanarDistance(Vector3 a, Vector3 b) {
+    return (a.xy() - b.xy()).Length();
+}
 
 template <typename T>
 T* Take(Node* root, Vector3 localPosition) {
@@ -56,8 +58,9 @@ Vector3 EffectManager::GetStarPosition(const ConstellationMapStarTableData& tabl
 
 Vector3 EffectManager::GetBezierPosition(Vector3 from, Vector3 to) {
     float midX = (from.x + to.x) * 0.5f;
-    float x = Random::Range(0, 2) == 0 ? Random::Range(std::min(from.x, midX), std::max(from.x, midX))
-                                       : Random::Range(std::min(midX, to.x), std::max(midX, to.x));
+    float x = Random::Range(0, 2) == 0
+                  ? Random::Range(std::min(from.x, midX), std::max(from.x, midX))
+                  : Random::Range(std::min(midX, to.x), std::max(midX, to.x));
     float y = from.y + (to.y - from.y) * Random::Range(1.0f / 3.0f, 2.0f / 3.0f);
     return {x, y, 0};
 }
@@ -67,8 +70,8 @@ void EffectManager::ShowScore(int32_t x, int32_t y, const BlockData& blockData, 
         view->ShowScore(score);
 }
 
-void EffectManager::ShowExclamation(int32_t x, int32_t y, const BlockData& blockData,
-                                    int32_t count, EXCLAMATION_TYPE type) {
+void EffectManager::ShowExclamation(int32_t x, int32_t y, const BlockData& blockData, int32_t count,
+                                    EXCLAMATION_TYPE type) {
     auto* view = Take<GameExclamationEffect>(this, GetScorePosition(x, y + 1, blockData));
     if (!view) return;
     if (type == EXCLAMATION_TYPE::REMOVE_LINE)
@@ -99,7 +102,9 @@ void EffectManager::ShowCombo(int32_t x, int32_t y, const BlockData& blockData, 
     ShowExclamation(x, y, blockData, count, EXCLAMATION_TYPE::COMBO);
 }
 
-void EffectManager::ShowPerfect() { Take<GamePerfectEffect>(this, kPerfectPosition); }
+void EffectManager::ShowPerfect() {
+    Take<GamePerfectEffect>(this, kPerfectPosition);
+}
 
 void EffectManager::ShowCoinEffect(std::span<TileData* const> coinTile) {
     for (const TileData* tile : coinTile)
@@ -134,8 +139,8 @@ void EffectManager::SendCoin(const TileData& tileData) {
     }
     Vector3 target = CoinTarget();
     float t = PlanarDistance(start, target) / kCoinSpeed;
-    coin->StartRoutine(Util::Tween::TweenScale(coin, Vector3::one(), kCoinEndScale, t,
-                                               EASING_TYPE::linear));
+    coin->StartRoutine(
+        Util::Tween::TweenScale(coin, Vector3::one(), kCoinEndScale, t, EASING_TYPE::linear));
     coin->StartRoutine(coin->MoveAlong(start, GetBezierPosition(start, target), target, t,
                                        [this, coin] { LandCoin(coin); }));
 }
@@ -172,8 +177,8 @@ Routine EffectManager::SendStar(TileData tileData, ConstellationStarData* starDa
     Vector3 target = m_transRootCoin->InverseTransformPoint(GetStarPosition(*starData->tableData));
     target.z = 0;
 
-    star->StartRoutine(Util::Move::MoveByTime(star, start, rise, false, kStarRiseTime,
-                                              EASING_TYPE::linear));
+    star->StartRoutine(
+        Util::Move::MoveByTime(star, start, rise, false, kStarRiseTime, EASING_TYPE::linear));
     co_await Util::Tween::TweenScale(star, Vector3::one(), Vector3{2, 2, 2}, kStarRiseTime,
                                      EASING_TYPE::linear);
     co_await WaitSeconds{kStarHold};
@@ -181,8 +186,8 @@ Routine EffectManager::SendStar(TileData tileData, ConstellationStarData* starDa
     float speed = Random::Range(kStarSpeedMin, kStarSpeedMax);
     float t = Vector3::Distance(rise, target) / speed;
     float s = starData->tableData->IsBig() ? 0.5f : 0.25f;
-    star->StartRoutine(
-        Util::Tween::TweenScale(star, Vector3{2, 2, 2}, Vector3{s, s, 0}, t, EASING_TYPE::easeInCubic));
+    star->StartRoutine(Util::Tween::TweenScale(star, Vector3{2, 2, 2}, Vector3{s, s, 0}, t,
+                                               EASING_TYPE::easeInCubic));
     co_await Util::Move::MoveByTime(star, rise, target, false, t, EASING_TYPE::linear);
 
     // Back to the pool first, so the star does not report the landing a second time.

@@ -21,7 +21,7 @@ struct ConstellationMapStarTableData;
 class GameCoinEffect;
 
 class EffectManager : public Node, public IEffectView {
-public:
+  public:
     static constexpr float kTileSize = 0.78f;
     // Where the perfect burst stands over the board (in the manager's frame).
     static constexpr Vector3 kPerfectPosition{2.73f, 3.98f, 0};
@@ -66,7 +66,7 @@ public:
     // The control point of a coin's curve from -> to.
     static Vector3 GetBezierPosition(Vector3 from, Vector3 to);
 
-private:
+  private:
     Vector3 CoinTarget() const;
     void LandCoin(GameCoinEffect* coin);
     void ShowExclamation(int32_t x, int32_t y, const BlockData& blockData, int32_t count,

@@ -68,8 +68,8 @@ void GameBlock::SetTile() {
         }
         if (auto* shadow = pool->PopItem<GameTile>()) {
             Util::Transform::SetParent(shadow, m_transRootShadow, false, local);
-            shadow->SetData(t.x, t.y, TileData::TILE_TYPE::SHADOW, TileData::COIN_TYPE::NONE,
-                            false, Color::white());
+            shadow->SetData(t.x, t.y, TileData::TILE_TYPE::SHADOW, TileData::COIN_TYPE::NONE, false,
+                            Color::white());
             m_listShadowTiles.push_back(shadow);
         }
     }
@@ -91,7 +91,9 @@ void GameBlock::SetNoTouchEffect(bool isEnable) {
     if (!isEnable && m_transRoot) m_transRoot->SetLocalPosition({0, 0, 0});
 }
 
-bool GameBlock::isNoTouchEffect() const { return m_animNoTouch && m_animNoTouch->activeSelf(); }
+bool GameBlock::isNoTouchEffect() const {
+    return m_animNoTouch && m_animNoTouch->activeSelf();
+}
 
 void GameBlock::ChangeRemoveableLine(int32_t x, int32_t y, const RemoveLineArray& removeLineDatas) {
     if (!m_slotData) return;
@@ -133,7 +135,9 @@ void GameBlock::SetHeldLook(bool isHeld) {
     for (GameTile* tile : m_listShadowTiles) tile->SetSortingOrder(shadowOrder);
 }
 
-void GameBlock::FollowPointer(Vector3 pointerWorld) { SetPosition(GetHoldPosition(pointerWorld)); }
+void GameBlock::FollowPointer(Vector3 pointerWorld) {
+    SetPosition(GetHoldPosition(pointerWorld));
+}
 
 void GameBlock::ReturnToSlot() {
     IsSelect = false;
@@ -141,8 +145,7 @@ void GameBlock::ReturnToSlot() {
 }
 
 void GameBlock::OnPointerDown(const PointerEventData& e) {
-    if (!m_slotData || m_slotData->state != SlotData::SLOT_STATE::PUT_ENABLE ||
-        !IsInputAllowed())
+    if (!m_slotData || m_slotData->state != SlotData::SLOT_STATE::PUT_ENABLE || !IsInputAllowed())
         return;
     CoreLink::PlaySFX(CoreLink::SFX_TYPE::GRIP);
     IsSelect = true;
@@ -157,8 +160,7 @@ void GameBlock::OnDrag(const PointerEventData& e) {
 void GameBlock::OnPointerUp(const PointerEventData& e) {
     if (!IsInputAllowed()) return;
     // An empty slot has nothing to drop.
-    if (!m_slotData || m_slotData->state == SlotData::SLOT_STATE::EMPTY ||
-        !m_slotData->blockData) {
+    if (!m_slotData || m_slotData->state == SlotData::SLOT_STATE::EMPTY || !m_slotData->blockData) {
         IsSelect = false;
         return;
     }
@@ -184,4 +186,6 @@ void GameBlock::Update() {
     if (m_actionDrag) m_actionDrag(position(), *m_slotData, this);
 }
 
-void GameBlock::OnDisable() { IsSelect = false; }
+void GameBlock::OnDisable() {
+    IsSelect = false;
+}

@@ -15,7 +15,7 @@ class Animator;
 class GameTile;
 
 class GameBlock : public Collider2D, public IGameBlockView {
-public:
+  public:
     static constexpr std::string_view kClassName = "GameBlock";
     using BlockAction =
         std::function<void(Vector3 position, SlotData& slotData, GameBlock* gameBlock)>;
@@ -40,7 +40,8 @@ public:
     void SetTile();
     void SetEnablePutBlock();
     void SetNoTouchEffect(bool isEnable);
-    void ChangeRemoveableLine(int32_t x, int32_t y, const RemoveLineArray& removeLineDatas) override;
+    void ChangeRemoveableLine(int32_t x, int32_t y,
+                              const RemoveLineArray& removeLineDatas) override;
     void ResetMapTileType() override;
 
     // Pointer, routed by the engine's input.
@@ -62,11 +63,11 @@ public:
 
     bool IsSelect = false;
 
-protected:
+  protected:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     // Play input is taken only in the tutorial and the two play states, without a popup.
     static bool IsInputAllowed();
     void FollowPointer(Vector3 pointerWorld);

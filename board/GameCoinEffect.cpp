@@ -20,7 +20,9 @@ void GameCoinEffect::SetCoin(COIN_TYPE type) {
                                                                      : nullptr);
 }
 
-int32_t GameCoinEffect::TakePendingValue() { return std::exchange(m_pendingValue, 0); }
+int32_t GameCoinEffect::TakePendingValue() {
+    return std::exchange(m_pendingValue, 0);
+}
 
 Routine GameCoinEffect::MoveAlong(Vector3 from, Vector3 control, Vector3 to, float moveTime,
                                   Util::OnComplete onArrive) {

@@ -15,7 +15,7 @@ class SpriteRenderer;
 struct Sprite;
 
 class GameCoinEffect : public Node {
-public:
+  public:
     using COIN_TYPE = TileData::COIN_TYPE;
     static constexpr std::string_view kClassName = "GameCoinEffect";
 
@@ -39,10 +39,10 @@ public:
     void SetPendingValue(int32_t value) { m_pendingValue = value; }
     int32_t TakePendingValue();
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     COIN_TYPE m_coinType = COIN_TYPE::NONE;
     int32_t m_pendingValue = 0;
     Util::BezierArray m_arrayMove;

@@ -39,7 +39,9 @@ void GameExclamationEffect::ShowRemoveLine(int32_t lineCount) {
     ShowSprite(m_arrayLineExclamtion[i]);
 }
 
-void GameExclamationEffect::ShowEdge() { ShowSprite(m_spriteEdge); }
+void GameExclamationEffect::ShowEdge() {
+    ShowSprite(m_spriteEdge);
+}
 
 void GameExclamationEffect::ShowCombo(int32_t combo) {
     StopAllRoutines();

@@ -13,7 +13,7 @@ class TextMesh;
 struct Sprite;
 
 class GameExclamationEffect : public Node {
-public:
+  public:
     static constexpr std::string_view kClassName = "GameExclamationEffect";
     static constexpr float kRise = 1.56f;
     static constexpr float kRiseTime = 0.3f;
@@ -38,7 +38,7 @@ public:
     // The fade out that ends the announcement.
     void FadeIn();
 
-private:
+  private:
     void ShowSprite(const Sprite* sprite);
     void SetColor(Color c);
     void Rise();

@@ -22,7 +22,9 @@ void GamePerfectEffect::OnAnimationEvent(const std::string& name) {
         StartRoutine(CloseAfterUpdates());
 }
 
-void GamePerfectEffect::ShowParticle() { StartRoutine(ShowParticles()); }
+void GamePerfectEffect::ShowParticle() {
+    StartRoutine(ShowParticles());
+}
 
 Routine GamePerfectEffect::ShowParticles() {
     for (size_t i = 0; i < m_arrayParticles.size(); ++i) {
@@ -36,4 +38,6 @@ Routine GamePerfectEffect::CloseAfterUpdates() {
     Close();
 }
 
-void GamePerfectEffect::Close() { PoolingManager::Instance()->PushItem(this); }
+void GamePerfectEffect::Close() {
+    PoolingManager::Instance()->PushItem(this);
+}

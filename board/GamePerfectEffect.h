@@ -11,7 +11,7 @@
 class Animator;
 
 class GamePerfectEffect : public Node {
-public:
+  public:
     static constexpr std::string_view kClassName = "GamePerfectEffect";
     static constexpr std::string_view kStateName = "Perfect";
     static constexpr float kParticleInterval = 0.2f;
@@ -26,10 +26,10 @@ public:
     void ShowParticle();
     void Close();
 
-protected:
+  protected:
     void OnEnable() override;
 
-private:
+  private:
     void OnAnimationEvent(const std::string& name);
     Routine ShowParticles();
     Routine CloseAfterUpdates();

@@ -9,7 +9,7 @@
 class TextMesh;
 
 class GameScore : public Node {
-public:
+  public:
     static constexpr std::string_view kClassName = "GameScore";
     static constexpr float kRise = 1.56f;
     static constexpr float kRiseTime = 0.3f;

@@ -4,7 +4,9 @@
 
 #include "constellation/ConstellationManager.h"
 
-ConstellationStarData* GameStarEffect::TakeStarData() { return std::exchange(m_starData, nullptr); }
+ConstellationStarData* GameStarEffect::TakeStarData() {
+    return std::exchange(m_starData, nullptr);
+}
 
 void GameStarEffect::OnDisable() {
     if (ConstellationStarData* star = TakeStarData())

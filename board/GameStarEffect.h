@@ -10,7 +10,7 @@
 class ConstellationStarData;
 
 class GameStarEffect : public SpriteRenderer {
-public:
+  public:
     static constexpr std::string_view kClassName = "GameStarEffect";
 
     GameStarEffect() : SpriteRenderer("GameStarEffect") {}
@@ -19,9 +19,9 @@ public:
     void SetStarData(ConstellationStarData* starData) { m_starData = starData; }
     ConstellationStarData* TakeStarData();
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     ConstellationStarData* m_starData = nullptr;
 };

@@ -18,7 +18,9 @@ const Sprite* Pick(const std::array<const Sprite*, N>& sprites, E value) {
 
 }  // namespace
 
-void GameTile::Bind(const Parts& parts) { m_parts = parts; }
+void GameTile::Bind(const Parts& parts) {
+    m_parts = parts;
+}
 
 void GameTile::SetData(int32_t x_, int32_t y_, TILE_TYPE type, COIN_TYPE coinType, bool isStar,
                        Color color) {
@@ -37,7 +39,9 @@ void GameTile::SetData(int32_t x_, int32_t y_, TILE_TYPE type, COIN_TYPE coinTyp
     SetCoin();
 }
 
-void GameTile::SetTile() { SetTileSprite(Pick(m_parts.tiles, m_type)); }
+void GameTile::SetTile() {
+    SetTileSprite(Pick(m_parts.tiles, m_type));
+}
 
 void GameTile::SetRemoveableTile(TILE_TYPE type) {
     SetTileSprite(Pick(m_parts.removeableTiles, type));
@@ -68,7 +72,9 @@ void GameTile::SetColor(Color color) {
     if (m_parts.star) m_parts.star->color = color;
 }
 
-void GameTile::SetStar() { ShowStar(m_isStar); }
+void GameTile::SetStar() {
+    ShowStar(m_isStar);
+}
 
 void GameTile::SetCoin() {
     if (m_parts.coin) m_parts.coin->sprite = Pick(m_parts.coins, m_coinType);
@@ -115,9 +121,15 @@ void GameTile::SetSortingOrder(int32_t order) {
     if (m_parts.coin) m_parts.coin->sortingOrder = order + 2;
 }
 
-const Sprite* GameTile::shownSprite() const { return m_parts.tile ? m_parts.tile->sprite : nullptr; }
-const Sprite* GameTile::shownCoin() const { return m_parts.coin ? m_parts.coin->sprite : nullptr; }
-bool GameTile::isStarShown() const { return m_parts.star && m_parts.star->activeSelf(); }
+const Sprite* GameTile::shownSprite() const {
+    return m_parts.tile ? m_parts.tile->sprite : nullptr;
+}
+const Sprite* GameTile::shownCoin() const {
+    return m_parts.coin ? m_parts.coin->sprite : nullptr;
+}
+bool GameTile::isStarShown() const {
+    return m_parts.star && m_parts.star->activeSelf();
+}
 
 void GameTile::OnDisable() {
     // The engine ends the routines of a disabled node; forget their tickets too.
@@ -172,7 +184,9 @@ Routine GameTile::Lotate() {
     }
 }
 
-void GameTile::StopFade() { StopRoutine(m_fadeRoutine); }
+void GameTile::StopFade() {
+    StopRoutine(m_fadeRoutine);
+}
 
 void GameTile::ShowStar(bool show) {
     if (m_parts.star) m_parts.star->SetActive(show);

@@ -16,7 +16,7 @@ class SpriteRenderer;
 struct Sprite;
 
 class GameTile : public Node {
-public:
+  public:
     using TILE_TYPE = TileData::TILE_TYPE;
     using COIN_TYPE = TileData::COIN_TYPE;
     static constexpr std::string_view kClassName = "GameTile";
@@ -75,10 +75,10 @@ public:
     int32_t x = 0;
     int32_t y = 0;
 
-protected:
+  protected:
     void OnDisable() override;
 
-private:
+  private:
     Routine FadeTileColor(Color from, Color to, float time, float delay);
     Routine FadeInOut();
     Routine Lotate();

@@ -16,6 +16,8 @@ std::string GetTranslateText(std::string_view key) {
     return std::string(key);
 }
 
-void SetProvider(Provider provider) { Current() = std::move(provider); }
+void SetProvider(Provider provider) {
+    Current() = std::move(provider);
+}
 
 }  // namespace HudText

@@ -41,7 +41,9 @@ constexpr int32_t kTutorial01[4][2] = {{2, 4}, {3, 4}, {3, 3}, {4, 3}};
 constexpr int32_t kTutorial02[5][2] = {{3, 2}, {4, 2}, {4, 3}, {4, 4}, {4, 5}};
 constexpr int32_t kTutorial03[4][2] = {{3, 3}, {3, 4}, {4, 3}, {4, 4}};
 
-Vector3 CellPosition(int32_t x, int32_t y) { return {x * kGap, y * kGap, 0}; }
+Vector3 CellPosition(int32_t x, int32_t y) {
+    return {x * kGap, y * kGap, 0};
+}
 
 GameTile* PopTile(Node* root, Vector3 localPosition) {
     GameTile* tile = PoolingManager::Instance()->PopItem<GameTile>();
@@ -49,7 +51,9 @@ GameTile* PopTile(Node* root, Vector3 localPosition) {
     return tile;
 }
 
-void PushTile(GameTile* tile) { PoolingManager::Instance()->PushItem<GameTile>(tile); }
+void PushTile(GameTile* tile) {
+    PoolingManager::Instance()->PushItem<GameTile>(tile);
+}
 
 Node* AddRoot(Node* parent, const char* name) {
     Node* n = parent->AddChild<Node>(name);
@@ -84,7 +88,9 @@ GameTile* MapManager::GetTile(int32_t x, int32_t y) const {
     return IsOnBoard(x, y) ? m_mapTiles[x][y] : nullptr;
 }
 
-size_t MapManager::flyingTileCount() const { return m_transRootRemoveTile->childCount(); }
+size_t MapManager::flyingTileCount() const {
+    return m_transRootRemoveTile->childCount();
+}
 
 void MapManager::Init() {
     if (!m_spriteRendererFrame->sprite) m_spriteRendererFrame->SetSprite("board_back");
@@ -207,11 +213,11 @@ void MapManager::RemoveTileWithEffect(int32_t x, int32_t y) {
     tile->FadeColor(kClearWhite, fadeTime, kFlyFadeDelay);
     tile->RemoveCoin();
     float side = Random::Range(0, 2) == 0 ? -kFlySide : kFlySide;
-    tile->StartRoutine(Util::Move::MoveParabolaTopPoint(
-        tile, {side, kFlyTopHeight, 0}, kFlyArriveTime, false, [tile] {
-            tile->SetRotate(false);
-            PushTile(tile);
-        }));
+    tile->StartRoutine(Util::Move::MoveParabolaTopPoint(tile, {side, kFlyTopHeight, 0},
+                                                        kFlyArriveTime, false, [tile] {
+                                                            tile->SetRotate(false);
+                                                            PushTile(tile);
+                                                        }));
 }
 
 void MapManager::RemoveTileWithOutEffect(int32_t x, int32_t y) {
@@ -297,9 +303,13 @@ Routine MapManager::ShowFirstEffect() {
     }
 }
 
-Routine MapManager::ShowContinueEffect() { return DimRows(kContinueAlpha); }
+Routine MapManager::ShowContinueEffect() {
+    return DimRows(kContinueAlpha);
+}
 
-Routine MapManager::ShowEndEffect() { return DimRows(kEndAlpha); }
+Routine MapManager::ShowEndEffect() {
+    return DimRows(kEndAlpha);
+}
 
 Routine MapManager::DimRows(float alpha) {
     int32_t rowCount = 0;

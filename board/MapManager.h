@@ -15,7 +15,7 @@ class GameTile;
 class SpriteRenderer;
 
 class MapManager : public Node, public IMapView {
-public:
+  public:
     using TILE_TYPE = TileData::TILE_TYPE;
     using COIN_TYPE = TileData::COIN_TYPE;
 
@@ -52,7 +52,7 @@ public:
     // Tiles still flying off the board.
     size_t flyingTileCount() const;
 
-private:
+  private:
     void CreateBackTile();
     // Sizes the guide list to count, new tiles and kept ones under root.
     void ResizeGuideTiles(size_t count, Node* root);

@@ -2,6 +2,8 @@
 
 namespace SfxHook {
 
-void PlaySFX(SFX_TYPE type) { CoreLink::PlaySFX(type); }
+void PlaySFX(SFX_TYPE type) {
+    CoreLink::PlaySFX(type);
+}
 
 }  // namespace SfxHook

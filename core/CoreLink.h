@@ -1,39 +1,19 @@
 #pragma once
-// Temporary bridge to the sound service while services/ is being written: the puzzle core
-// plays every effect through here, so the switch to SoundManager touches one file.
+// Where the puzzle core and the board views play their effects. The app routes them to
+// SoundManager with SetSoundSink; headless runs and tests leave it unset, so no audio device
+// is touched, and the last sounds stay readable for tests.
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "services/SoundManager.h"
 
 namespace CoreLink {
 
-enum class SFX_TYPE : int32_t {
-    RESULT = 0,
-    NEW_RECORD,
-    BUTTON,
-    GRIP,
-    PUT_BLOCK,
-    MISS_BLOCK,
-    REMOVE_LINE,
-    REMOVE_LINE_TRIPLE,
-    PERFECT,
-    COMBO_01,
-    COMBO_02,
-    COMBO_03,
-    COMBO_04,
-    COMBO_05,
-    COMBO_06,
-    COMBO_07,
-    COMBO_08,
-    EDGE,
-    DIE,
-    GAMEOVER,
-    COMPLETE_CONSTELLATION,
-    GET_STAR,
-    GET_COIN,
-    NEW_BLOCK,
-};
+using SFX_TYPE = SoundManager::SFX_TYPE;
 
 void PlaySFX(SFX_TYPE type);
+void SetSoundSink(std::function<void(SFX_TYPE)> sink);
 std::vector<SFX_TYPE>& PlayedSounds();  // the last sounds played, for tests
 
 }  // namespace CoreLink

@@ -306,11 +306,13 @@ bool IsThaiLeadingVowel(uint32_t c) {
 bool IsThaiFollowing(uint32_t c) {
     return c == 0x0E2F || c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46;
 }
-bool BreaksByCharacter(const Cp& c) {
-    return c.sc == Sc::Han || c.sc == Sc::Thai;
+// Thai has no spaces between words: lines break between clusters, unless the text marks
+// its word boundaries with zero-width spaces, which are then the only places.
+bool BreaksByCharacter(const Cp& c, bool thaiClusters) {
+    return c.sc == Sc::Han || (c.sc == Sc::Thai && thaiClusters);
 }
 
-bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i) {
+bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i, bool thaiClusters) {
     if (i <= b) return false;
     const Cp& p = v[i - 1];
     const Cp& c = v[i];
@@ -320,7 +322,7 @@ bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i) {
     if (p.cp == '-' && i >= b + 2 && v[i - 2].bc == Bc::L) return true;
     if (p.cp == 0x2014 || p.cp == 0x2013) return true;
     if (IsThaiLeadingVowel(p.cp) || IsThaiFollowing(c.cp)) return false;
-    return BreaksByCharacter(c) || BreaksByCharacter(p);
+    return BreaksByCharacter(c, thaiClusters) || BreaksByCharacter(p, thaiClusters);
 }
 
 // Clusters: a base with its marks; the unit of forced breaks inside long words.
@@ -376,11 +378,13 @@ void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t
                 int px, int maxWidth, std::vector<uint32_t>& starts) {
     starts.push_back(uint32_t(b));
     if (maxWidth <= 0 || e <= b) return;
+    bool thaiClusters = true;
+    for (size_t i = b; i < e && thaiClusters; ++i) thaiClusters = v[i].cp != 0x200B;
     size_t lineStart = b;
     size_t seg = b;
     while (seg < e) {
         size_t next = seg + 1;
-        while (next < e && !CanBreakBefore(v, b, next)) ++next;
+        while (next < e && !CanBreakBefore(v, b, next, thaiClusters)) ++next;
         size_t ink = next;
         while (ink > seg && v[ink - 1].bc == Bc::WS) --ink;
         if (seg > lineStart && SpanWidth(src, v, lineStart, ink, bold, px) > maxWidth) {

@@ -58,8 +58,7 @@ bool UIText::FitKeyMatches(const Rect& r) const {
     return m_fitSize >= 0 && k.text == m_text && k.font == m_font &&
            k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap && k.width == r.width &&
            k.height == r.height && k.lineSpacing == m_lineSpacing &&
-           k.scale == RenderDevice::pixelsPerCanvasUnit() && k.minSize == resizeTextMinSize &&
-           k.maxSize == resizeTextMaxSize;
+           k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize;
 }
 
 int UIText::BestFitSize() const {
@@ -87,7 +86,6 @@ int UIText::BestFitSize() const {
                       r.width,
                       r.height,
                       m_lineSpacing,
-                      RenderDevice::pixelsPerCanvasUnit(),
                       resizeTextMinSize,
                       resizeTextMaxSize};
     m_fitSize = best;

@@ -67,7 +67,7 @@ class UIText : public UIGraphic {
     struct FitKey {
         std::string text, font;
         bool bold = false, wrap = false;
-        float width = 0, height = 0, lineSpacing = 0, scale = 0;
+        float width = 0, height = 0, lineSpacing = 0;
         int minSize = 0, maxSize = 0;
     };
     bool FitKeyMatches(const Rect& r) const;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/FontLibrary.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -77,6 +78,8 @@ void TranslateManager::SetLanguageData(LANGUAGE_TYPE language) {
     }
     m_current = language;
     dic_language = &dicTotalLanguege[l];
+    // Han characters take the face of the chosen language (Japanese, Korean or Chinese).
+    FontLibrary::SetLanguage(std::string(kNames[l]));
 }
 
 std::string TranslateManager::Lookup(const TextMap* map, std::string_view key) const {

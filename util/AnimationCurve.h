@@ -16,7 +16,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     enum class Interpolation : int32_t { Hermite = 0, Linear = 1 };
 
     AnimationCurve() = default;
@@ -26,8 +26,7 @@ public:
                             Interpolation mode = Interpolation::Hermite);
 
     // A straight line through the two keys (exact lerp between them).
-    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd,
-                                 float valueEnd);
+    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     // Flat tangents at both keys: slow in, slow out.
     static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd,
                                     float valueEnd);
@@ -44,7 +43,7 @@ public:
     const Keyframe& operator[](size_t i) const { return (*m_keys)[i]; }
     Interpolation interpolation() const { return m_mode; }
 
-private:
+  private:
     std::shared_ptr<const std::vector<Keyframe>> m_keys;
     Interpolation m_mode = Interpolation::Hermite;
 };

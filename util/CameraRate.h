@@ -7,7 +7,7 @@
 class Camera;
 
 class CameraRate : public Node {
-public:
+  public:
     static constexpr float kBaseRate = 1.7777778f;  // 16:9
     static constexpr float kBaseSize = 6.4f;
 
@@ -16,9 +16,9 @@ public:
     static float GetOrthographicSize(int screenWidth, int screenHeight);
     static void Apply(Camera* camera);
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Camera* m_camera;
 };

@@ -22,10 +22,11 @@ size_t DropLastCodePoint(const std::string& s) {
 
 }  // namespace
 
-CustomTextMesh::CustomTextMesh(TextMesh* textMesh)
-    : Node("CustomTextMesh"), m_textMesh(textMesh) {}
+CustomTextMesh::CustomTextMesh(TextMesh* textMesh) : Node("CustomTextMesh"), m_textMesh(textMesh) {}
 
-void CustomTextMesh::Awake() { textMesh(); }
+void CustomTextMesh::Awake() {
+    textMesh();
+}
 
 TextMesh* CustomTextMesh::textMesh() {
     if (!m_textMesh) m_textMesh = Ref<TextMesh>(dynamic_cast<TextMesh*>(parent()));

@@ -10,7 +10,7 @@
 class TextMesh;
 
 class CustomTextMesh : public Node {
-public:
+  public:
     explicit CustomTextMesh(TextMesh* textMesh = nullptr);
 
     const std::string& text();
@@ -30,9 +30,9 @@ public:
     // The character size auto size starts from; taken from the mesh on first use when < 0.
     float m_originFontSize = -1;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Ref<TextMesh> m_textMesh;
 };

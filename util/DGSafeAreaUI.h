@@ -4,13 +4,13 @@
 #include "engine/RectTransform.h"
 
 class DGSafeAreaUI : public RectTransform {
-public:
+  public:
     explicit DGSafeAreaUI(std::string name = "DGSafeAreaUI") : RectTransform(std::move(name)) {}
 
     // Sets the anchors from the safe area and screen size in pixels.
     void Apply(Rect safeArea, float screenWidth, float screenHeight);
     void Apply();
 
-protected:
+  protected:
     void Start() override { Apply(); }
 };

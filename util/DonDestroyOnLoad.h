@@ -4,9 +4,9 @@
 #include "engine/Node.h"
 
 class DonDestroyOnLoad : public Node {
-public:
+  public:
     DonDestroyOnLoad() : Node("DonDestroyOnLoad") {}
 
-protected:
+  protected:
     void Start() override;
 };

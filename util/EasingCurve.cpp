@@ -15,12 +15,18 @@ constexpr float kElasticPeriod = 0.3f;
 
 // Transcendentals are taken in double and rounded once, as a float math library over double
 // does; the results then match value for value.
-float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
-float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+float Sin(float x) {
+    return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+float Cos(float x) {
+    return static_cast<float>(std::cos(static_cast<double>(x)));
+}
 float Pow(float x, float y) {
     return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
 }
-float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+float Sqrt(float x) {
+    return static_cast<float>(std::sqrt(static_cast<double>(x)));
+}
 float Clamp01(float x) {
     if (x < 0) return 0;
     if (x > 1) return 1;
@@ -44,38 +50,70 @@ float EaseOutBackWith(float start, float end, float val, float s) {
 float EasingCurve::GetValue(float start, float end, float val, EASING_TYPE type) {
     val = val < 1.0f ? val : 1.0f;
     switch (type) {
-        case EASING_TYPE::spring: return Spring(start, end, val);
-        case EASING_TYPE::easeInQuad: return EaseInQuad(start, end, val);
-        case EASING_TYPE::easeOutQuad: return EaseOutQuad(start, end, val);
-        case EASING_TYPE::easeInOutQuad: return EaseInOutQuad(start, end, val);
-        case EASING_TYPE::easeInCubic: return EaseInCubic(start, end, val);
-        case EASING_TYPE::easeOutCubic: return EaseOutCubic(start, end, val);
-        case EASING_TYPE::easeInOutCubic: return EaseInOutCubic(start, end, val);
-        case EASING_TYPE::easeInQuart: return EaseInQuart(start, end, val);
-        case EASING_TYPE::easeOutQuart: return EaseOutQuart(start, end, val);
-        case EASING_TYPE::easeInOutQuart: return EaseInOutQuart(start, end, val);
-        case EASING_TYPE::easeInQuint: return EaseInQuint(start, end, val);
-        case EASING_TYPE::easeOutQuint: return EaseOutQuint(start, end, val);
-        case EASING_TYPE::easeInOutQuint: return EaseInOutQuint(start, end, val);
-        case EASING_TYPE::easeInSine: return EaseInSine(start, end, val);
-        case EASING_TYPE::easeOutSine: return EaseOutSine(start, end, val);
-        case EASING_TYPE::easeInOutSine: return EaseInOutSine(start, end, val);
-        case EASING_TYPE::easeInExpo: return EaseInExpo(start, end, val);
-        case EASING_TYPE::easeOutExpo: return EaseOutExpo(start, end, val);
-        case EASING_TYPE::easeInOutExpo: return EaseInOutExpo(start, end, val);
-        case EASING_TYPE::easeInCirc: return EaseInCirc(start, end, val);
-        case EASING_TYPE::easeOutCirc: return EaseOutCirc(start, end, val);
-        case EASING_TYPE::easeInOutCirc: return EaseInOutCirc(start, end, val);
-        case EASING_TYPE::easeInBounce: return EaseInBounce(start, end, val);
-        case EASING_TYPE::easeOutBounce: return EaseOutBounce(start, end, val);
-        case EASING_TYPE::easeInOutBounce: return EaseInOutBounce(start, end, val);
-        case EASING_TYPE::easeInBack: return EaseInBack(start, end, val);
-        case EASING_TYPE::easeOutBack: return EaseOutBack(start, end, val);
-        case EASING_TYPE::easeInOutBack: return EaseInOutBack(start, end, val);
-        case EASING_TYPE::easeInElastic: return EaseInElastic(start, end, val);
-        case EASING_TYPE::easeOutElastic: return EaseOutElastic(start, end, val);
-        case EASING_TYPE::easeInOutElastic: return EaseInOutElastic(start, end, val);
-        default: return start + (end - start) * Clamp01(val);
+        case EASING_TYPE::spring:
+            return Spring(start, end, val);
+        case EASING_TYPE::easeInQuad:
+            return EaseInQuad(start, end, val);
+        case EASING_TYPE::easeOutQuad:
+            return EaseOutQuad(start, end, val);
+        case EASING_TYPE::easeInOutQuad:
+            return EaseInOutQuad(start, end, val);
+        case EASING_TYPE::easeInCubic:
+            return EaseInCubic(start, end, val);
+        case EASING_TYPE::easeOutCubic:
+            return EaseOutCubic(start, end, val);
+        case EASING_TYPE::easeInOutCubic:
+            return EaseInOutCubic(start, end, val);
+        case EASING_TYPE::easeInQuart:
+            return EaseInQuart(start, end, val);
+        case EASING_TYPE::easeOutQuart:
+            return EaseOutQuart(start, end, val);
+        case EASING_TYPE::easeInOutQuart:
+            return EaseInOutQuart(start, end, val);
+        case EASING_TYPE::easeInQuint:
+            return EaseInQuint(start, end, val);
+        case EASING_TYPE::easeOutQuint:
+            return EaseOutQuint(start, end, val);
+        case EASING_TYPE::easeInOutQuint:
+            return EaseInOutQuint(start, end, val);
+        case EASING_TYPE::easeInSine:
+            return EaseInSine(start, end, val);
+        case EASING_TYPE::easeOutSine:
+            return EaseOutSine(start, end, val);
+        case EASING_TYPE::easeInOutSine:
+            return EaseInOutSine(start, end, val);
+        case EASING_TYPE::easeInExpo:
+            return EaseInExpo(start, end, val);
+        case EASING_TYPE::easeOutExpo:
+            return EaseOutExpo(start, end, val);
+        case EASING_TYPE::easeInOutExpo:
+            return EaseInOutExpo(start, end, val);
+        case EASING_TYPE::easeInCirc:
+            return EaseInCirc(start, end, val);
+        case EASING_TYPE::easeOutCirc:
+            return EaseOutCirc(start, end, val);
+        case EASING_TYPE::easeInOutCirc:
+            return EaseInOutCirc(start, end, val);
+        case EASING_TYPE::easeInBounce:
+            return EaseInBounce(start, end, val);
+        case EASING_TYPE::easeOutBounce:
+            return EaseOutBounce(start, end, val);
+        case EASING_TYPE::easeInOutBounce:
+            return EaseInOutBounce(start, end, val);
+        case EASING_TYPE::easeInBack:
+            return EaseInBack(start, end, val);
+        case EASING_TYPE::easeOutBack:
+            return EaseOutBack(start, end, val);
+        case EASING_TYPE::easeInOutBack:
+            return EaseInOutBack(start, end, val);
+        case EASING_TYPE::easeInElastic:
+            return EaseInElastic(start, end, val);
+        case EASING_TYPE::easeOutElastic:
+            return EaseOutElastic(start, end, val);
+        case EASING_TYPE::easeInOutElastic:
+            return EaseInOutElastic(start, end, val);
+        default:
+            return start + (end - start) * Clamp01(val);
     }
 }
 
@@ -83,8 +121,10 @@ Vector3 EasingCurve::GetValue(Vector3 start, Vector3 end, float val, EASING_TYPE
     val = val < 1.0f ? val : 1.0f;
     switch (type) {
         case EASING_TYPE::immediate:
-        case EASING_TYPE::linear: break;
-        case EASING_TYPE::easeOutBack: return EaseOutBack(start, end, val);
+        case EASING_TYPE::linear:
+            break;
+        case EASING_TYPE::easeOutBack:
+            return EaseOutBack(start, end, val);
         default:
             if (type > EASING_TYPE::linear && type <= EASING_TYPE::easeInOutElastic) {
                 return {GetValue(start.x, end.x, val, type), GetValue(start.y, end.y, val, type),
@@ -319,9 +359,9 @@ float EasingCurve::EaseInOutElastic(float start, float end, float val) {
 }
 
 // The 3-vector curves are the float ones per component, except the back-out overshoot.
-#define UTIL_VECTOR_CURVE(Name)                                               \
-    Vector3 EasingCurve::Name(Vector3 start, Vector3 end, float val) {        \
-        return PerComponent(&EasingCurve::Name, start, end, val);             \
+#define UTIL_VECTOR_CURVE(Name)                                        \
+    Vector3 EasingCurve::Name(Vector3 start, Vector3 end, float val) { \
+        return PerComponent(&EasingCurve::Name, start, end, val);      \
     }
 
 UTIL_VECTOR_CURVE(Linear)

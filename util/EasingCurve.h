@@ -8,7 +8,7 @@
 namespace Util {
 
 class EasingCurve {
-public:
+  public:
     enum class EASING_TYPE : int32_t {
         immediate = 0,
         linear = 1,

@@ -4,7 +4,7 @@
 #include "engine/Node.h"
 
 class EventSystemDragModifier : public Node {
-public:
+  public:
     static constexpr float inchToCm = 2.54f;
 
     explicit EventSystemDragModifier(float thresholdCM = 0.5f)
@@ -15,6 +15,6 @@ public:
 
     float dragThresholdCM;
 
-protected:
+  protected:
     void Awake() override;
 };

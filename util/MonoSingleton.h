@@ -27,7 +27,7 @@ const std::string& ClassName() {
 
 template <typename T>
 class MonoSingleton : public Node {
-public:
+  public:
     static T* Instance() {
         if (T* live = s_instance.get()) return live;
         T* found = SceneManager::FindObjectOfType<T>();
@@ -42,9 +42,9 @@ public:
     }
     static bool HasInstance() { return static_cast<bool>(s_instance); }
 
-protected:
+  protected:
     explicit MonoSingleton(std::string name = Util::ClassName<T>()) : Node(std::move(name)) {}
 
-private:
+  private:
     static inline Ref<T> s_instance;
 };

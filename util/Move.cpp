@@ -15,11 +15,17 @@ namespace {
 
 using EASING_TYPE = EasingCurve::EASING_TYPE;
 
-float FrameTime(bool unscaled) { return unscaled ? Time::unscaledDeltaTime : Time::deltaTime; }
-float Clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+float FrameTime(bool unscaled) {
+    return unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
+}
+float Clamp01(float x) {
+    return x < 0 ? 0 : (x > 1 ? 1 : x);
+}
 
 // A speed that is not positive would never arrive; it jumps to the end like a zero duration.
-float DurationFor(float distance, float speed) { return speed > 0 ? distance / speed : 0; }
+float DurationFor(float distance, float speed) {
+    return speed > 0 ? distance / speed : 0;
+}
 
 Vector3 Normalized(Vector3 v) {
     float m = v.Magnitude();
@@ -162,8 +168,8 @@ Routine EasedBySpeed(NodeRef target, Vector3 from, Vector3 to, bool isWorld, boo
 }
 
 // Pattern A, eased, by time. A destroyed target still completes (callers chain on it).
-Routine EasedByTime(NodeRef target, Vector3 from, Vector3 to, bool isWorld, float delay,
-                    float time, EASING_TYPE type, OnComplete onComplete, bool unscaled) {
+Routine EasedByTime(NodeRef target, Vector3 from, Vector3 to, bool isWorld, float delay, float time,
+                    EASING_TYPE type, OnComplete onComplete, bool unscaled) {
     if (delay >= 0) co_await WaitSeconds{delay};
     float p = 0;
     do {
@@ -194,9 +200,9 @@ Routine CurveStraight(NodeRef target, Vector3 from, Vector3 to, bool isWorld, fl
 }
 
 // Homing on a fixed goal or, with a goal node, on that node's current world position.
-Routine Homing(NodeRef target, Vector3 to, NodeRef toNode, bool followNode,
-               Vector2 startDirection, float directChangeSpeed, float moveSpeed,
-               OnChangeVector2 onChangeDirection, OnComplete onComplete) {
+Routine Homing(NodeRef target, Vector3 to, NodeRef toNode, bool followNode, Vector2 startDirection,
+               float directChangeSpeed, float moveSpeed, OnChangeVector2 onChangeDirection,
+               OnComplete onComplete) {
     float directTime = 0;
     for (;;) {
         Node* n = target.get();
@@ -228,9 +234,8 @@ Routine Homing(NodeRef target, Vector3 to, NodeRef toNode, bool followNode,
 
 // ---- straight moves ----
 
-Routine Move::MoveBySpeed(Node* target, Vector3 from, Vector3 to, bool isWorld,
-                          bool isUnscaleTime, float speed, EASING_TYPE type,
-                          OnComplete onComplete) {
+Routine Move::MoveBySpeed(Node* target, Vector3 from, Vector3 to, bool isWorld, bool isUnscaleTime,
+                          float speed, EASING_TYPE type, OnComplete onComplete) {
     return EasedBySpeed(NodeRef(target), from, to, isWorld, isUnscaleTime, -1, speed, type,
                         std::move(onComplete));
 }
@@ -253,11 +258,10 @@ Routine Move::MoveBySpeed(Vector3 from, Vector3 to, float speed, OnChangeVector3
     }
 }
 
-Routine Move::MoveBySpeed(Node* target, Vector3 from, Vector3 to, bool isWorld,
-                          bool isUnscaleTime, float delay, float speed, EASING_TYPE type,
-                          OnComplete onComplete) {
-    return EasedBySpeed(NodeRef(target), from, to, isWorld, isUnscaleTime,
-                        delay < 0 ? 0 : delay, speed, type, std::move(onComplete));
+Routine Move::MoveBySpeed(Node* target, Vector3 from, Vector3 to, bool isWorld, bool isUnscaleTime,
+                          float delay, float speed, EASING_TYPE type, OnComplete onComplete) {
+    return EasedBySpeed(NodeRef(target), from, to, isWorld, isUnscaleTime, delay < 0 ? 0 : delay,
+                        speed, type, std::move(onComplete));
 }
 
 Routine Move::MoveBySpeed(Node* target, Vector3 from, Vector3 to, bool isWorld, float speed,
@@ -274,8 +278,7 @@ Routine Move::MoveByTime(Node* target, Vector3 from, Vector3 to, bool isWorld, f
 }
 
 Routine Move::MoveByTime(Node* target, Vector3 from, Vector3 to, bool isWorld, float delay,
-                         float time, EASING_TYPE type, OnComplete onComplete,
-                         bool isUnscaledTIme) {
+                         float time, EASING_TYPE type, OnComplete onComplete, bool isUnscaledTIme) {
     return EasedByTime(NodeRef(target), from, to, isWorld, delay < 0 ? 0 : delay, time, type,
                        std::move(onComplete), isUnscaledTIme);
 }
@@ -337,9 +340,8 @@ Routine Move::BezierMoveByTime(BezierArray array_move, float moveTime, Animation
                          std::move(onComplete));
 }
 
-Routine Move::BezierMoveByTime(Node* target, BezierArray array_move, bool isWorld,
-                               bool isRealTime, float moveTime, EASING_TYPE easingType,
-                               OnComplete onComplete) {
+Routine Move::BezierMoveByTime(Node* target, BezierArray array_move, bool isWorld, bool isRealTime,
+                               float moveTime, EASING_TYPE easingType, OnComplete onComplete) {
     return BezierRoutine(std::move(array_move), moveTime, false, isRealTime, false,
                          EasedShape{easingType}, TargetSink{NodeRef(target), isWorld, nullptr},
                          std::move(onComplete));
@@ -373,8 +375,8 @@ Routine Move::BezierMoveBySpeed(Node* target, BezierArray array_move, bool isUns
                          std::move(onComplete));
 }
 
-Routine Move::BezierMoveBySpeed(Node* target, BezierArray array_move, bool isWorld,
-                                float moveSpeed, EASING_TYPE easingType, OnComplete onComplete) {
+Routine Move::BezierMoveBySpeed(Node* target, BezierArray array_move, bool isWorld, float moveSpeed,
+                                EASING_TYPE easingType, OnComplete onComplete) {
     return BezierRoutine(std::move(array_move), moveSpeed, true, false, false,
                          EasedShape{easingType}, TargetSink{NodeRef(target), isWorld, nullptr},
                          std::move(onComplete));
@@ -426,8 +428,7 @@ BezierArray Move::GetRandomBezierPosSmall(Vector3 from, Vector3 secPosi, Vector3
 
 BezierArray Move::GetRandomBezierPosMissile(Vector3 from, Vector3 to) {
     Vector3 d = Normalized(from - to);
-    return MakeBezierArray(
-        {from, {from.x + d.x + 2 * d.y, from.y + d.y - 2 * d.x, from.z}, to});
+    return MakeBezierArray({from, {from.x + d.x + 2 * d.y, from.y + d.y - 2 * d.x, from.z}, to});
 }
 
 BezierArray Move::GetRandomBezierPos(Vector3 from, Vector3 to) {

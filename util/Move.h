@@ -27,7 +27,7 @@ namespace Util {
 using BezierArray = std::vector<std::vector<Vector3>>;
 
 class Move {
-public:
+  public:
     using EASING_TYPE = EasingCurve::EASING_TYPE;
 
     // Straight moves. isWorld: world position, else local position.
@@ -73,14 +73,11 @@ public:
 
     // Bezier paths by speed: duration = GetBezierDistance / speed, measured when first run.
     static Routine BezierMoveBySpeed(BezierArray arrayMove, float moveSpeed,
-                                     OnChangeVector3 onChangePosi,
-                                     OnComplete onComplete = nullptr);
-    static Routine BezierMoveBySpeed(BezierArray arrayMove, float moveSpeed,
-                                     EASING_TYPE easingType, OnChangeVector3 onChangePosi,
-                                     OnComplete onComplete = nullptr);
+                                     OnChangeVector3 onChangePosi, OnComplete onComplete = nullptr);
+    static Routine BezierMoveBySpeed(BezierArray arrayMove, float moveSpeed, EASING_TYPE easingType,
+                                     OnChangeVector3 onChangePosi, OnComplete onComplete = nullptr);
     static Routine BezierMoveBySpeed(Vector3 from, Vector3 to, float moveSpeed,
-                                     OnChangeVector3 onChangePosi,
-                                     OnComplete onComplete = nullptr);
+                                     OnChangeVector3 onChangePosi, OnComplete onComplete = nullptr);
     static Routine BezierMoveBySpeed(Node* target, BezierArray array_move, bool isUnscaledTime,
                                      bool isWorld, float moveSpeed,
                                      OnComplete onComplete = nullptr);

@@ -3,7 +3,7 @@
 #include "engine/UIGraphic.h"
 
 class NonDrawingGraphic : public UIGraphic {
-public:
+  public:
     explicit NonDrawingGraphic(std::string name = "NonDrawingGraphic")
         : UIGraphic(std::move(name)) {
         raycastTarget = true;

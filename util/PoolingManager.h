@@ -13,7 +13,7 @@
 #include "util/MonoSingleton.h"
 
 class PoolingManager : public MonoSingleton<PoolingManager> {
-public:
+  public:
     static constexpr std::string_view kClassName = "PoolingManager";
     using Stack = std::vector<NodeRef>;
 
@@ -61,7 +61,7 @@ public:
         return GetStackByType(typeid(T)).size();
     }
 
-private:
+  private:
     void Park(Node* view, Stack& stack);
 
     NodeRef _transHide;

@@ -10,4 +10,6 @@ Rect ScreenSafeArea::Adjust(Rect safeArea) {
     return safeArea;
 }
 
-Rect ScreenSafeArea::GetSafeArea() { return Adjust(Screen::safeArea()); }
+Rect ScreenSafeArea::GetSafeArea() {
+    return Adjust(Screen::safeArea());
+}

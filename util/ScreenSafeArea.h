@@ -4,7 +4,7 @@
 #include "engine/Math.h"
 
 class ScreenSafeArea {
-public:
+  public:
     static Rect GetSafeArea();
     static Rect Adjust(Rect safeArea);
 };

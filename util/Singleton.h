@@ -5,7 +5,7 @@
 
 template <typename T>
 class Singleton {
-public:
+  public:
     static T& Instance() {
         if (!instance) instance = std::make_unique<T>();
         return *instance;
@@ -13,7 +13,7 @@ public:
     static bool HasInstance() { return instance != nullptr; }
     static void ResetForTests() { instance.reset(); }
 
-protected:
+  protected:
     Singleton() = default;
     ~Singleton() = default;
     Singleton(const Singleton&) = delete;

@@ -5,7 +5,7 @@
 #include "engine/UIText.h"
 
 class TextBitmapfont : public UIText {
-public:
+  public:
     explicit TextBitmapfont(std::string name = "TextBitmapfont") : UIText(std::move(name)) {}
 
     void SetText(std::string_view t) override;

@@ -10,7 +10,7 @@
 class TextMesh;
 
 class TextOutline : public Node {
-public:
+  public:
     static constexpr int kCopies = 8;
 
     explicit TextOutline(TextMesh* textMesh = nullptr);
@@ -29,11 +29,11 @@ public:
     static Vector2 Offset(int i);
     TextMesh* copy(int i) const { return m_copies[static_cast<size_t>(i)]; }
 
-protected:
+  protected:
     void Start() override;
     void LateUpdate() override;
 
-private:
+  private:
     Ref<TextMesh> textMesh;
     std::array<TextMesh*, kCopies> m_copies{};
     bool m_built = false;

@@ -38,8 +38,8 @@ void Transform::SetZeroLocalPosZ(Node* target) {
 }
 
 float Transform::GetAngle(float startX, float startY, float endX, float endY) {
-    return static_cast<float>(std::atan2(static_cast<double>(endY - startY),
-                                         static_cast<double>(endX - startX))) *
+    return static_cast<float>(
+               std::atan2(static_cast<double>(endY - startY), static_cast<double>(endX - startX))) *
            kRad2Deg;
 }
 
@@ -56,6 +56,8 @@ Vector2 Transform::GetPosFromAngle(float angle) {
     return {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
 }
 
-float Transform::GetRadianFromAngle(float angle) { return angle * kDeg2Rad; }
+float Transform::GetRadianFromAngle(float angle) {
+    return angle * kDeg2Rad;
+}
 
 }  // namespace Util

@@ -8,7 +8,7 @@ class Node;
 namespace Util {
 
 class Transform {
-public:
+  public:
     // Reparents without keeping the world placement, then resets the local placement
     // (position zero, angles zero, scale one) or applies the given one, in the order parent,
     // position (world when isWorld), angles, scale.

@@ -14,7 +14,9 @@ namespace {
 
 using EASING_TYPE = EasingCurve::EASING_TYPE;
 
-float FrameTime(bool unscaled) { return unscaled ? Time::unscaledDeltaTime : Time::deltaTime; }
+float FrameTime(bool unscaled) {
+    return unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
+}
 
 // k(p) with an easing type: limited to 1 from above by GetValue.
 struct Eased {
@@ -27,9 +29,13 @@ struct Curved {
     float operator()(float p) const { return curve.Evaluate(p); }
 };
 
-float Clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+float Clamp01(float x) {
+    return x < 0 ? 0 : (x > 1 ? 1 : x);
+}
 
-Color Lerped(Color start, Color gap, float k) { return start + gap * k; }
+Color Lerped(Color start, Color gap, float k) {
+    return start + gap * k;
+}
 
 // A target that went away ends the routine quietly, as if its owner had.
 template <typename Shape>
@@ -61,8 +67,8 @@ Routine RotateOrScale(NodeRef target, Vector3 start, Vector3 end, float time, Sh
 }
 
 template <typename Shape>
-Routine OneWayFloat(float start, float end, float time, bool unscaled, Shape shape,
-                    bool endOnCurve, OnComplete onComplete, OnChangeFloat onChange) {
+Routine OneWayFloat(float start, float end, float time, bool unscaled, Shape shape, bool endOnCurve,
+                    OnComplete onComplete, OnChangeFloat onChange) {
     float tweenTime = 0;
     const float gap = end - start;
     do {
@@ -74,9 +80,8 @@ Routine OneWayFloat(float start, float end, float time, bool unscaled, Shape sha
     if (onComplete) onComplete();
 }
 
-Routine OneWayColor(Color start, Color end, float time, EASING_TYPE easing,
-                    OnComplete onComplete, OnChangeColor onChange, Ref<UIImage> image,
-                    bool toImage) {
+Routine OneWayColor(Color start, Color end, float time, EASING_TYPE easing, OnComplete onComplete,
+                    OnChangeColor onChange, Ref<UIImage> image, bool toImage) {
     float tweenTime = 0;
     const Color gap = end - start;
     auto apply = [&](Color c) {
@@ -91,8 +96,7 @@ Routine OneWayColor(Color start, Color end, float time, EASING_TYPE easing,
     };
     do {
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
-        if (!apply(Lerped(start, gap, EasingCurve::GetValue(0, 1, tweenTime, easing))))
-            co_return;
+        if (!apply(Lerped(start, gap, EasingCurve::GetValue(0, 1, tweenTime, easing)))) co_return;
         co_await NextFrame{};
     } while (tweenTime < 1);
     if (!apply(end)) co_return;
@@ -110,7 +114,8 @@ Routine ColorPingPong(Color start, Color end, float time, bool isLoop, bool coun
     for (;;) {
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
         if (onChange)
-            onChange(Lerped(start, gap, EasingCurve::GetValue(0, 1, Tween::Fold(tweenTime), easing)));
+            onChange(
+                Lerped(start, gap, EasingCurve::GetValue(0, 1, Tween::Fold(tweenTime), easing)));
         co_await NextFrame{};
         if (tweenTime < 1) continue;
         if (counted ? loopCount <= 0 : !isLoop) {
@@ -214,8 +219,8 @@ float Tween::Advance(float p, float dt, float duration) {
     return p + step;
 }
 
-Routine Tween::TweenRotate(Node* target, Vector3 start, Vector3 end, float time,
-                           EASING_TYPE easing, OnComplete onComplete) {
+Routine Tween::TweenRotate(Node* target, Vector3 start, Vector3 end, float time, EASING_TYPE easing,
+                           OnComplete onComplete) {
     return RotateOrScale(NodeRef(target), start, end, time, Eased{easing}, true,
                          std::move(onComplete));
 }
@@ -226,8 +231,8 @@ Routine Tween::TweenRotate(Node* target, Vector3 start, Vector3 end, float time,
                          std::move(onComplete));
 }
 
-Routine Tween::TweenScale(Node* target, Vector3 start, Vector3 end, float time,
-                          EASING_TYPE easing, OnComplete onComplete) {
+Routine Tween::TweenScale(Node* target, Vector3 start, Vector3 end, float time, EASING_TYPE easing,
+                          OnComplete onComplete) {
     return RotateOrScale(NodeRef(target), start, end, time, Eased{easing}, false,
                          std::move(onComplete));
 }
@@ -266,8 +271,8 @@ Routine Tween::TweenColorUIImage(UIImage* target, Color start, Color end, float 
 
 Routine Tween::TweenFloat(float start, float end, float time, bool isUnscaleTime,
                           EASING_TYPE easing, OnComplete onComplete, OnChangeFloat onChange) {
-    return OneWayFloat(start, end, time, isUnscaleTime, Eased{easing}, false,
-                       std::move(onComplete), std::move(onChange));
+    return OneWayFloat(start, end, time, isUnscaleTime, Eased{easing}, false, std::move(onComplete),
+                       std::move(onChange));
 }
 
 Routine Tween::TweenFloat(float start, float end, float time, bool isUnscaleTime,
@@ -276,9 +281,8 @@ Routine Tween::TweenFloat(float start, float end, float time, bool isUnscaleTime
                        std::move(onComplete), std::move(onChange));
 }
 
-Routine Tween::TweenFloat(float start, float end, float time, float startDelay,
-                          bool isUnscaleTime, EASING_TYPE easing, OnComplete onComplete,
-                          OnChangeFloat onChange) {
+Routine Tween::TweenFloat(float start, float end, float time, float startDelay, bool isUnscaleTime,
+                          EASING_TYPE easing, OnComplete onComplete, OnChangeFloat onChange) {
     float tweenTime = 0;
     const float gap = end - start;
     if (onChange) onChange(start);
@@ -319,14 +323,14 @@ Routine Tween::TweenFloatPingPong(float start, float end, float time, AnimationC
     return EndlessFloatPingPong(start, end, time, Curved{std::move(curve)}, std::move(onChange));
 }
 
-Routine Tween::TweenScalePingPong(Node* target, Vector3 start, Vector3 end, float time,
-                                  bool isLoop, EASING_TYPE easing, OnComplete onComplete) {
+Routine Tween::TweenScalePingPong(Node* target, Vector3 start, Vector3 end, float time, bool isLoop,
+                                  EASING_TYPE easing, OnComplete onComplete) {
     return ScalePingPong(NodeRef(target), start, end, time, isLoop, Eased{easing},
                          std::move(onComplete));
 }
 
-Routine Tween::TweenScalePingPong(Node* target, Vector3 start, Vector3 end, float time,
-                                  bool isLoop, AnimationCurve curve, OnComplete onComplete) {
+Routine Tween::TweenScalePingPong(Node* target, Vector3 start, Vector3 end, float time, bool isLoop,
+                                  AnimationCurve curve, OnComplete onComplete) {
     return ScalePingPong(NodeRef(target), start, end, time, isLoop, Curved{std::move(curve)},
                          std::move(onComplete));
 }

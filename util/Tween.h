@@ -21,7 +21,7 @@ class UIImage;
 namespace Util {
 
 class Tween {
-public:
+  public:
     using EASING_TYPE = EasingCurve::EASING_TYPE;
 
     static Routine TweenRotate(Node* target, Vector3 start, Vector3 end, float time,
@@ -51,8 +51,7 @@ public:
                               EASING_TYPE easing, OnComplete onComplete, OnChangeFloat onChange);
     // Ends on start + gap * curve(1).
     static Routine TweenFloat(float start, float end, float time, bool isUnscaleTime,
-                              AnimationCurve curve, OnComplete onComplete,
-                              OnChangeFloat onChange);
+                              AnimationCurve curve, OnComplete onComplete, OnChangeFloat onChange);
     // Reports start at once, waits startDelay seconds, then tweens.
     static Routine TweenFloat(float start, float end, float time, float startDelay,
                               bool isUnscaleTime, EASING_TYPE easing, OnComplete onComplete,

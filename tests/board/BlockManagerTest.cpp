@@ -42,7 +42,7 @@ const BlockData kFive = MakeBlock({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
 const BlockData kThree = MakeBlock({{0, 0}, {1, 0}, {2, 0}});
 
 class BlockManagerTest : public CoreFixture {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AppConfig config;
         config.headless = true;
@@ -57,7 +57,8 @@ protected:
         CoreFixture::SetUp();
         ASSERT_TRUE(s_app && s_app->ok());
         RegisterBoardTemplates();
-        SceneManager::RegisterScene("BoardTest", [] { return std::make_unique<Node>("BoardTest"); });
+        SceneManager::RegisterScene("BoardTest",
+                                    [] { return std::make_unique<Node>("BoardTest"); });
         SceneManager::LoadScene("BoardTest");
         SceneManager::ApplyPendingLoad();
         blocks = SceneManager::activeRoot()->AddChild<BlockManager>();
@@ -171,7 +172,7 @@ TEST_F(BlockManagerTest, AfterSlotZeroIsUsedTheOthersCloseUpAndTheNewBlockEnters
     EXPECT_EQ(view1->parent(), blocks->GetSlot(0));
     EXPECT_EQ(view0->parent(), blocks->GetSlot(2));
     EXPECT_EQ(view1->slotData(), slots[0].get());  // the moved views keep their slot data
-    EXPECT_EQ(view0->tiles().size(), 3u);           // the used view shows the new block
+    EXPECT_EQ(view0->tiles().size(), 3u);          // the used view shows the new block
     EXPECT_EQ(view0->localPosition(), Vector3(0, 0, 0));
 
     // Each slides 4.55 left, the new one from 27.55, all in 0.4 s.
@@ -283,7 +284,9 @@ TEST_P(BlockCellTest, HeldPositionRoundsToTheNearestCellHalfToEven) {
 }
 
 // (v + centerX) x 0.78 puts the block's cell v exactly there.
-float At(float v, float centerX) { return (v + centerX) * 0.78f; }
+float At(float v, float centerX) {
+    return (v + centerX) * 0.78f;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, BlockCellTest,

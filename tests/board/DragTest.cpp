@@ -53,7 +53,7 @@ struct Call {
 };
 
 class DragTest : public CoreFixture {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AppConfig config;
         config.headless = true;
@@ -69,7 +69,8 @@ protected:
         ASSERT_TRUE(s_app && s_app->ok());
         Input::Reset();
         RegisterBoardTemplates();
-        SceneManager::RegisterScene("BoardTest", [] { return std::make_unique<Node>("BoardTest"); });
+        SceneManager::RegisterScene("BoardTest",
+                                    [] { return std::make_unique<Node>("BoardTest"); });
         SceneManager::LoadScene("BoardTest");
         SceneManager::ApplyPendingLoad();
         root = SceneManager::activeRoot();
@@ -109,7 +110,9 @@ protected:
         s.state = state;
         return s;
     }
-    static Vector2 ToScreen(Vector3 world) { return Camera::main()->WorldToScreenPoint(world).xy(); }
+    static Vector2 ToScreen(Vector3 world) {
+        return Camera::main()->WorldToScreenPoint(world).xy();
+    }
     static Vector3 ToWorld(Vector2 screen) {
         return Camera::main()->ScreenToWorldPoint({screen.x, screen.y, 0});
     }
@@ -242,6 +245,7 @@ const StateCase kStates[] = {
     {"tutorial", GAME_STATE::TUTORIAL, false, true},
     {"first", GAME_STATE::PLAY_FIRST, false, true},
     {"second", GAME_STATE::PLAY_SECOND, false, true},
+    // The cases from here on stop input.
     {"paused", GAME_STATE::PLAY_FIRST, true, false},
     {"new game", GAME_STATE::NEW_GAME, false, false},
     {"continue", GAME_STATE::CONTINUE, false, false},
@@ -250,7 +254,7 @@ const StateCase kStates[] = {
 };
 
 class DragStateTest : public DragTest, public ::testing::WithParamInterface<StateCase> {
-protected:
+  protected:
     static void SetState(const StateCase& c) {
         G().state = c.state;
         G().isPause = c.isPause;
@@ -269,9 +273,10 @@ TEST_P(DragStateTest, PressIsTakenOnlyInPlayWithoutAPopup) {
     EXPECT_TRUE(Resting(0)) << c.name;
 }
 
-TEST_P(DragStateTest, HeldBlockGoesBackOnTheNextFrameOnceInputStops) {
+class DragStopTest : public DragStateTest {};
+
+TEST_P(DragStopTest, HeldBlockGoesBackOnTheNextFrameOnceInputStops) {
     const StateCase& c = GetParam();
-    if (c.takesInput) GTEST_SKIP() << "play continues";
     Input::SimulatePointerDown(SlotPoint(0));
     Input::SimulatePointerMove(PointerForCell(kDomino, 2, 5));
     Frames(1);
@@ -289,13 +294,16 @@ TEST_P(DragStateTest, HeldBlockGoesBackOnTheNextFrameOnceInputStops) {
     EXPECT_TRUE(Resting(0)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(States, DragStateTest, ::testing::ValuesIn(kStates),
-                         [](const auto& param) {
-                             std::string n = param.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<StateCase>& param) {
+    std::string n = param.param.name;
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DragStateTest, ::testing::ValuesIn(kStates), CaseName);
+INSTANTIATE_TEST_SUITE_P(States, DragStopTest,
+                         ::testing::ValuesIn(std::begin(kStates) + 3, std::end(kStates)), CaseName);
 
 TEST_F(DragTest, ReleaseIgnoredUnderAPopupDoesNotLeaveTheBlockStuckToThePointer) {
     Input::SimulatePointerDown(SlotPoint(0));

@@ -35,7 +35,7 @@ BlockData MakeBlock(std::initializer_list<std::pair<int, int>> cells) {
 }
 
 class MapManagerTest : public CoreFixture {
-protected:
+  protected:
     static void SetUpTestSuite() {
         AppConfig config;
         config.headless = true;
@@ -50,7 +50,8 @@ protected:
         CoreFixture::SetUp();
         ASSERT_TRUE(s_app && s_app->ok());
         RegisterBoardTemplates();
-        SceneManager::RegisterScene("BoardTest", [] { return std::make_unique<Node>("BoardTest"); });
+        SceneManager::RegisterScene("BoardTest",
+                                    [] { return std::make_unique<Node>("BoardTest"); });
         SceneManager::LoadScene("BoardTest");
         SceneManager::ApplyPendingLoad();
         map = SceneManager::activeRoot()->AddChild<MapManager>();
@@ -70,7 +71,9 @@ protected:
         for (int i = 0; i < 10000 && h.IsRunning(); ++i) Frames(1, dt);
         return Time::time - start;
     }
-    static void Fill(int x, int y, TILE_TYPE type = TILE_TYPE::TYPE_01) { G().Tile(x, y).type = type; }
+    static void Fill(int x, int y, TILE_TYPE type = TILE_TYPE::TYPE_01) {
+        G().Tile(x, y).type = type;
+    }
     static void FillAll() {
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y) Fill(x, y);
@@ -170,7 +173,7 @@ TEST_F(MapManagerTest, ClearedTileSpinsRisesToItsTopPointAndFadesByItsHeight) {
     Frames(29, dt);  // 0.29 s: still rising, not yet fading
     EXPECT_FLOAT_EQ(tile->color().a, 1.0f);
     EXPECT_GT(tile->parts().root->localEulerAngles().z, 90.0f);  // 360 degrees a second
-    Frames(1, dt);  // p = 1 at 0.3 s: the top point
+    Frames(1, dt);                                               // p = 1 at 0.3 s: the top point
     EXPECT_NEAR(tile->localPosition().y, start.y + 1.56f, 2e-3f);
     EXPECT_NEAR(std::fabs(tile->localPosition().x - start.x), 0.78f, 2e-3f);
 
@@ -393,10 +396,10 @@ TEST_P(MapManagerTutorialTest, TargetsCoverTheStepsCellsAndAllReturnToThePool) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, MapManagerTutorialTest,
-    ::testing::Values(
-        TutorialCase{TUTORIAL_TYPE::TUTORIAL_01, {{2, 4}, {3, 4}, {3, 3}, {4, 3}}},
-        TutorialCase{TUTORIAL_TYPE::TUTORIAL_02, {{3, 2}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}},
-        TutorialCase{TUTORIAL_TYPE::TUTORIAL_03, {{3, 3}, {3, 4}, {4, 3}, {4, 4}}}));
+    ::testing::Values(TutorialCase{TUTORIAL_TYPE::TUTORIAL_01, {{2, 4}, {3, 4}, {3, 3}, {4, 3}}},
+                      TutorialCase{TUTORIAL_TYPE::TUTORIAL_02,
+                                   {{3, 2}, {4, 2}, {4, 3}, {4, 4}, {4, 5}}},
+                      TutorialCase{TUTORIAL_TYPE::TUTORIAL_03, {{3, 3}, {3, 4}, {4, 3}, {4, 4}}}));
 
 TEST_F(MapManagerTest, PutBlockDrawsTheBlockInItsColourAndSkipsCellsOffTheBoard) {
     SlotData slot(0);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -445,18 +444,22 @@ TEST_F(TextShaperTest, InvisibleFormatCharactersDrawNothingAndSteerLayout) {
     const char* word = "รางวัล";
     std::string text;
     for (int i = 0; i < 6; ++i) text += std::string(i ? "\xE2\x80\x8B" : "") + word;
-    ShapedText t = Shape(text, 24, Width(word, 24) * 2 + 4);
+    ShapedText t = Shape(text, 24, Width(word, 24) * 5 / 2);  // two and a half words
     ASSERT_GT(t.lines.size(), 1u);
     for (const ShapedLine& l : t.lines) {
         std::string line;
         for (uint32_t i = l.firstRun; i < l.firstRun + l.runCount; ++i)
             line += RunText(t, t.runs[i]);
-        // Every line holds whole words.
-        std::string stripped;
-        for (size_t at = 0; (at = line.find(word, at)) != std::string::npos; at += strlen(word))
-            stripped += word;
-        EXPECT_GE(stripped.size() + 6, line.size()) << line;
-        EXPECT_EQ(line.rfind(word, 0), 0u) << line;
+        // Every line holds whole words: without the zero-width spaces, repeats of the word.
+        std::string visible;
+        for (size_t at = 0; at < line.size(); ++at)
+            if (line.compare(at, 3, "\xE2\x80\x8B") == 0)
+                at += 2;
+            else
+                visible += line[at];
+        std::string repeats;
+        while (repeats.size() < visible.size()) repeats += word;
+        EXPECT_EQ(visible, repeats);
     }
 }
 

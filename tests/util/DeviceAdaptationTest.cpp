@@ -16,7 +16,7 @@ namespace {
 
 // Screen size and input settings are process-wide: put them back after each test.
 class DeviceAdaptationTest : public ::testing::Test {
-protected:
+  protected:
     ~DeviceAdaptationTest() override {
         Screen::SetOutputSize(540, 960, 540, 960);
         Screen::SetDpi(96);

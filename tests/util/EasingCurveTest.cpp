@@ -26,48 +26,73 @@ double Reference(E type, double t) {
     double u = 2 * t;
     switch (type) {
         case E::immediate:
-        case E::linear: return std::clamp(t, 0.0, 1.0);
+        case E::linear:
+            return std::clamp(t, 0.0, 1.0);
         case E::spring: {
             double c = std::clamp(t, 0.0, 1.0);
             return (std::sin(kPi * c * (0.2 + 2.5 * c * c * c)) * std::pow(1 - c, 2.2) + c) *
                    (1 + 1.2 * (1 - c));
         }
-        case E::easeInQuad: return t * t;
-        case E::easeOutQuad: return -t * (t - 2);
-        case E::easeInOutQuad: return u < 1 ? u * u / 2 : -((u - 1) * (u - 3) - 1) / 2;
-        case E::easeInCubic: return t * t * t;
-        case E::easeOutCubic: return std::pow(t - 1, 3) + 1;
-        case E::easeInOutCubic: return u < 1 ? u * u * u / 2 : (std::pow(u - 2, 3) + 2) / 2;
-        case E::easeInQuart: return std::pow(t, 4);
-        case E::easeOutQuart: return -(std::pow(t - 1, 4) - 1);
-        case E::easeInOutQuart: return u < 1 ? std::pow(u, 4) / 2 : -(std::pow(u - 2, 4) - 2) / 2;
-        case E::easeInQuint: return std::pow(t, 5);
-        case E::easeOutQuint: return std::pow(t - 1, 5) + 1;
-        case E::easeInOutQuint: return u < 1 ? std::pow(u, 5) / 2 : (std::pow(u - 2, 5) + 2) / 2;
-        case E::easeInSine: return 1 - std::cos(t * kPi / 2);
-        case E::easeOutSine: return std::sin(t * kPi / 2);
-        case E::easeInOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case E::easeInExpo: return std::pow(2, 10 * (t - 1));
-        case E::easeOutExpo: return 1 - std::pow(2, -10 * t);
+        case E::easeInQuad:
+            return t * t;
+        case E::easeOutQuad:
+            return -t * (t - 2);
+        case E::easeInOutQuad:
+            return u < 1 ? u * u / 2 : -((u - 1) * (u - 3) - 1) / 2;
+        case E::easeInCubic:
+            return t * t * t;
+        case E::easeOutCubic:
+            return std::pow(t - 1, 3) + 1;
+        case E::easeInOutCubic:
+            return u < 1 ? u * u * u / 2 : (std::pow(u - 2, 3) + 2) / 2;
+        case E::easeInQuart:
+            return std::pow(t, 4);
+        case E::easeOutQuart:
+            return -(std::pow(t - 1, 4) - 1);
+        case E::easeInOutQuart:
+            return u < 1 ? std::pow(u, 4) / 2 : -(std::pow(u - 2, 4) - 2) / 2;
+        case E::easeInQuint:
+            return std::pow(t, 5);
+        case E::easeOutQuint:
+            return std::pow(t - 1, 5) + 1;
+        case E::easeInOutQuint:
+            return u < 1 ? std::pow(u, 5) / 2 : (std::pow(u - 2, 5) + 2) / 2;
+        case E::easeInSine:
+            return 1 - std::cos(t * kPi / 2);
+        case E::easeOutSine:
+            return std::sin(t * kPi / 2);
+        case E::easeInOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case E::easeInExpo:
+            return std::pow(2, 10 * (t - 1));
+        case E::easeOutExpo:
+            return 1 - std::pow(2, -10 * t);
         case E::easeInOutExpo:
             return u < 1 ? std::pow(2, 10 * (u - 1)) / 2 : (2 - std::pow(2, -10 * (u - 1))) / 2;
-        case E::easeInCirc: return -(std::sqrt(1 - t * t) - 1);
-        case E::easeOutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
+        case E::easeInCirc:
+            return -(std::sqrt(1 - t * t) - 1);
+        case E::easeOutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
         case E::easeInOutCirc:
             return u < 1 ? -(std::sqrt(1 - u * u) - 1) / 2
                          : (std::sqrt(1 - (u - 2) * (u - 2)) + 1) / 2;
-        case E::easeInBounce: return 1 - outBounce(1 - t);
-        case E::easeOutBounce: return outBounce(t);
+        case E::easeInBounce:
+            return 1 - outBounce(1 - t);
+        case E::easeOutBounce:
+            return outBounce(t);
         case E::easeInOutBounce:
             return t < 0.5 ? (1 - outBounce(1 - 2 * t)) * 0.5 : 0.5 + outBounce(2 * t - 1) * 0.5;
-        case E::easeInBack: return t * t * ((s + 1) * t - s);
-        case E::easeOutBack: return (t - 1) * (t - 1) * ((s + 1) * (t - 1) + s) + 1;
+        case E::easeInBack:
+            return t * t * ((s + 1) * t - s);
+        case E::easeOutBack:
+            return (t - 1) * (t - 1) * ((s + 1) * (t - 1) + s) + 1;
         case E::easeInOutBack:
             return u < 1 ? u * u * ((s2 + 1) * u - s2) / 2
                          : ((u - 2) * (u - 2) * ((s2 + 1) * (u - 2) + s2) + 2) / 2;
         case E::easeInElastic:
             return -std::pow(2, 10 * (t - 1)) * std::sin(((t - 1) - 0.075) * w);
-        case E::easeOutElastic: return 1 + std::pow(2, -10 * t) * std::sin((t - 0.075) * w);
+        case E::easeOutElastic:
+            return 1 + std::pow(2, -10 * t) * std::sin((t - 0.075) * w);
         case E::easeInOutElastic: {
             double v = u - 1;
             return u < 1 ? -0.5 * std::pow(2, 10 * v) * std::sin((v - 0.075) * w)
@@ -78,15 +103,17 @@ double Reference(E type, double t) {
 }
 
 const char* const kNames[] = {
-    "immediate",      "linear",         "spring",         "easeInQuad",    "easeOutQuad",
-    "easeInOutQuad",  "easeInCubic",    "easeOutCubic",   "easeInOutCubic", "easeInQuart",
-    "easeOutQuart",   "easeInOutQuart", "easeInQuint",    "easeOutQuint",  "easeInOutQuint",
-    "easeInSine",     "easeOutSine",    "easeInOutSine",  "easeInExpo",    "easeOutExpo",
-    "easeInOutExpo",  "easeInCirc",     "easeOutCirc",    "easeInOutCirc", "easeInBounce",
-    "easeOutBounce",  "easeInOutBounce", "easeInBack",    "easeOutBack",   "easeInOutBack",
-    "easeInElastic",  "easeOutElastic", "easeInOutElastic"};
+    "immediate",     "linear",          "spring",          "easeInQuad",     "easeOutQuad",
+    "easeInOutQuad", "easeInCubic",     "easeOutCubic",    "easeInOutCubic", "easeInQuart",
+    "easeOutQuart",  "easeInOutQuart",  "easeInQuint",     "easeOutQuint",   "easeInOutQuint",
+    "easeInSine",    "easeOutSine",     "easeInOutSine",   "easeInExpo",     "easeOutExpo",
+    "easeInOutExpo", "easeInCirc",      "easeOutCirc",     "easeInOutCirc",  "easeInBounce",
+    "easeOutBounce", "easeInOutBounce", "easeInBack",      "easeOutBack",    "easeInOutBack",
+    "easeInElastic", "easeOutElastic",  "easeInOutElastic"};
 
-std::string CurveName(const ::testing::TestParamInfo<int>& p) { return kNames[p.param]; }
+std::string CurveName(const ::testing::TestParamInfo<int>& p) {
+    return kNames[p.param];
+}
 
 }  // namespace
 
@@ -139,8 +166,7 @@ TEST(EasingCurve, ValueIsLimitedFromAboveOnly) {
     EXPECT_EQ(EasingCurve::GetValue(0, 1, -0.5f, E::spring), 0.0f);
     EXPECT_EQ(EasingCurve::GetValue(0, 1, std::numeric_limits<float>::quiet_NaN(), E::easeInQuad),
               1.0f);
-    EXPECT_EQ(EasingCurve::GetValue(0, 1, std::numeric_limits<float>::infinity(), E::linear),
-              1.0f);
+    EXPECT_EQ(EasingCurve::GetValue(0, 1, std::numeric_limits<float>::infinity(), E::linear), 1.0f);
 }
 
 TEST(EasingCurve, ImmediateAndUnknownTypesAnimateLinearly) {
@@ -196,7 +222,8 @@ TEST(EasingCurve, BounceBranchesInTheirOrder) {
     EXPECT_NEAR(EasingCurve::EaseOutBounce(0, 1, 0.36363637f), 1.0f, 1e-6);
     // In is the mirror of out.
     for (float t : {0.1f, 0.3f, 0.55f, 0.8f, 0.95f})
-        EXPECT_FLOAT_EQ(EasingCurve::EaseInBounce(0, 1, t), 1 - EasingCurve::EaseOutBounce(0, 1, 1 - t));
+        EXPECT_FLOAT_EQ(EasingCurve::EaseInBounce(0, 1, t),
+                        1 - EasingCurve::EaseOutBounce(0, 1, 1 - t));
 }
 
 TEST(EasingCurve, BackOutOvershootDiffersBetweenFloatAndVector) {

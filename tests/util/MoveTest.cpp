@@ -20,7 +20,7 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-5f) {
 }
 
 class MoveTest : public ::testing::Test {
-protected:
+  protected:
     FrameClock clock;
     Node* target = clock.root.AddChild<Node>("target");
     int done = 0;
@@ -32,9 +32,9 @@ protected:
 }  // namespace
 
 TEST_F(MoveTest, BySpeedPlacesTheStartThenFinishesInTheFrameItArrives) {
-    clock.Start(Move::MoveBySpeed(target, {0, 0, 0}, {4, 0, 0}, false, false, 4, E::linear,
-                                  complete()),
-                0.25f);
+    clock.Start(
+        Move::MoveBySpeed(target, {0, 0, 0}, {4, 0, 0}, false, false, 4, E::linear, complete()),
+        0.25f);
     EXPECT_EQ(target->localPosition(), (Vector3{0, 0, 0}));
     clock.Step(0.25f);
     EXPECT_EQ(target->localPosition(), (Vector3{1, 0, 0}));
@@ -56,9 +56,9 @@ TEST_F(MoveTest, BySpeedWithoutDistanceCompletesOnTheFirstResumption) {
 }
 
 TEST_F(MoveTest, ZeroSpeedJumpsToTheEnd) {
-    clock.Start(Move::MoveBySpeed(target, {0, 0, 0}, {3, 0, 0}, false, false, 0, E::linear,
-                                  complete()),
-                0.1f);
+    clock.Start(
+        Move::MoveBySpeed(target, {0, 0, 0}, {3, 0, 0}, false, false, 0, E::linear, complete()),
+        0.1f);
     clock.Step(0.1f);
     EXPECT_EQ(target->localPosition(), (Vector3{3, 0, 0}));
     EXPECT_EQ(done, 1);
@@ -66,8 +66,8 @@ TEST_F(MoveTest, ZeroSpeedJumpsToTheEnd) {
 
 TEST_F(MoveTest, PointBySpeedReportsStartStepsAndEnd) {
     std::vector<Vector3> points;
-    clock.Start(Move::MoveBySpeed({0, 0, 0}, {0, 2, 0}, 4, [&](Vector3 p) { points.push_back(p); },
-                                  complete()),
+    clock.Start(Move::MoveBySpeed(
+                    {0, 0, 0}, {0, 2, 0}, 4, [&](Vector3 p) { points.push_back(p); }, complete()),
                 0.25f);
     clock.Steps(2, 0.25f);
     EXPECT_EQ(points, (std::vector<Vector3>{{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 0}}));
@@ -88,9 +88,9 @@ TEST_F(MoveTest, DelayedBySpeedWaitsOnRealTimeWhenAsked) {
 
 TEST_F(MoveTest, DelayedByTimeWaitsOnScaledTimeEvenWhenStepsAreUnscaled) {
     Time::timeScale = 0;
-    clock.Start(Move::MoveByTime(target, {0, 0, 0}, {1, 0, 0}, false, 0.5f, 1, E::linear,
-                                 complete(), true),
-                0.25f);
+    clock.Start(
+        Move::MoveByTime(target, {0, 0, 0}, {1, 0, 0}, false, 0.5f, 1, E::linear, complete(), true),
+        0.25f);
     clock.Steps(20, 0.25f);
     EXPECT_EQ(target->localPosition(), (Vector3{0, 0, 0}));
     Time::timeScale = 1;
@@ -125,8 +125,7 @@ TEST_F(MoveTest, ByTimeStillCompletesWhenItsTargetIsDestroyed) {
 TEST_F(MoveTest, CurveForms) {
     // A curve that overshoots: clamped for the speed form, free for the time form.
     Util::AnimationCurve over = Util::AnimationCurve::Linear(0, 0, 1, 2);
-    clock.Start(Move::MoveBySpeed(target, {0, 0, 0}, {1, 0, 0}, false, 1, over, complete()),
-                0.75f);
+    clock.Start(Move::MoveBySpeed(target, {0, 0, 0}, {1, 0, 0}, false, 1, over, complete()), 0.75f);
     EXPECT_EQ(target->localPosition().x, 1.0f);
     Node* other = clock.root.AddChild<Node>("other");
     clock.root.StartRoutine(Move::MoveByTime(other, {0, 0, 0}, {1, 0, 0}, false, 1, over));
@@ -139,8 +138,7 @@ TEST_F(MoveTest, CurveForms) {
 
 TEST_F(MoveTest, ParabolaRisesToItsTopThenFallsOutOfThePlayArea) {
     target->SetLocalPosition({1, 2, 5});
-    clock.Start(Move::MoveParabolaTopPoint(target, {1.56f, 1.56f, 0}, 1, false, complete()),
-                0.25f);
+    clock.Start(Move::MoveParabolaTopPoint(target, {1.56f, 1.56f, 0}, 1, false, complete()), 0.25f);
     EXPECT_EQ(target->localPosition().z, 0.0f);
     clock.Steps(3, 0.25f);  // p = 1: the top
     ExpectNear(target->localPosition(), {1 + 1.56f, 2 + 1.56f, 0});
@@ -172,10 +170,10 @@ TEST_F(MoveTest, BezierByTimeFollowsTheQuadraticCurve) {
 TEST_F(MoveTest, BezierWithProgressReportsUnclampedPThenOne) {
     std::vector<std::pair<Vector3, float>> seen;
     BezierArray path = Move::MakeBezierArray({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    clock.Start(Move::BezierMoveByTime(path, 1, E::linear,
-                                       [&](Vector3 p, float t) { seen.emplace_back(p, t); },
-                                       complete()),
-                0.6f);
+    clock.Start(
+        Move::BezierMoveByTime(
+            path, 1, E::linear, [&](Vector3 p, float t) { seen.emplace_back(p, t); }, complete()),
+        0.6f);
     clock.Steps(2, 0.6f);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_FLOAT_EQ(seen[0].second, 0.6f);
@@ -188,8 +186,8 @@ TEST_F(MoveTest, BezierWithProgressReportsUnclampedPThenOne) {
 TEST_F(MoveTest, BezierBySpeedMeasuresThePathFirst) {
     std::vector<Vector3> points;
     BezierArray path = Move::MakeBezierArray({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    clock.Start(Move::BezierMoveBySpeed(path, 4, [&](Vector3 p) { points.push_back(p); },
-                                        complete()),
+    clock.Start(Move::BezierMoveBySpeed(
+                    path, 4, [&](Vector3 p) { points.push_back(p); }, complete()),
                 0.25f);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0], (Vector3{0, 0, 0}));
@@ -202,8 +200,8 @@ TEST_F(MoveTest, BezierBySpeedMeasuresThePathFirst) {
 TEST_F(MoveTest, BezierBySpeedLimitsTheReportedProgress) {
     std::vector<float> progress;
     BezierArray path = Move::MakeBezierArray({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-    clock.Start(Move::BezierMoveBySpeed(target, path, true, 3, [&](float p) { progress.push_back(p); },
-                                        complete()),
+    clock.Start(Move::BezierMoveBySpeed(
+                    target, path, true, 3, [&](float p) { progress.push_back(p); }, complete()),
                 0.4f);
     clock.Steps(3, 0.4f);
     ASSERT_EQ(progress.size(), 2u);
@@ -216,9 +214,9 @@ TEST_F(MoveTest, BezierBySpeedLimitsTheReportedProgress) {
 TEST_F(MoveTest, RandomPathsStartAndEndWhereAsked) {
     Random::InitState(7);
     std::vector<Vector3> small, missile;
-    clock.Start(Move::BezierMoveByTime({0, 0, 0}, {3, 6, 0}, 0.5f,
-                                       [&](Vector3 p) { small.push_back(p); }),
-                0.1f);
+    clock.Start(
+        Move::BezierMoveByTime({0, 0, 0}, {3, 6, 0}, 0.5f, [&](Vector3 p) { small.push_back(p); }),
+        0.1f);
     clock.root.StartRoutine(Move::BezierMoveBySpeed({0, 0, 0}, {3, 6, 0}, 20,
                                                     [&](Vector3 p) { missile.push_back(p); }));
     clock.Steps(10, 0.1f);
@@ -275,8 +273,9 @@ TEST(MovePaths, DistanceOfAStraightPathIsItsLength) {
 TEST_F(MoveTest, HomingSnapsOntoTheGoalAndKeepsItsZ) {
     target->SetPosition({0, 0, 4});
     std::vector<Vector2> dirs;
-    clock.Start(Move::MoveCurveToMovingTarget(target, Vector3{3, 0, 9}, {0, 1}, 2, 10,
-                                              [&](Vector2 d) { dirs.push_back(d); }, complete()),
+    clock.Start(Move::MoveCurveToMovingTarget(
+                    target, Vector3{3, 0, 9}, {0, 1}, 2, 10, [&](Vector2 d) { dirs.push_back(d); },
+                    complete()),
                 0.1f);
     ASSERT_EQ(dirs.size(), 1u);
     // directTime 0.2: blend of (0, 1) and (3, 0), normalised.

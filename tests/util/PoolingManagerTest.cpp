@@ -11,7 +11,7 @@ namespace {
 
 // Named by its class, as view templates are.
 class PoolTile : public Node {
-public:
+  public:
     PoolTile() : Node("PoolTile") { ++built; }
     static inline int built = 0;
 };
@@ -21,13 +21,12 @@ class PoolCoin : public Node {};
 class PoolUnregistered : public Node {};
 
 class PoolingManagerTest : public ::testing::Test {
-protected:
+  protected:
     PoolingManagerTest() {
         SceneManager::Reset();
         PoolTile::built = 0;
         Resources::RegisterTemplate("PoolTile", [] { return std::make_unique<PoolTile>(); });
-        Resources::RegisterTemplate("PoolCoin",
-                                    [] { return std::make_unique<views::PoolCoin>(); });
+        Resources::RegisterTemplate("PoolCoin", [] { return std::make_unique<views::PoolCoin>(); });
     }
     ~PoolingManagerTest() override { SceneManager::Reset(); }
     PoolingManager& pool() { return *PoolingManager::Instance(); }

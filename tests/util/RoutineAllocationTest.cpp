@@ -26,13 +26,47 @@ struct CountAllocations {
 };
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Every unaligned form is replaced, so that each allocation and its release meet in malloc
+// and free whatever else (a sanitizer runtime) provides the rest.
+namespace {
+void* Allocate(std::size_t size) {
     if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = Allocate(size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 using E = Util::EasingCurve::EASING_TYPE;
 
@@ -50,13 +84,13 @@ TEST(RoutineAllocation, RunningTweensAndMovesDoNotAllocatePerFrame) {
     clock.Start(Util::Tween::TweenFloat(0, 1, 30, false, E::easeOutCubic, nullptr,
                                         [&sink, big](float v) { sink += v + (float)big[0]; }),
                 dt);
-    clock.root.StartRoutine(Util::Tween::TweenFloatPingPong(0, 1, 0.5f, E::linear,
-                                                            [&sink](float v) { sink += v; }));
-    clock.root.StartRoutine(Util::Tween::TweenColorPingPong(
-        Color::clear(), Color::white(), 0.7f, true, E::easeInBack, nullptr,
-        [&colour](Color c) { colour = c; }));
-    clock.root.StartRoutine(Util::Tween::TweenScalePingPong(a, Vector3::one(), {2, 2, 2}, 0.4f,
-                                                            true, E::easeOutBack));
+    clock.root.StartRoutine(
+        Util::Tween::TweenFloatPingPong(0, 1, 0.5f, E::linear, [&sink](float v) { sink += v; }));
+    clock.root.StartRoutine(Util::Tween::TweenColorPingPong(Color::clear(), Color::white(), 0.7f,
+                                                            true, E::easeInBack, nullptr,
+                                                            [&colour](Color c) { colour = c; }));
+    clock.root.StartRoutine(
+        Util::Tween::TweenScalePingPong(a, Vector3::one(), {2, 2, 2}, 0.4f, true, E::easeOutBack));
     clock.root.StartRoutine(Util::Move::BezierMoveByTime(
         b, Util::Move::GetRandomBezierPosSmall({0, 0, 0}, {5, 9, 0}), false, 30.0f));
     clock.root.StartRoutine(

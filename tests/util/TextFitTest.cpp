@@ -19,7 +19,7 @@ float WidthOf(const std::string& s, float characterSize) {
 }
 
 class TextFitTest : public ::testing::Test {
-protected:
+  protected:
     Node root{"root"};
     TextMesh* mesh = nullptr;
     CustomTextMesh* fit = nullptr;

@@ -26,7 +26,7 @@ struct FloatLog {
 };
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     FrameClock clock;
     FloatLog log;
 };
@@ -83,8 +83,8 @@ TEST_F(TweenTest, UnscaledTimeIgnoresTheTimeScale) {
 
 TEST_F(TweenTest, NullCallbacksStillRunToTheEnd) {
     int done = 0;
-    clock.Start(Tween::TweenColor(Color::white(), Color::clear(), 0.5f, E::linear,
-                                  [&] { ++done; }, nullptr),
+    clock.Start(Tween::TweenColor(
+                    Color::white(), Color::clear(), 0.5f, E::linear, [&] { ++done; }, nullptr),
                 0.25f);
     clock.Steps(2, 0.25f);
     EXPECT_EQ(done, 1);
@@ -135,8 +135,8 @@ class TweenPingPongCount : public ::testing::TestWithParam<PingPongCount> {};
 TEST_P(TweenPingPongCount, RunsThatManyCyclesAndEndsOnStart) {
     FrameClock clock;
     FloatLog log;
-    clock.Start(Tween::TweenFloatPingPong(0, 1, 1, GetParam().loopCount, E::linear,
-                                          log.complete(), log.change()),
+    clock.Start(Tween::TweenFloatPingPong(0, 1, 1, GetParam().loopCount, E::linear, log.complete(),
+                                          log.change()),
                 0.25f);
     clock.Steps(40, 0.25f);
     std::vector<float> want;
@@ -166,9 +166,9 @@ TEST_F(TweenTest, EndlessPingPongFoldsBeforeShapingAndShowsPastStartOnAnOverrun)
     clock.Start(Tween::TweenFloatPingPong(0, 1, 1, E::easeOutCubic, log.change()), 0.3f);
     clock.Steps(4, 0.3f);
     ASSERT_EQ(log.values.size(), 5u);
-    EXPECT_FLOAT_EQ(log.values[0], 1 - 0.4f * 0.4f * 0.4f);        // q = 0.6
-    EXPECT_NEAR(log.values[3], 1 - 1.4f * 1.4f * 1.4f, 1e-5);      // q = -0.4: below start
-    EXPECT_FLOAT_EQ(log.values[4], log.values[0]);                 // a new cycle at once
+    EXPECT_FLOAT_EQ(log.values[0], 1 - 0.4f * 0.4f * 0.4f);    // q = 0.6
+    EXPECT_NEAR(log.values[3], 1 - 1.4f * 1.4f * 1.4f, 1e-5);  // q = -0.4: below start
+    EXPECT_FLOAT_EQ(log.values[4], log.values[0]);             // a new cycle at once
     clock.Steps(100, 0.3f);
     EXPECT_EQ(RoutineScheduler::Count(), 1u);
 }
@@ -176,8 +176,9 @@ TEST_F(TweenTest, EndlessPingPongFoldsBeforeShapingAndShowsPastStartOnAnOverrun)
 TEST_F(TweenTest, LoopingColorPingPongNeverCompletes) {
     int done = 0;
     std::vector<Color> seen;
-    clock.Start(Tween::TweenColorPingPong(Color::clear(), Color::white(), 1, true, E::linear,
-                                          [&] { ++done; }, [&](Color c) { seen.push_back(c); }),
+    clock.Start(Tween::TweenColorPingPong(
+                    Color::clear(), Color::white(), 1, true, E::linear, [&] { ++done; },
+                    [&](Color c) { seen.push_back(c); }),
                 0.25f);
     clock.Steps(40, 0.25f);
     EXPECT_EQ(done, 0);
@@ -189,8 +190,9 @@ TEST_F(TweenTest, LoopingColorPingPongNeverCompletes) {
     // Once: ends on start, then completes.
     FrameClock second;
     seen.clear();
-    second.Start(Tween::TweenColorPingPong(Color::clear(), Color::white(), 1, false, E::linear,
-                                           [&] { ++done; }, [&](Color c) { seen.push_back(c); }),
+    second.Start(Tween::TweenColorPingPong(
+                     Color::clear(), Color::white(), 1, false, E::linear, [&] { ++done; },
+                     [&](Color c) { seen.push_back(c); }),
                  0.25f);
     second.Steps(10, 0.25f);
     EXPECT_EQ(done, 1);
@@ -201,8 +203,9 @@ TEST_F(TweenTest, LoopingColorPingPongNeverCompletes) {
 TEST_F(TweenTest, CountedColorPingPongRunsItsCycles) {
     int done = 0;
     int frames = 0;
-    clock.Start(Tween::TweenColorPingPong(Color::clear(), Color::white(), 1, 2, E::linear,
-                                          [&] { ++done; }, [&](Color) { ++frames; }),
+    clock.Start(Tween::TweenColorPingPong(
+                    Color::clear(), Color::white(), 1, 2, E::linear, [&] { ++done; },
+                    [&](Color) { ++frames; }),
                 0.25f);
     clock.Steps(20, 0.25f);
     EXPECT_EQ(done, 1);
@@ -212,8 +215,8 @@ TEST_F(TweenTest, CountedColorPingPongRunsItsCycles) {
 TEST_F(TweenTest, ScaleAndRotateDriveTheTarget) {
     Node* target = clock.root.AddChild<Node>("target");
     int done = 0;
-    clock.Start(Tween::TweenScale(target, Vector3::zero(), {2, 4, 1}, 1, E::linear, [&] { ++done; }),
-                0.5f);
+    clock.Start(
+        Tween::TweenScale(target, Vector3::zero(), {2, 4, 1}, 1, E::linear, [&] { ++done; }), 0.5f);
     EXPECT_EQ(target->localScale(), (Vector3{1, 2, 0.5f}));
     clock.Step(0.5f);
     EXPECT_EQ(target->localScale(), (Vector3{2, 4, 1}));
@@ -286,9 +289,9 @@ TEST_F(TweenTest, StopsWithoutCallbacksWhenTheOwnerOrTargetGoes) {
     EXPECT_EQ(log.completions, 0);
 
     Node* target = clock.root.AddChild<Node>("target");
-    clock.Start(Tween::TweenScale(target, Vector3::zero(), Vector3::one(), 1, E::linear,
-                                  log.complete()),
-                0.25f);
+    clock.Start(
+        Tween::TweenScale(target, Vector3::zero(), Vector3::one(), 1, E::linear, log.complete()),
+        0.25f);
     target->Destroy();
     clock.Steps(10, 0.25f);
     EXPECT_EQ(log.completions, 0);

@@ -52,6 +52,7 @@ void SimWorld::Close() {
     m_game = nullptr;
     m_popups = nullptr;
     RoutineScheduler::StopAll();
+    PlayerPrefs::Close();
 }
 
 void SimWorld::Step() {

@@ -1,0 +1,71 @@
+#pragma once
+// The heads-up display above the board: score and best score counting up to their new values
+// in half a second, the displayed coin count with its icon, and the buttons that open the
+// constellation book, the pause popup and the coin shop. It reads data and opens popups;
+// it changes no game state. The buttons do nothing during the tutorial.
+#include <cstdint>
+
+#include "engine/Node.h"
+#include "engine/Routine.h"
+
+class Collider2D;
+class CustomTextMesh;
+class SpriteRenderer;
+
+class UIIngame : public Node {
+public:
+    static constexpr float kCountSpeed = 2.0f;  // a count takes 1 / kCountSpeed seconds
+    static constexpr float kLabelGap = 0.1f;
+    static constexpr float kCoinIconGap = 0.03f;
+
+    // Builds the default layout (world units, camera at the origin).
+    UIIngame();
+
+    // Layout references.
+    CustomTextMesh* m_textBest = nullptr;
+    CustomTextMesh* m_textBestValue = nullptr;
+    CustomTextMesh* m_textScore = nullptr;
+    CustomTextMesh* m_textScoreValue = nullptr;
+    CustomTextMesh* m_textCoin = nullptr;
+    Node* m_transCoinIcon = nullptr;  // right edge of the icon; coins aim at coinIconCenter()
+    Collider2D* m_btnShop = nullptr;
+    Collider2D* m_btnPuase = nullptr;
+    Collider2D* m_btnConstellation = nullptr;
+    // What is on display.
+    int64_t m_score = 0;
+    int64_t m_best = 0;
+
+    // Where flying coins land.
+    Node* coinIconCenter() const { return m_coinIconCenter; }
+
+    void SetTranslate();
+    void ChangeScore();
+    void ChangeBestScore();
+    void SetScore();
+    void ChangeCoin();
+    void OnClickConstellation();
+    void OnClickPause();
+    void OnClickShop();
+
+    bool isCountingScore() const { return m_routineScore.IsRunning(); }
+    bool isCountingBest() const { return m_routineBest.IsRunning(); }
+
+    // The integer nearest to from + (to - from) * min(t, 1), exact halves to even, kept
+    // within the 64-bit range.
+    static int64_t CountValue(float from, float to, float t);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Routine ChangeScoreText(float from, float to);
+    Routine ChangeBestText(float from, float to);
+    void SetBest();
+    // False while the tutorial runs: the buttons are then inert.
+    static bool ButtonsLive();
+
+    RoutineHandle m_routineScore;
+    RoutineHandle m_routineBest;
+    Node* m_coinIconCenter = nullptr;
+};

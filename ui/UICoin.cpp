@@ -1,0 +1,51 @@
+#include "ui/UICoin.h"
+
+#include <fmt/format.h>
+
+#include "board/SfxHook.h"
+#include "data/Data.h"
+#include "data/DataManager.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "ui/PlaceholderPopups.h"
+
+void UICoin::OnEnable() {
+    DataManager::data().eventChangeUICoin.Add([this] { SetCoin(); }, this);
+    SetCoin();
+    if (m_btnShop) m_btnShop->onClick.Add([this] { OnClickShop(); }, this);
+}
+
+void UICoin::OnDisable() {
+    DataManager::data().eventChangeUICoin.Remove(this);
+    if (m_btnShop) m_btnShop->onClick.Remove(this);
+    m_centerRoutine = RoutineHandle();
+}
+
+void UICoin::SetActiveShopButton(bool isActive) {
+    if (m_btnShop) m_btnShop->SetActive(isActive);
+}
+
+void UICoin::SetCoin() {
+    if (m_textCoin) {
+        char buf[16];
+        auto end = fmt::format_to_n(buf, sizeof buf, "{0}", DataManager::data().uiCoin()).out;
+        m_textCoin->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+    }
+    // Several landings in one frame leave one re-centring for the next frame.
+    StopRoutine(m_centerRoutine);
+    if (isEnabled()) m_centerRoutine = StartRoutine(CenterNextFrame());
+}
+
+Routine UICoin::CenterNextFrame() {
+    co_await NextFrame{};
+    if (!m_textCoin || !m_recttransCoin) co_return;
+    float iconWidth = m_recttransCoin->rect().width;
+    m_textCoin->SetLocalPosition({iconWidth * 0.5f + kGap, 0, 0});
+    m_recttransCoin->SetLocalPosition({-(m_textCoin->preferredWidth() * 0.5f + kGap), 0, 0});
+}
+
+void UICoin::OnClickShop() {
+    SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
+    PlaceholderPopups::OpenByName("UIPopupShop", 1.0f, true, true, true);
+}

@@ -1,0 +1,1 @@
+#include "ui/UICoinItem.h"
