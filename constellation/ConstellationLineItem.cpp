@@ -10,7 +10,9 @@ namespace {
 using EASING_TYPE = Util::EasingCurve::EASING_TYPE;
 }  // namespace
 
-void ConstellationLineItem::OnDisable() { StopAllRoutines(); }
+void ConstellationLineItem::OnDisable() {
+    StopAllRoutines();
+}
 
 float ConstellationLineItem::GetAngle(Vector3 startPos, Vector3 endPos) {
     float dx = endPos.x - startPos.x;

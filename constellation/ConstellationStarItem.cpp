@@ -14,7 +14,9 @@ void ConstellationStarItem::OnEnable() {
     if (m_objParticle) m_objParticle->SetActive(false);
 }
 
-void ConstellationStarItem::OnDisable() { StopFade(); }
+void ConstellationStarItem::OnDisable() {
+    StopFade();
+}
 
 void ConstellationStarItem::StopFade() {
     if (m_fade) StopRoutine(m_fade);

@@ -7,9 +7,13 @@
 
 namespace PanelText {
 
-std::string Get(std::string_view key) { return TranslateManager::Instance().GetTranslateText(key); }
+std::string Get(std::string_view key) {
+    return TranslateManager::Instance().GetTranslateText(key);
+}
 
-std::string Format(std::string_view key, int32_t value) { return FormatText(Get(key), value); }
+std::string Format(std::string_view key, int32_t value) {
+    return FormatText(Get(key), value);
+}
 
 std::string FormatText(std::string_view format, int32_t value) {
     try {

@@ -43,7 +43,9 @@ CustomTextMesh* AddText(Node* parent, const char* name, Vector3 pos, float em, C
     return fit;
 }
 
-Vector3 Planar(Vector3 v) { return {v.x, v.y, 0}; }
+Vector3 Planar(Vector3 v) {
+    return {v.x, v.y, 0};
+}
 
 }  // namespace
 
@@ -126,9 +128,9 @@ Routine UIIngameCompleteConstellation::AppearPopup() {
 }
 
 Routine UIIngameCompleteConstellation::GetReward() {
-    int32_t reward =
-        m_constellationData && m_constellationData->tableData ? m_constellationData->tableData->reward
-                                                              : 0;
+    int32_t reward = m_constellationData && m_constellationData->tableData
+                         ? m_constellationData->tableData->reward
+                         : 0;
     for (int32_t i = 0; i < kCoinCount; ++i) {
         SendCoin(reward / kCoinCount);
         co_await WaitSeconds{kCoinInterval};
@@ -173,8 +175,8 @@ void UIIngameCompleteConstellation::SendCoin(int32_t coin) {
     Util::Transform::SetParent(effect, m_transRootCoin, false, from);
     float time = (from - to).xy().Length() / kCoinSpeed;
     Util::BezierArray path = GetBezierPosition(from, to);
-    effect->StartRoutine(Util::Tween::TweenScale(effect, Vector3::one(), kCoinEndScale, time,
-                                                 EASING_TYPE::linear));
+    effect->StartRoutine(
+        Util::Tween::TweenScale(effect, Vector3::one(), kCoinEndScale, time, EASING_TYPE::linear));
     effect->StartRoutine(
         effect->MoveAlong(from, path[0][1], to, time, [effect] { LandCoin(effect); }));
 }
