@@ -76,6 +76,8 @@ protected:
         target = root->AddChild<Node>("CoinTarget");
         target->SetPosition({2.0f, 5.95f, 0});
         effects->m_transTargetCoin = NodeRef(target);
+        // Effects start inside a running frame, as they do in play.
+        Frames();
     }
     void TearDown() override {
         UIManager::ResetForTests();
@@ -240,7 +242,7 @@ TEST_F(EffectFixture, ScorePopUpRisesTwoTilesInAThirdOfASecondThenFadesInOnePoin
     Frames(34);
     EXPECT_EQ(One<GameScore>(effects), s);
     EXPECT_LT(s->m_textScore->color.a, 0.01f);
-    Frames(3);
+    Frames(4);
     EXPECT_EQ(One<GameScore>(effects), nullptr);
     EXPECT_EQ(PoolingManager::Instance()->CountFree<GameScore>(), 1u);
 
