@@ -19,8 +19,8 @@ constexpr Color kGhostTint{1, 1, 1, 0.5f};
 // Far enough off the board that no shape reaches back onto it, small enough for an int.
 constexpr float kCellLimit = 1000;
 
-// Nearest integer, an exact half going to the even one (as the drop cell is specified, and
-// independent of the floating-point rounding mode).
+// Nearest integer, an exact half going to the even one (the drop cell rounds so on every
+// platform, whatever the floating-point rounding mode).
 int32_t RoundHalfToEven(float v) {
     if (!(v == v)) return -static_cast<int32_t>(kCellLimit);  // NaN: nowhere on the board
     v = std::clamp(v, -kCellLimit, kCellLimit);

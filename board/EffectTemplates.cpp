@@ -23,7 +23,9 @@
 namespace {
 
 // A line's em in world units -> the text mesh's character size at the default font size.
-float CharacterSizeFor(float em) { return em * 10.0f / TextMesh::kDefaultFontSize; }
+float CharacterSizeFor(float em) {
+    return em * 10.0f / TextMesh::kDefaultFontSize;
+}
 
 std::unique_ptr<Node> MakeGameScore() {
     auto view = std::make_unique<GameScore>();
@@ -117,7 +119,9 @@ std::unique_ptr<Node> MakeGamePerfectEffect() {
                    burst->color.a = a * 0.9f;
                    lettering->color.a = a;
                })
-        .Track([burst](float time) { burst->SetLocalEulerAngles({0, 0, -40.0f * time}); })
+        .Track([burst](float time) {
+            burst->SetLocalEulerAngles({0, 0, -40.0f * time});
+        })
         .AddEvent(0.15f, "ShowParticle")
         .AddEvent(kLength, "Close");
     view->SetAnimator(anim);

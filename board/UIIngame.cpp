@@ -64,7 +64,9 @@ struct Decimal {
     }
 };
 
-TextMesh* MeshOf(CustomTextMesh* t) { return t ? t->textMesh() : nullptr; }
+TextMesh* MeshOf(CustomTextMesh* t) {
+    return t ? t->textMesh() : nullptr;
+}
 
 }  // namespace
 
@@ -88,8 +90,8 @@ UIIngame::UIIngame() : Node("UIIngame") {
 
     auto* best = AddChild<Node>("Best");
     best->SetLocalPosition({-kSideX, kScoreRowY, 0});
-    m_textBest =
-        MakeText(best, "TextBest", Vector3::zero(), 0.3f, TextAnchor::MiddleLeft, kLabelColor, 1.0f);
+    m_textBest = MakeText(best, "TextBest", Vector3::zero(), 0.3f, TextAnchor::MiddleLeft,
+                          kLabelColor, 1.0f);
     m_textBestValue = MakeText(best, "TextBestValue", Vector3::zero(), 0.42f,
                                TextAnchor::MiddleLeft, kValueColor, 1.2f);
 
@@ -109,8 +111,8 @@ void UIIngame::OnEnable() {
     ChangeScore();
     ChangeBestScore();
     ChangeCoin();
-    m_btnConstellation->onPointerClick.Add([this](const PointerEventData&) { OnClickConstellation(); },
-                                           this);
+    m_btnConstellation->onPointerClick.Add(
+        [this](const PointerEventData&) { OnClickConstellation(); }, this);
     m_btnPuase->onPointerClick.Add([this](const PointerEventData&) { OnClickPause(); }, this);
     m_btnShop->onPointerClick.Add([this](const PointerEventData&) { OnClickShop(); }, this);
 }
@@ -136,14 +138,14 @@ void UIIngame::SetTranslate() {
 
 void UIIngame::ChangeScore() {
     StopRoutine(m_routineScore);
-    m_routineScore = StartRoutine(
-        ChangeScoreText(static_cast<float>(m_score), static_cast<float>(DataManager::ingame().score)));
+    m_routineScore = StartRoutine(ChangeScoreText(static_cast<float>(m_score),
+                                                  static_cast<float>(DataManager::ingame().score)));
 }
 
 void UIIngame::ChangeBestScore() {
     StopRoutine(m_routineBest);
-    m_routineBest = StartRoutine(ChangeBestText(static_cast<float>(m_best),
-                                                static_cast<float>(DataManager::data().bestScore())));
+    m_routineBest = StartRoutine(ChangeBestText(
+        static_cast<float>(m_best), static_cast<float>(DataManager::data().bestScore())));
 }
 
 int64_t UIIngame::CountValue(float from, float to, float t) {
@@ -187,14 +189,18 @@ void UIIngame::SetScore() {
     MeshOf(m_textScore)->SetLocalPosition({-(m_textScoreValue->GetWidth() + kLabelGap), 0, 0});
 }
 
-void UIIngame::SetBest() { m_textBestValue->SetText(Decimal(m_best).text); }
+void UIIngame::SetBest() {
+    m_textBestValue->SetText(Decimal(m_best).text);
+}
 
 void UIIngame::ChangeCoin() {
     m_textCoin->SetText(Decimal(DataManager::data().uiCoin()).text);
     m_transCoinIcon->SetLocalPosition({-(m_textCoin->GetWidth() * 0.5f + kCoinIconGap), 0, -10});
 }
 
-bool UIIngame::ButtonsLive() { return DataManager::data().tutorial() == TUTORIAL_TYPE::NONE; }
+bool UIIngame::ButtonsLive() {
+    return DataManager::data().tutorial() == TUTORIAL_TYPE::NONE;
+}
 
 void UIIngame::OnClickConstellation() {
     if (!ButtonsLive()) return;

@@ -13,7 +13,7 @@ class CustomTextMesh;
 class SpriteRenderer;
 
 class UIIngame : public Node {
-public:
+  public:
     static constexpr float kCountSpeed = 2.0f;  // a count takes 1 / kCountSpeed seconds
     static constexpr float kLabelGap = 0.1f;
     static constexpr float kCoinIconGap = 0.03f;
@@ -54,11 +54,11 @@ public:
     // within the 64-bit range.
     static int64_t CountValue(float from, float to, float t);
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     Routine ChangeScoreText(float from, float to);
     Routine ChangeBestText(float from, float to);
     void SetBest();

@@ -214,6 +214,8 @@ void UIIngameConstellation::SetLineItem(ConstellationItemData& item) {
 }
 
 Routine UIIngameConstellation::ShowConstellationEffect() {
+    // Children are switched on after this node's enable hook: from there, start next frame.
+    if (!m_transRootStar->isEnabled()) co_await NextFrame{};
     for (size_t i = 0; i < m_listConstellation.size(); ++i) {
         SetStarItem(m_listConstellation[i]);
         SetLineItem(m_listConstellation[i]);

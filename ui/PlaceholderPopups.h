@@ -12,19 +12,19 @@ class UIButton;
 class UIText;
 
 class PlaceholderPopups {
-public:
+  public:
     // The names the board scene's buttons open.
     static constexpr std::string_view kNames[] = {"UIPopupConstellation", "UIPopupPause",
                                                   "UIPopupShop"};
 
     class Popup : public PopupBase {
-    public:
+      public:
         explicit Popup(std::string name);
         UIText* m_textTitle = nullptr;
         UIButton* m_btnClose = nullptr;
         void AndroidBackKey() override;
 
-    protected:
+      protected:
         void OnEnable() override;
         void OnDisable() override;
     };

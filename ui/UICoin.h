@@ -13,7 +13,7 @@ class UIImage;
 class UIText;
 
 class UICoin : public RectTransform {
-public:
+  public:
     static constexpr std::string_view kClassName = "UICoin";
     // Space between the icon and the number, each side of the centre (canvas units).
     static constexpr float kGap = 3.0f;
@@ -28,11 +28,11 @@ public:
     void SetActiveShopButton(bool isActive);
     void SetCoin();
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnClickShop();
     Routine CenterNextFrame();
 

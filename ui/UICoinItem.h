@@ -6,7 +6,7 @@
 #include "engine/UIImage.h"
 
 class UICoinItem : public UIImage {
-public:
+  public:
     static constexpr std::string_view kClassName = "UICoinItem";
     UICoinItem() : UIImage("UICoinItem") {}
 };

@@ -434,4 +434,49 @@ TEST_F(DragTest, DropThroughTheGameFlowPlacesTheBlockOrSendsItHome) {
     EXPECT_TRUE(Resting(1));
 }
 
+// The tutorial on the real views: the step's target cells are shown, a drop one cell off is
+// refused even where the block fits, the accepted drop clears the targets and the next step
+// brings its own.
+TEST_F(DragTest, TutorialShowsEachStepsTargetsAndAcceptsOnlyItsDrop) {
+    auto* popups = root->AddChild<HeadlessPopups>();
+    auto* game = root->AddChild<GameManager>();
+    game->SetViews(map, blocks, nullptr);
+    game->SetPopups(popups);
+    game->Init();
+    Frames(60);
+    ASSERT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+    ASSERT_EQ(map->guideTiles().size(), 4u);
+    EXPECT_TRUE(map->rootTutorialTile()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(map->guideTiles()[0]->localPosition().x, 2 * 0.78f);
+    EXPECT_FLOAT_EQ(map->guideTiles()[0]->localPosition().y, 4 * 0.78f);
+
+    const BlockData block = *G().slotData[1]->blockData;
+    int32_t ax = -1, ay = -1;
+    for (int32_t x = -4; x < 8; ++x)
+        for (int32_t y = -4; y < 8; ++y)
+            if (game->blockGameManager()->IsEnablePutBlockTutorial(x, y)) ax = x, ay = y;
+    ASSERT_GE(ax, 0);
+
+    CoreLink::PlayedSounds().clear();
+    Input::SimulatePointerDown(SlotPoint(1));
+    Input::SimulatePointerMove(PointerForCell(block, ax + 1, ay));
+    Frames(1);
+    Input::SimulatePointerUp(PointerForCell(block, ax + 1, ay));
+    EXPECT_EQ(Played(SFX::MISS_BLOCK), 1u);
+    EXPECT_TRUE(Resting(1));
+    EXPECT_EQ(map->guideTiles().size(), 4u);
+
+    Input::SimulatePointerDown(SlotPoint(1));
+    Input::SimulatePointerMove(PointerForCell(block, ax, ay));
+    Frames(1);
+    Input::SimulatePointerUp(PointerForCell(block, ax, ay));
+    EXPECT_TRUE(map->guideTiles().empty());
+    EXPECT_TRUE(Block(1)->tiles().empty());  // the slot is emptied until the next step
+
+    Frames(90);  // the next step starts one second later
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_02);
+    EXPECT_EQ(map->guideTiles().size(), 5u);
+    EXPECT_FALSE(Block(1)->tiles().empty());
+}
+
 }  // namespace

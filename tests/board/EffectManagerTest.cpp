@@ -46,6 +46,20 @@ BlockData Block(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY) {
     return b;
 }
 
+// Where a rising effect placed at start stands right after its Show call: the rise has
+// already taken its first step.
+Vector3 FirstStep(Vector3 start) {
+    float k =
+        Util::EasingCurve::GetValue(0, 1, 1.0f / 18, Util::EasingCurve::EASING_TYPE::easeOutCubic);
+    return start + Vector3{0, 1.56f * k, 0};
+}
+
+void ExpectAt(Vector3 actual, Vector3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_EQ(actual.z, expected.z);
+}
+
 size_t CountSounds(SFX s) {
     size_t n = 0;
     for (SFX p : CoreLink::PlayedSounds()) n += p == s ? 1 : 0;
@@ -53,7 +67,7 @@ size_t CountSounds(SFX s) {
 }
 
 class EffectFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Debug::SetQuiet(true);
         AppConfig c;
@@ -137,9 +151,9 @@ TEST_P(ScorePositionTest, MiddleColumnKeptOffTheSides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, ScorePositionTest,
-    ::testing::Values(ScorePositionCase{0, 0, 0, 1, 0, 2},   // columns 0-1 -> 2
-                      ScorePositionCase{6, 3, 0, 1, 1, 5},   // columns 6-7 -> 5
-                      ScorePositionCase{0, 5, 0, 0, 0, 2},   // a single tile in the corner
+    ::testing::Values(ScorePositionCase{0, 0, 0, 1, 0, 2},  // columns 0-1 -> 2
+                      ScorePositionCase{6, 3, 0, 1, 1, 5},  // columns 6-7 -> 5
+                      ScorePositionCase{0, 5, 0, 0, 0, 2},  // a single tile in the corner
                       ScorePositionCase{7, 7, 0, 0, 0, 5},
                       ScorePositionCase{2, 1, 0, 2, 2, 3},   // middle of three
                       ScorePositionCase{1, 0, 0, 3, 0, 3},   // 1.5 rounds up
@@ -161,7 +175,7 @@ TEST_F(EffectFixture, LineCountPicksItsLetteringAndSevenLinesShowTheFiveOrMoreOn
         GameExclamationEffect* e = shown.back();
         EXPECT_EQ(e->m_spriteRenderEffect->sprite, SpriteLibrary::Get(expected[lines])) << lines;
         EXPECT_FALSE(e->m_textMeshRenderer->activeSelf());
-        EXPECT_EQ(e->localPosition(), EffectManager::GetScorePosition(3, 3, block));
+        ExpectAt(e->localPosition(), FirstStep(EffectManager::GetScorePosition(3, 3, block)));
     }
     ASSERT_NE(SpriteLibrary::Get("exclamation_line_5")->texture, nullptr);
 }
@@ -222,12 +236,14 @@ TEST_F(EffectFixture, ScorePopUpRisesTwoTilesInAThirdOfASecondThenFadesInOnePoin
     effects->ShowScore(3, 2, block, 28);
     GameScore* s = One<GameScore>(effects);
     ASSERT_NE(s, nullptr);
+    ExpectAt(s->localPosition(), FirstStep(start));
     EXPECT_EQ(s->m_textScore->text(), "+28");
     EXPECT_EQ(s->m_textScore->color, Color::white());
 
     // Halfway through the rise (10 of 18 steps), eased out.
     Frames(9);
-    float k = Util::EasingCurve::GetValue(0, 1, 10.0f / 18, Util::EasingCurve::EASING_TYPE::easeOutCubic);
+    float k =
+        Util::EasingCurve::GetValue(0, 1, 10.0f / 18, Util::EasingCurve::EASING_TYPE::easeOutCubic);
     EXPECT_NEAR(s->localPosition().y, start.y + 1.56f * k, 1e-3f);
     EXPECT_FLOAT_EQ(s->m_textScore->color.a, 1.0f);
     // 0.3 s: at the top, the fade starts.
@@ -251,18 +267,20 @@ TEST_F(EffectFixture, ScorePopUpRisesTwoTilesInAThirdOfASecondThenFadesInOnePoin
     EXPECT_EQ(One<GameScore>(effects), s);
     EXPECT_EQ(s->m_textScore->text(), "+7");
     EXPECT_EQ(s->m_textScore->color, Color::white());
-    EXPECT_EQ(s->localPosition(), EffectManager::GetScorePosition(0, 0, Block(0, 0, 0, 0)));
+    ExpectAt(s->localPosition(),
+             FirstStep(EffectManager::GetScorePosition(0, 0, Block(0, 0, 0, 0))));
 }
 
 TEST_F(EffectFixture, AnnouncementsFadeForTwoSecondsAfterTheRise) {
     effects->ShowExclamationEffect(1, 1, Block(0, 0, 0, 0), 0, EXCLAMATION_TYPE::EDGE);
     GameExclamationEffect* e = One<GameExclamationEffect>(effects);
     ASSERT_NE(e, nullptr);
-    const float startY = e->localPosition().y;
+    const float startY = EffectManager::GetScorePosition(1, 2, Block(0, 0, 0, 0)).y;
     Frames(18);
     EXPECT_NEAR(e->localPosition().y, startY + 1.56f, 1e-5f);
     Frames(60);  // 1.3 s: the fade's first second
-    float k = Util::EasingCurve::GetValue(0, 1, 61.0f / 120, Util::EasingCurve::EASING_TYPE::easeOutCubic);
+    float k = Util::EasingCurve::GetValue(0, 1, 61.0f / 120,
+                                          Util::EasingCurve::EASING_TYPE::easeOutCubic);
     EXPECT_NEAR(e->m_spriteRenderEffect->color.a, 1 - k, 0.01f);
     Frames(58);  // 2.27 s
     EXPECT_EQ(One<GameExclamationEffect>(effects), e);
@@ -314,8 +332,9 @@ TEST_F(EffectFixture, TwoCoinsRaiseTheDisplayedCountByTheirValuesAsEachLands) {
     far.Clear();
     auto coins = Shown<GameCoinEffect>(effects->m_transRootCoin);
     ASSERT_EQ(coins.size(), 2u);
-    EXPECT_EQ(coins[0]->localPosition(), (Vector3{0, 0, 0}));
-    EXPECT_EQ(coins[1]->localPosition(), (Vector3{6 * 0.78f, 7 * 0.78f, 0}));
+    // One frame along their curves from their cells (ten units a second).
+    EXPECT_LT(Vector3::Distance(coins[0]->localPosition(), {0, 0, 0}), 0.2f);
+    EXPECT_LT(Vector3::Distance(coins[1]->localPosition(), {6 * 0.78f, 7 * 0.78f, 0}), 0.2f);
     EXPECT_EQ(coins[1]->m_spriteRendererCoin->sprite, SpriteLibrary::Get("coin_three"));
     EXPECT_EQ(D().uiCoin(), 10);
 
@@ -323,8 +342,8 @@ TEST_F(EffectFixture, TwoCoinsRaiseTheDisplayedCountByTheirValuesAsEachLands) {
     auto flightFrames = [&](Vector3 from) {
         return (int)std::ceil(((from.xy() - goal.xy()).Length() / 10) / kDt);
     };
-    const int nearFrames = flightFrames(coins[1]->localPosition());
-    const int farFrames = flightFrames(coins[0]->localPosition());
+    const int nearFrames = flightFrames({6 * 0.78f, 7 * 0.78f, 0});
+    const int farFrames = flightFrames({0, 0, 0});
     ASSERT_LT(nearFrames + 2, farFrames);
 
     Frames(nearFrames - 1);
@@ -399,7 +418,7 @@ TEST_F(EffectFixture, CoinsCutShortByTheSceneStillReachTheDisplayedCount) {
 // ---- stars ----
 
 class StarFixture : public EffectFixture {
-protected:
+  protected:
     void SetUp() override {
         EffectFixture::SetUp();
         ConstellationTableData constellation;

@@ -1,0 +1,278 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "board/BlockManager.h"
+#include "board/EffectManager.h"
+#include "board/MapManager.h"
+#include "board/UIIngame.h"
+#include "constellation/ConstellationManager.h"
+#include "constellation/ConstellationStarItem.h"
+#include "constellation/EventManager.h"
+#include "constellation/UIIngameConstellation.h"
+#include "core/GameManager.h"
+#include "core/IngameData.h"
+#include "data/Data.h"
+#include "data/DataLoader.h"
+#include "data/DataManager.h"
+#include "data/SaveKeyString.h"
+#include "engine/App.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/AudioClip.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/SceneManager.h"
+#include "engine/SpriteRenderer.h"
+#include "services/SoundManager.h"
+#include "ui/SceneMain.h"
+#include "ui/SceneMainPopups.h"
+#include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+// The main scene on the shipped content, headless, with a fresh store and a finished
+// tutorial unless a test says otherwise.
+class SceneMainTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ResetStatics();
+        PlayerPrefs::OpenInMemory();
+        AppConfig c;
+        c.headless = true;
+        c.audio = false;
+        c.width = 540;
+        c.height = 960;
+        app = std::make_unique<App>(c);
+        ASSERT_TRUE(app->ok());
+        UIManager::ResetForTests();
+        DataLoader::Load();
+        TranslateManager::Instance().Init();
+        TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
+        ConstellationManager::Instance().Init();
+        GameManager::SetStartState();
+        D().uiCoin(D().coin());
+        D().isSFXOn(true);
+        m_sound = Audio::onPlayOneShot.Add(
+            [this](const AudioClip& clip, float) { sounds.push_back(clip.name()); });
+    }
+    void TearDown() override {
+        Audio::onPlayOneShot.Remove(m_sound);
+        app.reset();
+        ResetStatics();
+        PlayerPrefs::Close();
+    }
+    static void ResetStatics() {
+        UIManager::ResetForTests();
+        ConstellationManager::ResetForTests();
+        EventManager::ResetForTests();
+        DataManager::ResetForTests();
+        TranslateManager::ResetForTests();
+    }
+    static Data& D() { return DataManager::data(); }
+
+    SceneMain* Load(bool tutorialDone = true) {
+        PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, tutorialDone ? 1 : 0);
+        RegisterMainScene();
+        SceneManager::LoadScene("SceneMain");
+        SceneManager::ApplyPendingLoad();
+        return SceneManager::FindObjectOfType<SceneMain>();
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) app->Step(1.0f / 60);
+    }
+    void PressBack() {
+        Input::SimulateKey(SDLK_ESCAPE, true);
+        Steps(1);
+        Input::SimulateKey(SDLK_ESCAPE, false);
+        Steps(1);
+    }
+    PopupBase* OpenExit() const {
+        for (PopupBase* p : UIManager::Instance()->openPopups())
+            if (p->name() == "UIPopupExit") return p;
+        return nullptr;
+    }
+
+    std::unique_ptr<App> app;
+    std::vector<std::string> sounds;
+
+  private:
+    Event<const AudioClip&, float>::Token m_sound = 0;
+};
+
+TEST_F(SceneMainTest, LaysOutThePlayAreaOnThePortraitScreen) {
+    SceneMain* scene = Load();
+    ASSERT_NE(scene, nullptr);
+    Steps(90);
+    ASSERT_EQ(Camera::main(), scene->m_camera);
+    EXPECT_FLOAT_EQ(scene->m_camera->orthographicSize, 6.4f);
+
+    // Flying stars aim at the panel's picture root.
+    UIIngameConstellation* panel = scene->m_uiConstellation;
+    Vector3 starRoot = panel->m_transRootStar->position();
+    EXPECT_NEAR(starRoot.x, -1.2f, 1e-5f);
+    EXPECT_NEAR(starRoot.y, 3.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(panel->m_transRootStar->lossyScale().x, 1.0f);
+
+    // The board is centred, below the picture; the tray is below the board and on screen.
+    Vector3 cell00 = scene->m_mapManager->rootTile()->position();
+    Vector3 cell77 = scene->m_mapManager->rootTile()->TransformPoint({7 * 0.78f, 7 * 0.78f, 0});
+    EXPECT_NEAR(cell00.x + cell77.x, 0.0f, 1e-4f);
+    float boardTop = cell77.y + 0.39f;
+    float boardBottom = cell00.y - 0.39f;
+    float lowestStar = 1e9f;
+    for (const auto& item : panel->m_listConstellation)
+        lowestStar = std::min(lowestStar, item.starItem->position().y - 0.15f);
+    EXPECT_LT(boardTop, lowestStar);
+    EXPECT_LT(boardBottom, 0.0f);
+    EXPECT_GT(boardTop, 0.0f);
+    Vector3 tray = scene->m_blockManager->tray()->position();
+    EXPECT_LT(tray.y, boardBottom - 1.0f);
+    EXPECT_GT(tray.y - 1.0f, -6.4f);
+    // The drag root lines up with the board, and effects start from the board's cells.
+    Vector3 drag = scene->m_blockManager->rootMoveBlock()->position();
+    EXPECT_NEAR(drag.x, cell00.x, 1e-5f);
+    EXPECT_NEAR(drag.y, cell00.y, 1e-5f);
+    Vector3 fx = scene->m_effectManager->m_transRootCoin->position();
+    EXPECT_NEAR(fx.y, cell00.y, 1e-5f);
+
+    // A game runs: the tray holds blocks.
+    EXPECT_NE(scene->m_blockManager->GetGameBlock(0), nullptr);
+    EXPECT_EQ(Audio::musicClip() ? Audio::musicClip()->name() : "", "bgm");
+}
+
+TEST_F(SceneMainTest, ScreenshotShowsTheScene) {
+    SceneMain* scene = Load();
+    ASSERT_NE(scene, nullptr);
+    Steps(150);
+    const char* dir = std::getenv("ORRIVALE_SHOT_DIR");
+    std::filesystem::path shot =
+        dir ? std::filesystem::path(dir) / "scenemain.png"
+            : std::filesystem::temp_directory_path() /
+                  ("orrivale-scenemain-" + std::to_string(::getpid()) + ".png");
+    app->RequestScreenshot(shot.string());
+    Steps(1);
+    ASSERT_FALSE(app->screenshotFailed());
+    SDL_Surface* img = IMG_Load(shot.string().c_str());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, 540);
+    EXPECT_EQ(img->h, 960);
+    SDL_FreeSurface(img);
+    if (!dir) std::filesystem::remove(shot);
+}
+
+TEST_F(SceneMainTest, BackKeyAsksBeforeQuittingAndNoClosesTheQuestion) {
+    Load();
+    Steps(30);
+    PressBack();
+    PopupBase* exit = OpenExit();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_TRUE(DataManager::ingame().isPause);
+    Steps(30);  // the open animation ends
+    PressBack();
+    Steps(30);
+    EXPECT_EQ(OpenExit(), nullptr);
+    EXPECT_FALSE(DataManager::ingame().isPause);
+    EXPECT_FALSE(Application::isQuitting());
+}
+
+TEST_F(SceneMainTest, YesOnTheExitQuestionQuitsAndSaves) {
+    Load();
+    Steps(30);
+    PressBack();
+    auto* exit = dynamic_cast<SceneMainExitPopup*>(OpenExit());
+    ASSERT_NE(exit, nullptr);
+    Steps(30);
+    D().coin(777);
+    exit->OnClickYes();
+    EXPECT_TRUE(Application::isQuitting());
+    Steps(1);
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 777);
+}
+
+TEST_F(SceneMainTest, BackKeyDoesNothingDuringTheTutorial) {
+    Load(false);
+    Steps(30);
+    ASSERT_NE(D().tutorial(), TUTORIAL_TYPE::NONE);
+    PressBack();
+    EXPECT_EQ(OpenExit(), nullptr);
+    EXPECT_TRUE(sounds.empty());
+}
+
+// The ways a player leaves the game: each writes the data at once; coming back does not.
+struct LeaveCase {
+    const char* name;
+    void (*leave)();
+    void (*comeBack)();
+};
+
+void PushAppEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);  // the pause notice runs inside the push
+}
+void WindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Application::HandleEvent(e);
+}
+
+class SceneMainLeaveTest : public SceneMainTest, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SceneMainLeaveTest, SavesBeforeTheNoticeReturns) {
+    Load();
+    Steps(5);
+    D().coin(1234);
+    GetParam().leave();
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 1234);
+    D().coin(99);
+    GetParam().comeBack();
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 1234);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SceneMainLeaveTest,
+    testing::Values(
+        LeaveCase{"Background", [] { PushAppEvent(SDL_APP_WILLENTERBACKGROUND); },
+                  [] { PushAppEvent(SDL_APP_DIDENTERFOREGROUND); }},
+        LeaveCase{"Minimised", [] { WindowEvent(SDL_WINDOWEVENT_MINIMIZED); },
+                  [] { WindowEvent(SDL_WINDOWEVENT_RESTORED); }},
+        LeaveCase{"WindowClosed", [] { WindowEvent(SDL_WINDOWEVENT_CLOSE); }, [] {}},
+        LeaveCase{"Quit", [] { Application::Quit(); }, [] {}}),
+    [](const testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SceneMainTest, TerminationSignalSavesOnTheNextFrame) {
+    Load();
+    Steps(5);
+    D().coin(4321);
+    std::raise(SIGTERM);
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 0);
+    Steps(1);
+    EXPECT_TRUE(Application::isQuitting());
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 4321);
+}
+
+TEST_F(SceneMainTest, LeavingTheSceneDropsItsSaveHook) {
+    Load();
+    Steps(5);
+    SceneManager::RegisterScene("Empty", [] { return std::make_unique<Node>("Empty"); });
+    SceneManager::LoadScene("Empty");
+    SceneManager::ApplyPendingLoad();
+    D().coin(55);
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    Application::HandleEvent(e);
+    EXPECT_NE(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 55);
+}
+
+}  // namespace

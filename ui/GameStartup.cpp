@@ -1,0 +1,51 @@
+#include "ui/GameStartup.h"
+
+#include <SDL.h>
+
+#include <cctype>
+
+#include "constellation/ConstellationManager.h"
+#include "core/CoreLink.h"
+#include "core/GameManager.h"
+#include "data/Data.h"
+#include "data/DataLoader.h"
+#include "data/DataManager.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "services/SoundManager.h"
+#include "ui/TranslateManager.h"
+
+namespace GameStartup {
+
+std::string DeviceLanguage() {
+    std::string code = Application::languageOverride();
+    if (code.empty()) {
+        if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+            if (locales[0].language) code = locales[0].language;
+            SDL_free(locales);
+        }
+    }
+    for (char& c : code) c = (char)std::toupper((unsigned char)c);
+    return code;
+}
+
+bool Run(std::string& error) {
+    auto& tm = TranslateManager::Instance();
+    tm.Init();
+    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
+
+    DataLoader::Load();
+    if (!DataLoader::IsPlayable()) {
+        error = "The game's block tables are missing or broken, so no game can be dealt.";
+        Debug::LogError(error);
+        return false;
+    }
+    GameManager::SetStartState();
+    Data& data = DataManager::data();
+    data.uiCoin(data.coin());
+    ConstellationManager::Instance().Init();
+    CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
+    return true;
+}
+
+}  // namespace GameStartup

@@ -1,0 +1,15 @@
+#pragma once
+// What the game loads before its first scene: translations and the language, the tables and
+// the player's data, the starting game state, the displayed coins and the current
+// constellation, and the links from the puzzle core to sound and scores.
+#include <string>
+
+namespace GameStartup {
+
+// Answers false, with a reason, when the tables cannot give a game at all.
+bool Run(std::string& error);
+
+// The language code of the device (or the --lang override), upper-cased.
+std::string DeviceLanguage();
+
+}  // namespace GameStartup

@@ -1,0 +1,128 @@
+#include "ui/ResultActions.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "core/ConstData.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Resources.h"
+
+namespace {
+
+struct Key {
+    const char* android;
+    const char* ios;  // same as android for links with one value
+    std::string_view fallbackAndroid;
+    std::string_view fallbackIOS;
+};
+
+constexpr std::array<Key, 4> kKeys{{
+    {"reviewUrlAndroid", "reviewUrlIOS", ConstData::reviewUrlAndroid, ConstData::reviewUrlIOS},
+    {"moreGameUrlAndroid", "moreGameUrlIOS", ConstData::moreGameUrlAndroid,
+     ConstData::moreGameUrlIOS},
+    {"shareUrl", "shareUrl", ConstData::shareUrl, ConstData::shareUrl},
+    {"privacyPolicyUrl", "privacyPolicyUrl", ConstData::privacyPolicyUrl,
+     ConstData::privacyPolicyUrl},
+}};
+
+struct State {
+    std::optional<nlohmann::json> links;
+    ResultActions::UrlOpener opener;
+    ResultActions::ShareHandler share;
+    std::function<void()> leaderboard;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+const nlohmann::json& Links() {
+    State& s = S();
+    if (!s.links) {
+        s.links = nlohmann::json::object();
+        if (auto text = Resources::LoadText("Config/links")) {
+            auto parsed = nlohmann::json::parse(*text, nullptr, false);
+            if (parsed.is_object())
+                s.links = std::move(parsed);
+            else
+                Debug::LogError("Config/links is not a JSON object; using built-in links");
+        }
+    }
+    return *s.links;
+}
+
+bool IsIOS() {
+    return std::string_view(Application::platform()) == "iOS";
+}
+
+void Open(const std::string& url) {
+    if (url.empty()) return;
+    bool ok = S().opener ? S().opener(url) : Application::OpenURL(url);
+    if (!ok) Debug::LogErrorFormat("Open URL Fail : {0}", url);
+}
+
+}  // namespace
+
+std::string ResultActions::GetLink(LINK link) {
+    auto i = static_cast<size_t>(link);
+    if (i >= kKeys.size()) return {};
+    const Key& k = kKeys[i];
+    const bool ios = IsIOS();
+    const char* key = ios ? k.ios : k.android;
+    const nlohmann::json& links = Links();
+    auto it = links.find(key);
+    if (it != links.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+        return it->get<std::string>();
+    return std::string(ios ? k.fallbackIOS : k.fallbackAndroid);
+}
+
+void ResultActions::OpenStorePage() {
+    Open(GetLink(LINK::REVIEW));
+}
+
+void ResultActions::OpenDeveloperPage() {
+    Open(GetLink(LINK::MORE_GAME));
+}
+
+void ResultActions::ShowLeaderboard() {
+    if (S().leaderboard) {
+        S().leaderboard();
+        return;
+    }
+    Debug::Log("Leaderboard: no game service in this build");
+}
+
+void ResultActions::ShareText(std::string_view text, std::string_view link) {
+    if (S().share) {
+        S().share(text, link);
+        return;
+    }
+    std::string all(text);
+    if (!all.empty() && !link.empty()) all += ' ';
+    all += link;
+    if (SDL_SetClipboardText(all.c_str()) != 0)
+        Debug::LogErrorFormat("Share Fail : {0}", SDL_GetError());
+    else
+        Debug::Log("Share: copied to the clipboard");
+}
+
+void ResultActions::SetUrlOpener(UrlOpener opener) {
+    S().opener = std::move(opener);
+}
+
+void ResultActions::SetShareHandler(ShareHandler handler) {
+    S().share = std::move(handler);
+}
+
+void ResultActions::SetLeaderboardHandler(std::function<void()> handler) {
+    S().leaderboard = std::move(handler);
+}
+
+void ResultActions::ResetForTests() {
+    S() = State{};
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the result and review popups' side buttons reach outside the game: the store page
+// for a rating, the maker's page of other games, the leaderboard and sharing. Links come
+// from "Config/links" (the built-in release values when the file or a key is missing), per
+// platform where there are two. The leaderboard and share handlers are replaceable so the
+// game service and the platform's share sheet can take over; until then the leaderboard
+// request is logged and shared text goes to the clipboard.
+#include <functional>
+#include <string>
+#include <string_view>
+
+class ResultActions {
+  public:
+    enum class LINK : int32_t { REVIEW = 0, MORE_GAME = 1, SHARE = 2, PRIVACY_POLICY = 3 };
+
+    // The configured link for this platform (iOS reads the iOS links, every other the
+    // Android ones).
+    static std::string GetLink(LINK link);
+
+    static void OpenStorePage();
+    static void OpenDeveloperPage();
+    static void ShowLeaderboard();
+    // Shares text followed by the link (either may be empty).
+    static void ShareText(std::string_view text, std::string_view link);
+
+    using UrlOpener = std::function<bool(std::string_view url)>;
+    using ShareHandler = std::function<void(std::string_view text, std::string_view link)>;
+    // Null restores the defaults (Application::OpenURL; clipboard; log line).
+    static void SetUrlOpener(UrlOpener opener);
+    static void SetShareHandler(ShareHandler handler);
+    static void SetLeaderboardHandler(std::function<void()> handler);
+    // Forgets the loaded links and every handler.
+    static void ResetForTests();
+};

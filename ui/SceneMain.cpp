@@ -1,0 +1,134 @@
+#include "ui/SceneMain.h"
+
+#include <algorithm>
+
+#include "board/BlockManager.h"
+#include "board/BoardTemplates.h"
+#include "board/EffectManager.h"
+#include "board/EffectTemplates.h"
+#include "board/HudText.h"
+#include "board/MapManager.h"
+#include "board/UIIngame.h"
+#include "constellation/ConstellationTemplates.h"
+#include "constellation/UIIngameConstellation.h"
+#include "core/GameManager.h"
+#include "data/Data.h"
+#include "data/DataLoader.h"
+#include "data/DataManager.h"
+#include "engine/Application.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/SpriteRenderer.h"
+#include "services/SoundManager.h"
+#include "ui/PlaceholderPopups.h"
+#include "ui/SceneMainGamePopups.h"
+#include "ui/SceneMainPopups.h"
+#include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+#include "util/CameraRate.h"
+
+namespace {
+constexpr int32_t kOrderSky = -100;
+constexpr Vector2 kSkySize{7.2f, 12.8f};
+}  // namespace
+
+std::unique_ptr<Node> SceneMain::BuildScene() {
+    RegisterBoardTemplates();
+    RegisterEffectTemplates();
+    RegisterConstellationTemplates();
+    PlaceholderPopups::RegisterMissing();
+    SceneMainExitPopup::RegisterIfMissing();
+    HudText::SetProvider(
+        [](std::string_view key) { return TranslateManager::Instance().GetTranslateText(key); });
+
+    auto root = std::make_unique<Node>("SceneMain");
+    auto* camera = root->AddChild<Camera>();
+    camera->AddChild<CameraRate>(camera);
+
+    auto* sky = root->AddChild<SpriteRenderer>("SpriteBack");
+    sky->SetSprite("bg_night_sky");
+    sky->size = kSkySize;
+    sky->sortingOrder = kOrderSky;
+
+    auto* map = root->AddChild<MapManager>();
+    map->SetLocalPosition(kBoardOffset);
+    auto* panel = root->AddChild<UIIngameConstellation>();
+    auto* effects = root->AddChild<EffectManager>();
+    effects->SetLocalPosition(kBoardOffset + BoardLayout::kCellOrigin);
+    auto* tray = root->AddChild<BlockManager>();
+    tray->SetLocalPosition(kBoardOffset);
+    auto* hud = root->AddChild<UIIngame>();
+    auto* popups = root->AddChild<SceneMainGamePopups>();
+    auto* game = root->AddChild<GameManager>();
+
+    effects->m_transTargetCoin = NodeRef(hud->coinIconCenter());
+    panel->SetCoinTarget(hud->coinIconCenter());
+    game->SetViews(map, tray, effects);
+    game->SetPopups(popups);
+
+    auto* scene = root->AddChild<SceneMain>();
+    scene->m_gameManager = game;
+    scene->m_camera = camera;
+    scene->m_spriteBack = sky;
+    scene->m_mapManager = map;
+    scene->m_blockManager = tray;
+    scene->m_effectManager = effects;
+    scene->m_uiIngame = hud;
+    scene->m_uiConstellation = panel;
+    scene->m_popups = popups;
+    return root;
+}
+
+void SceneMain::OnActivate() {
+    FitScreen();
+    SoundManager::Instance()->PlayBGM();
+    if (m_gameManager) m_gameManager->Init();
+    SceneBase::OnActivate();
+    Application::onPause().Remove(this);
+    Application::onQuit().Remove(this);
+    Application::onPause().Add([this](bool paused) { OnPause(paused); }, this);
+    Application::onQuit().Add([this] { OnQuit(); }, this);
+}
+
+void SceneMain::OnDisable() {
+    Application::onPause().Remove(this);
+    Application::onQuit().Remove(this);
+}
+
+void SceneMain::Update() {
+    if (Input::BackKeyDown()) UIManager::Instance()->AndroidBackKey();
+    if (Screen::width() != m_fittedWidth || Screen::height() != m_fittedHeight) FitScreen();
+}
+
+void SceneMain::AndroidBackKey() {
+    if (DataManager::data().tutorial() != TUTORIAL_TYPE::NONE) return;
+    SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
+    PlaceholderPopups::OpenByName(SceneMainExitPopup::ClassName);
+}
+
+void SceneMain::OnPause(bool paused) {
+    if (paused) DataLoader::Save();
+}
+
+void SceneMain::OnQuit() {
+    DataLoader::Save();
+}
+
+void SceneMain::FitScreen() {
+    m_fittedWidth = Screen::width();
+    m_fittedHeight = Screen::height();
+    if (!m_camera) return;
+    CameraRate::Apply(m_camera);
+    // Taller screens show more sky: it grows with the camera and keeps its proportions.
+    if (m_spriteBack) {
+        float k = std::max(1.0f, m_camera->orthographicSize / Camera::kDefaultOrthographicSize);
+        m_spriteBack->size = kSkySize * k;
+        m_spriteBack->SetPosition({m_camera->position().x, m_camera->position().y, 0});
+    }
+}
+
+void RegisterMainScene() {
+    SceneManager::RegisterScene(std::string(SceneMain::SceneName), SceneMain::BuildScene);
+}
