@@ -17,6 +17,8 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
+#include "app/GameScenes.h"
+#include "ui/GameStartup.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ void RegisterBootScene() {
 // The scene the program starts in.
 std::string RegisterScenes() {
     RegisterBootScene();
-    // The game's scenes join here (RegisterGameScenes()).
+    RegisterGameScenes();
     return SceneManager::HasScene("SceneIntro") ? "SceneIntro" : "SceneBoot";
 }
 
@@ -122,6 +124,15 @@ int main(int argc, char** argv) {
         if (!app.ok()) {
             Debug::LogError("Orrivale could not start its window");
         } else {
+            std::string error;
+            if (!GameStartup::Run(error)) {
+                std::fprintf(stderr, "orrivale: %s\n", error.c_str());
+                if (!o.headless)
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", error.c_str(),
+                                             nullptr);
+                PlayerPrefs::Close();
+                return 1;
+            }
             SceneManager::LoadScene(RegisterScenes());
             SceneManager::ApplyPendingLoad();
             if (!o.screenshot.empty()) {

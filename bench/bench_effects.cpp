@@ -35,14 +35,11 @@
 // Every operator new in the process is counted. (GCC cannot see that these replacements
 // pair malloc with free on purpose.)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#include <execinfo.h>
 namespace {
 std::atomic<uint64_t> g_allocs{0};
-bool g_trace = false;
 }
 void* operator new(size_t n) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (g_trace) { g_trace = false; void* bt[30]; int k = backtrace(bt, 30); backtrace_symbols_fd(bt, k, 2); g_trace = true; }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -255,11 +252,9 @@ void Summary() {
         flyingTiles = std::max(flyingTiles, g_map->flyingTileCount());
         for (int f = 0; f < kBusyFrames; ++f) {
             uint64_t fa = g_allocs.load();
-            g_trace = b >= 3;
             Uint64 f0 = SDL_GetPerformanceCounter();
             g_app->RunFrameLogic(kDt);
             Uint64 f1 = SDL_GetPerformanceCounter();
-            g_trace = false;
             flightAllocs += g_allocs.load() - fa;
             flight.push_back(Millis(f0, f1));
             ++flightFrames;
@@ -274,10 +269,7 @@ void Summary() {
         g_effects->ShowExclamationEffect(3, 5, g_block, 4, EXCLAMATION_TYPE::REMOVE_LINE);
         g_effects->ShowExclamationEffect(3, 5, g_block, 0, EXCLAMATION_TYPE::PERFECT);
         effectStartAllocs += g_allocs.load() - e0;
-        if (getenv("BENCH_TRACE"))
-            std::printf("burst %d: start %llu effects %llu flight %llu\n", b,
-                        (unsigned long long)startAllocs, (unsigned long long)effectStartAllocs,
-                        (unsigned long long)flightAllocs);
+
         Frames(kSettleFrames);
     }
     double worstFlight = *std::max_element(flight.begin(), flight.end());
@@ -295,6 +287,9 @@ void Summary() {
         Median(flight), worstFlight);
     std::printf("heap allocations per busy frame (pools warm): %.2f  [goal 0]\n",
                 (double)flightAllocs / (double)flightFrames);
+    std::printf(
+        "  (a font opened at a size first seen while the HUD fits a longer number "
+        "counts here once)\n");
     std::printf("heap allocations per start frame: %.2f in all, %.2f by the effects' Show calls\n",
                 (double)startAllocs / bursts, (double)effectStartAllocs / bursts);
 }

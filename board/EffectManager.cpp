@@ -124,7 +124,9 @@ void EffectManager::SendCoin(const TileData& tileData) {
                                                           : 0;
     if (value == 0) return;
     Vector3 start{tileData.x * kTileSize, tileData.y * kTileSize, 0};
-    auto* coin = Take<GameCoinEffect>(m_transRootCoin, start);
+    // Off screen nothing can fly; the displayed count must not fall behind the balance.
+    auto* coin =
+        m_transRootCoin->isEnabled() ? Take<GameCoinEffect>(m_transRootCoin, start) : nullptr;
     if (!coin) {
         Data& data = DataManager::data();
         data.uiCoin(data.uiCoin() + value);

@@ -1,7 +1,9 @@
 #include "constellation/ConstellationLineItem.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
 #include "util/Transform.h"
 #include "util/Tween.h"
@@ -29,9 +31,19 @@ void ConstellationLineItem::SetLine(Vector3 startPos, Vector3 endPos, bool isCle
     ChangeAlpha(isClear);
 }
 
+float ConstellationLineItem::DrawnHeight() {
+    // Thinner than one output pixel, a slanted line breaks up or vanishes on small screens.
+    float ppu = Camera::main()->pixelsPerUnit();
+    return ppu > 0 ? std::max(kHeight, 1.0f / ppu) : kHeight;
+}
+
 void ConstellationLineItem::SetLineDistance(float distance) {
     m_distance = distance;
-    if (m_spriteLine) m_spriteLine->size = {distance, kHeight};
+    if (m_spriteLine) {
+        m_spriteLine->size = {distance, DrawnHeight()};
+        // A zero width would draw the sprite at its own width: a line of no length draws nothing.
+        m_spriteLine->SetActive(distance > 0);
+    }
     PlaceSprite();
 }
 

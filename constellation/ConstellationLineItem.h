@@ -26,6 +26,8 @@ class ConstellationLineItem : public Node {
     void SetLineDistance(float distance);
     void SetAngle(float angle);
     static float GetAngle(Vector3 startPos, Vector3 endPos);
+    // The line's height on the current screen: 0.01, or one output pixel when that is more.
+    static float DrawnHeight();
 
     float distance() const { return m_distance; }
     float angle() const { return m_angle; }

@@ -12,14 +12,16 @@ namespace ConstellationLayout {
 // Where the picture's origin stands in the world (flying stars aim at it).
 inline constexpr Vector3 kStarRoot{-1.2f, 3.75f, 0};
 // The panel behind the picture, in the panel's frame.
+// A glass band across the screen (its ends run past the screen's sides).
 inline constexpr Vector3 kPanelCenter{0, 4.42f, 0};
-inline constexpr Vector2 kPanelSize{6.96f, 1.86f};
-// Text columns left and right of the picture.
-inline constexpr float kLeftColumnX = -2.42f;
-inline constexpr float kRightColumnX = 2.38f;
-inline constexpr float kColumnWidth = 1.9f;
-inline constexpr float kUpperRowY = 4.78f;
-inline constexpr float kLowerRowY = 4.16f;
+inline constexpr Vector2 kPanelSize{7.64f, 1.84f};
+// Text columns at the screen's sides, left and right of the picture and under the HUD's
+// score row: the name and share on the left, the reward on the right.
+inline constexpr float kLeftColumnX = -3.4f;
+inline constexpr float kRightColumnX = 3.4f;
+inline constexpr float kColumnWidth = 2.1f;
+inline constexpr float kUpperRowY = 4.3f;
+inline constexpr float kLowerRowY = 3.86f;
 
 // The completion panel slides between these local positions.
 inline constexpr Vector3 kCompleteHidden{0, 6, -200};

@@ -43,9 +43,10 @@ TextMesh* AddMesh(Node* parent, const char* name, Vector3 pos, float em, Color c
     return mesh;
 }
 
-CustomTextMesh* AddText(Node* parent, const char* name, Vector3 pos, float em, Color color) {
-    TextMesh* mesh = AddMesh(parent, name, pos, em, color, TextAnchor::MiddleCenter);
-    mesh->SetAlignment(TextAlignment::Center);
+CustomTextMesh* AddText(Node* parent, const char* name, Vector3 pos, float em, Color color,
+                        TextAnchor anchor) {
+    TextMesh* mesh = AddMesh(parent, name, pos, em, color, anchor);
+    mesh->SetAlignment(TextAnchorAlignment(anchor));
     auto* fit = mesh->AddChild<CustomTextMesh>(mesh);
     fit->m_isAutoSize = true;
     fit->m_maxWitdh = kColumnWidth;
@@ -58,6 +59,14 @@ UIIngameConstellation::UIIngameConstellation() : Node("UIIngameConstellation") {
     if (!Resources::HasTemplate(ConstellationStarItem::kClassName) ||
         !Resources::HasTemplate(ConstellationLineItem::kClassName))
         RegisterConstellationTemplates();
+
+    // A night-blue veil under the glass keeps the sky's own stars out of the picture.
+    auto* veil = AddChild<SpriteRenderer>("Veil");
+    veil->SetSprite(SpriteLibrary::White());
+    veil->SetLocalPosition(kPanelCenter);
+    veil->size = {kPanelSize.x, kPanelSize.y - 0.08f};
+    veil->color = Color::FromRGBA8(0x06, 0x0c, 0x26, 0xd8);
+    veil->sortingOrder = kOrderPanelBack - 1;
 
     auto* back = AddChild<SlicedSpriteRenderer>("Back");
     back->SetSprite(SpriteLibrary::Get("panel_glass"));
@@ -73,18 +82,19 @@ UIIngameConstellation::UIIngameConstellation() : Node("UIIngameConstellation") {
     m_transRootStar = AddChild<Node>("RootStar");
     m_transRootStar->SetLocalPosition(kStarRoot);
 
-    m_textConstellationName =
-        AddText(this, "TextConstellationName", {kLeftColumnX, kUpperRowY, 0}, 0.3f, kGold);
-    m_textRate = AddText(this, "TextRate", {kLeftColumnX, kLowerRowY, 0}, 0.5f, Color::white());
-    m_textReward = AddText(this, "TextReward", {kRightColumnX, kUpperRowY, 0}, 0.26f, kPale);
+    m_textConstellationName = AddText(this, "TextConstellationName", {kLeftColumnX, kUpperRowY, 0},
+                                      0.3f, kGold, TextAnchor::MiddleLeft);
+    m_textRate = AddText(this, "TextRate", {kLeftColumnX, kLowerRowY, 0}, 0.36f, Color::white(),
+                         TextAnchor::MiddleLeft);
+    m_textReward = AddText(this, "TextReward", {kRightColumnX, kUpperRowY, 0}, 0.26f, kPale,
+                           TextAnchor::MiddleRight);
 
-    auto* icon = AddChild<SpriteRenderer>("RewardCoinIcon");
-    icon->SetSprite(SpriteLibrary::Get("coin_icon"));
-    icon->SetLocalPosition({kRightColumnX - 0.42f, kLowerRowY, 0});
-    icon->size = {0.4f, 0.4f};
-    icon->sortingOrder = kOrderPanelText;
-    m_textRewardValue = AddMesh(this, "TextRewardValue", {kRightColumnX - 0.16f, kLowerRowY, 0},
-                                0.42f, kGold, TextAnchor::MiddleLeft);
+    m_spriteRewardCoin = AddChild<SpriteRenderer>("RewardCoinIcon");
+    m_spriteRewardCoin->SetSprite(SpriteLibrary::Get("coin_icon"));
+    m_spriteRewardCoin->size = {0.34f, 0.34f};
+    m_spriteRewardCoin->sortingOrder = kOrderPanelText;
+    m_textRewardValue = AddMesh(this, "TextRewardValue", {kRightColumnX, kLowerRowY, 0}, 0.34f,
+                                kGold, TextAnchor::MiddleRight);
 
     m_completeConstellation = AddChild<UIIngameCompleteConstellation>();
     m_transRootCoin = AddChild<Node>("RootCoin");
@@ -143,6 +153,11 @@ UIIngameConstellation::ConstellationItemData* UIIngameConstellation::GetConstell
     return nullptr;
 }
 
+void UIIngameConstellation::PlaceRewardCoin() {
+    float x = kRightColumnX - m_textRewardValue->GetWidth() - 0.06f - 0.17f;
+    m_spriteRewardCoin->SetLocalPosition({x, kLowerRowY, 0});
+}
+
 void UIIngameConstellation::RefreshRate() {
     const auto& shown = DataManager::data().ingameConstellationData;
     int32_t clear = shown ? ConstellationManager::Instance().GetClearStarCount(*shown) : 0;
@@ -157,6 +172,7 @@ void UIIngameConstellation::SetConstellation() {
     m_textConstellationName->SetText(table ? PanelText::Get(table->name_key) : std::string());
     m_textReward->SetText(PanelText::Get("normal034"));
     m_textRewardValue->SetText(fmt::format("{}", table ? table->reward : 0));
+    PlaceRewardCoin();
     RefreshRate();
     SetConstellationItem(shown ? shown->starDatas.size() : 0);
     if (!shown) return;

@@ -14,6 +14,7 @@ class ConstellationLineItem;
 class ConstellationStarData;
 class ConstellationStarItem;
 class CustomTextMesh;
+class SpriteRenderer;
 class TextMesh;
 class UIIngameCompleteConstellation;
 struct ConstellationMapStarTableData;
@@ -76,11 +77,14 @@ class UIIngameConstellation : public Node {
     void SetStarItem(ConstellationItemData& item);
     void SetLineItem(ConstellationItemData& item);
     void RefreshRate();
+    // The coin icon stands just left of the reward value.
+    void PlaceRewardCoin();
     Routine ShowConstellationEffect();
     Routine DisapperConstellationEffect();
     Routine CompleteConstellationEffect(std::shared_ptr<ConstellationData> shown);
 
     Node* m_transRootCoin = nullptr;
+    SpriteRenderer* m_spriteRewardCoin = nullptr;
     RoutineHandle m_showRoutine;
     RoutineHandle m_changeRoutine;
     RoutineHandle m_completeRoutine;

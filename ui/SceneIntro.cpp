@@ -9,6 +9,7 @@
 #include "engine/SpriteLibrary.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "ui/SceneMain.h"
 #include "ui/UIManager.h"
 
 SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
@@ -50,4 +51,6 @@ void SceneIntro::OnActivate() {
         ui->fadeOutIn->imageFade()->color = {0, 0, 0, 1};
         ui->fadeOutIn->FadeIn({});
     }
+    // The title holds for a moment, then the game comes up through the fade.
+    Invoke([] { UIManager::Instance()->SetSceneWithFade<SceneMain>(); }, kWaitSeconds);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The scene the game starts in. For now it shows the title over the night sky, faded in from
-// black; the start-up sequence (services, tables, saved data, language, consent) joins later.
-// It has no SceneName: nothing changes back to it.
+// The scene the game starts in: the title over the night sky, faded in from black, then the
+// main scene. It has no SceneName: nothing changes back to it.
 #include <string_view>
 
 #include "ui/SceneBase.h"
@@ -12,6 +11,7 @@ class SceneIntro : public SceneBase {
   public:
     static constexpr std::string_view kSceneId = "SceneIntro";
     static constexpr std::string_view kTitle = "Orrivale";
+    static constexpr float kWaitSeconds = 4.5f;
 
     SceneIntro();
     // Registers the scene with SceneManager under "SceneIntro".

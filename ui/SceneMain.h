@@ -25,7 +25,7 @@ class SceneMain : public SceneBase {
     static constexpr std::string_view SceneName = "SceneMain";
     // The board and tray views sit this far below their shared layout, leaving room above the
     // board for the HUD and the constellation picture.
-    static constexpr Vector3 kBoardOffset{0, -0.55f, 0};
+    static constexpr Vector3 kBoardOffset{0, -0.75f, 0};
 
     SceneMain() : SceneBase("SceneMain") {}
 

@@ -410,9 +410,12 @@ TEST_F(EffectFixture, CoinsCutShortByTheSceneStillReachTheDisplayedCount) {
     root->SetActive(false);
     EXPECT_EQ(D().uiCoin(), 9);
     EXPECT_EQ(CountSounds(SFX::GET_COIN), 0u);
+    // Coins sent while the board is off screen count at once.
+    effects->SendCoin(a);
+    EXPECT_EQ(D().uiCoin(), 12);
     root->SetActive(true);
     Frames(120);
-    EXPECT_EQ(D().uiCoin(), 9);
+    EXPECT_EQ(D().uiCoin(), 12);
 }
 
 // ---- stars ----

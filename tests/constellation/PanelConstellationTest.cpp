@@ -19,6 +19,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/AudioClip.h"
+#include "engine/Camera.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
@@ -215,7 +216,8 @@ TEST_F(PanelTest, RevealsTheStarsOneByOneAtTheirPlaces) {
         EXPECT_NEAR(i.lineItem->localPosition().x, from.x * 0.048f, 1e-5f);
         float dx = (t.x - from.x) * 0.048f, dy = (t.y - from.y) * 0.048f;
         EXPECT_NEAR(i.lineItem->distance(), std::sqrt(dx * dx + dy * dy), 1e-5f);
-        EXPECT_FLOAT_EQ(i.lineItem->m_spriteLine->size.y, 0.01f);
+        EXPECT_FLOAT_EQ(i.lineItem->m_spriteLine->size.y,
+                        std::max(0.01f, 1.0f / Camera::main()->pixelsPerUnit()));
         if (t.start == t.index) {
             EXPECT_FLOAT_EQ(i.lineItem->distance(), 0.0f);
         } else {

@@ -242,13 +242,12 @@ TEST_P(SceneMainLeaveTest, SavesBeforeTheNoticeReturns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SceneMainLeaveTest,
-    testing::Values(
-        LeaveCase{"Background", [] { PushAppEvent(SDL_APP_WILLENTERBACKGROUND); },
-                  [] { PushAppEvent(SDL_APP_DIDENTERFOREGROUND); }},
-        LeaveCase{"Minimised", [] { WindowEvent(SDL_WINDOWEVENT_MINIMIZED); },
-                  [] { WindowEvent(SDL_WINDOWEVENT_RESTORED); }},
-        LeaveCase{"WindowClosed", [] { WindowEvent(SDL_WINDOWEVENT_CLOSE); }, [] {}},
-        LeaveCase{"Quit", [] { Application::Quit(); }, [] {}}),
+    testing::Values(LeaveCase{"Background", [] { PushAppEvent(SDL_APP_WILLENTERBACKGROUND); },
+                              [] { PushAppEvent(SDL_APP_DIDENTERFOREGROUND); }},
+                    LeaveCase{"Minimised", [] { WindowEvent(SDL_WINDOWEVENT_MINIMIZED); },
+                              [] { WindowEvent(SDL_WINDOWEVENT_RESTORED); }},
+                    LeaveCase{"WindowClosed", [] { WindowEvent(SDL_WINDOWEVENT_CLOSE); }, [] {}},
+                    LeaveCase{"Quit", [] { Application::Quit(); }, [] {}}),
     [](const testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SceneMainTest, TerminationSignalSavesOnTheNextFrame) {
@@ -273,6 +272,44 @@ TEST_F(SceneMainTest, LeavingTheSceneDropsItsSaveHook) {
     e.type = SDL_APP_WILLENTERBACKGROUND;
     Application::HandleEvent(e);
     EXPECT_NE(PlayerPrefs::GetInt(SaveKeyString::COIN, 0), 55);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneMainTest, CompletedConstellationPaysIntoTheHudCounter) {
+    SceneMain* scene = Load();
+    ASSERT_NE(scene, nullptr);
+    Steps(60);
+    ConstellationManager& m = ConstellationManager::Instance();
+    auto shown = D().ingameConstellationData;
+    ASSERT_NE(shown, nullptr);
+    const int32_t reward = shown->tableData->reward;
+    const int32_t before = D().uiCoin();
+    // Every star credited while one flight is still in the air; the last landing ends it.
+    m.SendEffect();
+    while (shown->state == ConstellationData::CONSTELLATION_STATE::NOT_CLEAR) {
+        m.AddStar();
+        m.CheckClearConstellation();
+    }
+    ASSERT_EQ(D().coin(), before + reward);
+    m.EffectComplete(shown->starDatas.back().get(), false);
+    ASSERT_TRUE(scene->m_uiConstellation->isCompleteEffectPlaying());
+
+    Steps(60 * 3 + 20);  // the pulse and the slide in
+    if (const char* dir = std::getenv("ORRIVALE_SHOT_DIR")) {
+        app->RequestScreenshot((std::filesystem::path(dir) / "scenemain-complete.png").string());
+        Steps(1);
+    }
+    Steps(60 * 6);
+    EXPECT_EQ(D().uiCoin(), before + reward / 10 * 10);
+    EXPECT_FALSE(scene->m_uiConstellation->isCompleteEffectPlaying());
+    EXPECT_NE(D().ingameConstellationData, shown);
+    if (const char* dir = std::getenv("ORRIVALE_SHOT_DIR")) {
+        app->RequestScreenshot((std::filesystem::path(dir) / "scenemain-next.png").string());
+        Steps(1);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,655 @@
+// The game popups driven the way the game drives them: opened through UIManager, stepped
+// frame by frame, buttons pressed once their open animation is over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "board/EffectTemplates.h"
+#include "constellation/EventManager.h"
+#include "constellation/EventNewBlock.h"
+#include "core/GameManager.h"
+#include "data/SaveKeyString.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "services/SoundManager.h"
+#include "tests/core/CoreFixture.h"
+#include "ui/GamePopups.h"
+#include "ui/PlaceholderPopups.h"
+#include "ui/ResultActions.h"
+#include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupContinue.h"
+#include "ui/UIPopupExit.h"
+#include "ui/UIPopupNewBlock.h"
+#include "ui/UIPopupNewRecord.h"
+#include "ui/UIPopupNoticeNoAD.h"
+#include "ui/UIPopupPause.h"
+#include "ui/UIPopupResult.h"
+#include "ui/UIPopupTutorial.h"
+#include "ui/UIpopupReview.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+class PopupFixture : public CoreFixture {
+  protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        Audio::Init(true);
+        UIManager::ResetForTests();
+        SceneManager::Reset();
+        AdManager::ResetForTests();
+        ResultActions::ResetForTests();
+        ResultActions::SetUrlOpener([this](std::string_view url) {
+            urls.emplace_back(url);
+            return true;
+        });
+        TranslateManager::ResetForTests();
+        TranslateManager::Instance().Init();
+        TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
+        RegisterEffectTemplates();
+        RegisterGamePopups();
+        PlaceholderPopups::RegisterMissing();
+        SceneManager::RegisterScene("PopupTest", [] { return std::make_unique<Node>("Scene"); });
+        SceneManager::LoadScene("PopupTest");
+        SceneManager::ApplyPendingLoad();
+        ui = UIManager::Instance();
+        m_stateToken = G().eventChangeState.Add([this] { states.push_back(G().state); });
+    }
+    void TearDown() override {
+        G().eventChangeState.Remove(m_stateToken);
+        Input::Reset();
+        UIManager::ResetForTests();
+        SceneManager::Reset();
+        AdManager::ResetForTests();
+        ResultActions::ResetForTests();
+        TranslateManager::ResetForTests();
+        Audio::Shutdown();
+        CoreFixture::TearDown();
+    }
+
+    // One frame as the app runs it.
+    void Step(float dt = kDt) {
+        Time::Advance(dt);
+        Input::BeginFrame();
+        SceneManager::ForEachRoot([](Node* r) { r->UpdateTree(); });
+        RoutineScheduler::Tick();
+        SceneManager::ForEachRoot([](Node* r) { r->LateUpdateTree(); });
+        Node::ProcessDestroyed();
+        SceneManager::ApplyPendingLoad();
+    }
+    void Steps(int n, float dt = kDt) {
+        for (int i = 0; i < n; ++i) Step(dt);
+    }
+    // Opens a popup as the game does and waits until its buttons respond.
+    template <typename T>
+    T* Open(float alpha = 1, bool raycast = true, bool sort = true, bool particle = true) {
+        T* popup = ui->OpenPopup<T>(alpha, raycast, sort, particle);
+        EXPECT_NE(popup, nullptr);
+        Steps(30);
+        return popup;
+    }
+    static void Click(UIButton* b) { b->onClick.Invoke(); }
+    std::string TopName() const {
+        PopupBase* top = ui->GetCurrentOpenPopup();
+        return top ? top->name() : "";
+    }
+    bool IsOpen(const PopupBase* p) const {
+        for (PopupBase* o : ui->openPopups())
+            if (o == p) return true;
+        return false;
+    }
+    static bool MusicMuted() { return SoundManager::Instance()->m_bgmAudioSources->mute(); }
+
+    UIManager* ui = nullptr;
+    std::vector<GAME_STATE> states;
+    std::vector<std::string> urls;
+
+  private:
+    Event<>::Token m_stateToken = 0;
+};
+
+// --- Continue -----------------------------------------------------------------------------
+
+struct CoinCase {
+    int32_t coins;
+    bool continues;
+};
+class ContinueCoinTest : public PopupFixture, public ::testing::WithParamInterface<CoinCase> {};
+
+TEST_P(ContinueCoinTest, PaysFiveHundredOrOpensTheShop) {
+    const CoinCase c = GetParam();
+    D().coin(c.coins);
+    D().uiCoin(c.coins);
+    G().score = 120;
+    auto* popup = Open<UIPopupContinue>();
+    Click(popup->m_btnCoin);
+    Steps(30);
+    if (c.continues) {
+        EXPECT_EQ(D().coin(), c.coins - 500);
+        EXPECT_EQ(D().uiCoin(), c.coins - 500);
+        EXPECT_TRUE(G().isRetryCoin);
+        EXPECT_FALSE(IsOpen(popup));
+        EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::RETRY});
+    } else {
+        EXPECT_EQ(D().coin(), c.coins);
+        EXPECT_FALSE(G().isRetryCoin);
+        EXPECT_TRUE(IsOpen(popup));
+        EXPECT_EQ(TopName(), "UIPopupShop");
+        EXPECT_TRUE(states.empty());
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Coins, ContinueCoinTest,
+                         ::testing::Values(CoinCase{500, true}, CoinCase{499, false},
+                                           CoinCase{1234, true}, CoinCase{0, false}));
+
+struct RetryFlags {
+    bool retryCoin, retryAD;
+};
+class ContinueOffersTest : public PopupFixture,
+                           public ::testing::WithParamInterface<RetryFlags> {};
+
+TEST_P(ContinueOffersTest, HidesTheUsedOfferAndStacksTheRest) {
+    const RetryFlags f = GetParam();
+    G().isRetryCoin = f.retryCoin;
+    G().isRetryAD = f.retryAD;
+    auto* popup = Open<UIPopupContinue>();
+    EXPECT_EQ(popup->m_btnCoin->activeSelf(), !f.retryCoin);
+    EXPECT_EQ(popup->m_btnAD->activeSelf(), !f.retryAD);
+    // A single offer takes the first place instead of leaving a gap above it.
+    if (f.retryCoin && !f.retryAD) {
+        EXPECT_FLOAT_EQ(popup->m_btnAD->anchoredPosition().y,
+                        popup->m_btnCoin->anchoredPosition().y);
+    }
+    EXPECT_TRUE(G().isPause);
+}
+INSTANTIATE_TEST_SUITE_P(Flags, ContinueOffersTest,
+                         ::testing::Values(RetryFlags{false, false}, RetryFlags{true, false},
+                                           RetryFlags{false, true}));
+
+TEST_F(PopupFixture, ContinueShowsTheQuestionAndCentresEachPair) {
+    D().bestScore(900);
+    G().score = 345;
+    auto* popup = Open<UIPopupContinue>();
+    EXPECT_EQ(popup->m_textTitle->text(), "Continue?");
+    EXPECT_EQ(popup->m_textAD->text(), "Yes");
+    EXPECT_EQ(popup->m_textBestValue->text(), "900");
+    EXPECT_EQ(popup->m_textScoreValue->text(), "345");
+    // Label left of the centre, value right of it, the pair's middle on the centre line.
+    for (auto [label, value] : {std::pair{popup->m_textBest, popup->m_textBestValue},
+                                std::pair{popup->m_textScore, popup->m_textScoreValue}}) {
+        float wl = std::min(label->preferredWidth(), label->rect().width);
+        float wv = std::min(value->preferredWidth(), value->rect().width);
+        float left = label->anchoredPosition().x - wl / 2;
+        float right = value->anchoredPosition().x + wv / 2;
+        EXPECT_LT(label->anchoredPosition().x, 0);
+        EXPECT_GT(value->anchoredPosition().x, 0);
+        EXPECT_NEAR(left + right, 0, 0.01f);
+    }
+}
+
+TEST_F(PopupFixture, ContinueButtonsWaitForTheOpenAnimation) {
+    D().coin(800);
+    auto* popup = ui->OpenPopup<UIPopupContinue>();
+    Step();
+    Click(popup->m_btnCoin);
+    popup->AndroidBackKey();
+    Steps(30);
+    EXPECT_EQ(D().coin(), 800);
+    EXPECT_TRUE(IsOpen(popup));
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(PopupFixture, ContinueWithoutALoadedAdOpensTheNoticeAndStays) {
+    auto* popup = Open<UIPopupContinue>();
+    int backIndex = ui->popupBack()->GetSiblingIndex();
+    Click(popup->m_btnAD);
+    Steps(30);
+    auto* notice = ui->GetOpenPopup<UIPopupNoticeNoAD>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), notice);
+    EXPECT_EQ(notice->m_textNoAds->text(), TranslateManager::Instance().GetTranslateText("normal023"));
+    // Opened without re-sorting the backdrop.
+    EXPECT_EQ(ui->popupBack()->GetSiblingIndex(), backIndex);
+    Click(notice->m_btnOK);
+    Steps(30);
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), popup);
+    EXPECT_FALSE(G().isRetryAD);
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(PopupFixture, ContinueByRewardedAdSetsTheFlagAndRetries) {
+    AdManager::Instance()->SetRemoveRewardAds(true);
+    D().isBGMOn(true);
+    auto* popup = Open<UIPopupContinue>();
+    EXPECT_TRUE(MusicMuted());
+    Click(popup->m_btnAD);
+    Steps(30);
+    EXPECT_TRUE(G().isRetryAD);
+    EXPECT_FALSE(G().isRetryCoin);
+    EXPECT_FALSE(IsOpen(popup));
+    EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::RETRY});
+    EXPECT_FALSE(MusicMuted()) << "continuing lifts the forced mute";
+    EXPECT_FALSE(G().isPause);
+}
+
+TEST_F(PopupFixture, DecliningTheContinueEndsTheGameAndKeepsTheMute) {
+    D().isBGMOn(true);
+    D().coin(5000);
+    for (bool byBackKey : {false, true}) {
+        states.clear();
+        auto* popup = Open<UIPopupContinue>();
+        if (byBackKey)
+            ui->AndroidBackKey();
+        else
+            Click(popup->m_btnNo);
+        Steps(30);
+        EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::END}) << byBackKey;
+        EXPECT_EQ(D().coin(), 5000);
+        EXPECT_TRUE(MusicMuted()) << "the result popup ends the mute";
+        EXPECT_FALSE(G().isPause);
+    }
+}
+
+// --- Review, new record, result ---------------------------------------------------------
+
+struct EndCase {
+    const char* name;
+    int64_t best, score;
+    const char* next;
+};
+class ReviewTest : public PopupFixture, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ReviewTest, LeadsOnToNewRecordOrResult) {
+    const EndCase c = GetParam();
+    D().bestScore(c.best);
+    G().score = c.score;
+    for (bool rate : {false, true}) {
+        urls.clear();
+        auto* popup = Open<UIpopupReview>();
+        EXPECT_EQ(popup->m_textTitle->text(), "Enjoying Orrivale?");
+        Click(rate ? popup->m_btnOK : popup->m_btnLater);
+        Steps(12);
+        EXPECT_EQ(TopName(), c.next) << c.name;
+        EXPECT_FALSE(IsOpen(popup));
+        EXPECT_EQ(urls.size(), rate ? 1u : 0u);
+        if (rate) {
+            EXPECT_EQ(urls[0], ResultActions::GetLink(ResultActions::LINK::REVIEW));
+        }
+        ui->ClosePopup(ui->GetCurrentOpenPopup());
+        Steps(2);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Ends, ReviewTest,
+                         ::testing::Values(EndCase{"best", 500, 500, "UIPopupNewRecord"},
+                                           EndCase{"below", 900, 500, "UIPopupResult"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PopupFixture, NewRecordIgnoresTheBackKeyAndGivesWayToTheResultAfterItsTime) {
+    D().bestScore(700);
+    G().score = 700;
+    auto* popup = ui->OpenPopup<UIPopupNewRecord>();
+    Steps(30);
+    ui->AndroidBackKey();
+    Steps(60);  // 1.5 s in all
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), popup);
+    for (Node* p : popup->m_arrayParticle) EXPECT_TRUE(p->activeSelf());
+    Steps(40);  // past 1.8 s and the close clip
+    EXPECT_FALSE(IsOpen(popup));
+    EXPECT_EQ(TopName(), "UIPopupResult");
+}
+
+TEST_F(PopupFixture, NewRecordLightsItsSparksOneByOne) {
+    G().score = 10;
+    auto* popup = ui->OpenPopup<UIPopupNewRecord>();
+    for (Node* p : popup->m_arrayParticle) EXPECT_FALSE(p->activeSelf());
+    int lit = 0;
+    std::vector<int> litPerFrame;
+    for (int i = 0; i < 70; ++i) {
+        Step();
+        int n = 0;
+        for (Node* p : popup->m_arrayParticle) n += p->activeSelf() ? 1 : 0;
+        EXPECT_GE(n, lit);
+        lit = n;
+        litPerFrame.push_back(n);
+    }
+    EXPECT_EQ(lit, (int)popup->m_arrayParticle.size());
+    // 0.2 s apart: about 12 frames between the first and the second.
+    auto first = std::find(litPerFrame.begin(), litPerFrame.end(), 1) - litPerFrame.begin();
+    auto second = std::find(litPerFrame.begin(), litPerFrame.end(), 2) - litPerFrame.begin();
+    EXPECT_NEAR(second - first, 12, 1);
+}
+
+TEST(UIPopupResultCount, RoundsHalvesToEvenAndClamps) {
+    struct C {
+        float t;
+        int64_t target, shown;
+    } cases[] = {{0, 100, 0},     {-1, 100, 0},  {0.5f, 5, 2},   {0.5f, 7, 4},
+                 {0.25f, 10, 2},  {0.75f, 10, 8}, {1.0f, 99, 99}, {1.7f, 99, 99},
+                 {0.5f, 1, 0},    {0.5f, 3, 2}};
+    for (const C& c : cases)
+        EXPECT_EQ(UIPopupResult::CountValue(c.t, c.target), c.shown) << c.t << " " << c.target;
+}
+
+TEST_F(PopupFixture, ResultCountsUpAndShowsTheGlowOnANewBest) {
+    for (bool isBest : {true, false}) {
+        D().bestScore(isBest ? 0 : 5000);
+        G().score = 1234;
+        if (isBest) D().bestScore(1234);
+        auto* popup = ui->OpenPopup<UIPopupResult>();
+        EXPECT_EQ(popup->m_textScoreValue->text(), "");
+        EXPECT_EQ(popup->m_textBestValue->text(), isBest ? "" : "5000");
+        EXPECT_EQ(popup->m_objTrophyEffect->activeSelf(), isBest);
+        EXPECT_EQ(popup->m_objTrophy->activeSelf(), !isBest);
+        Steps(16);  // open clip done, counting started
+        ASSERT_TRUE(popup->IsOpenComplete());
+        std::vector<int64_t> seen;
+        for (int i = 0; i < 40; ++i) {
+            Step();
+            seen.push_back(std::stoll(popup->m_textScoreValue->text()));
+        }
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](int64_t v) { return v < 1234; }), 20)
+            << "half a second of counting";
+        EXPECT_EQ(seen.back(), 1234);
+        EXPECT_EQ(popup->m_textBestValue->text(), isBest ? "1234" : "5000");
+        ui->ClosePopup(popup);
+        Steps(2);
+    }
+}
+
+TEST_F(PopupFixture, ClosingTheResultStartsANewGameWithoutAnInterstitial) {
+    D().isBGMOn(true);
+    G().score = 3;
+    auto* popup = Open<UIPopupResult>();
+    EXPECT_TRUE(MusicMuted());
+    Click(popup->m_btnPlay);
+    EXPECT_TRUE(popup->m_objTrophy->activeSelf());
+    EXPECT_FALSE(popup->m_objTrophyEffect->activeSelf());
+    Steps(20);
+    EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::NEW_GAME});
+    EXPECT_FALSE(IsOpen(popup));
+    EXPECT_TRUE(ui->openPopups().empty());
+    EXPECT_FALSE(MusicMuted());
+}
+
+TEST_F(PopupFixture, ResultSideButtonsReachTheStoreTheLeaderboardAndShare) {
+    int boards = 0;
+    std::string shared;
+    ResultActions::SetLeaderboardHandler([&] { ++boards; });
+    ResultActions::SetShareHandler([&](std::string_view text, std::string_view link) {
+        shared = std::string(text) + "|" + std::string(link);
+    });
+    auto* popup = Open<UIPopupResult>();
+    Click(popup->m_btnRating);
+    Click(popup->m_btnMoreGames);
+    Click(popup->m_btnLeaderboard);
+    Click(popup->m_btnShare);
+    EXPECT_EQ(urls, (std::vector<std::string>{
+                        ResultActions::GetLink(ResultActions::LINK::REVIEW),
+                        ResultActions::GetLink(ResultActions::LINK::MORE_GAME)}));
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(shared, "|" + ResultActions::GetLink(ResultActions::LINK::SHARE));
+    EXPECT_TRUE(IsOpen(popup)) << "side buttons keep the result up";
+    EXPECT_TRUE(states.empty());
+}
+
+TEST(ResultActionsLinks, ComeFromTheConfigurationFile) {
+    ResultActions::ResetForTests();
+    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::REVIEW),
+              "https://orrivale.example/store/android/review");
+    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::SHARE), "https://orrivale.example/play");
+    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::PRIVACY_POLICY),
+              "https://orrivale.example/privacy");
+}
+
+// --- Pause and exit --------------------------------------------------------------------
+
+TEST_F(PopupFixture, PauseStaysBelowTheConstellationBookAndKeepsThePause) {
+    auto* pause = Open<UIPopupPause>();
+    EXPECT_TRUE(G().isPause);
+    Click(pause->m_btnConstellation);
+    Steps(5);
+    EXPECT_EQ(TopName(), "UIPopupConstellation");
+    EXPECT_TRUE(IsOpen(pause));
+    EXPECT_TRUE(G().isPause);
+    ASSERT_EQ(ui->openPopups().size(), 2u);
+    EXPECT_EQ(ui->openPopups()[0], pause);
+    ui->ClosePopup(ui->GetCurrentOpenPopup());
+    Steps(2);
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), pause);
+    EXPECT_TRUE(G().isPause);
+    ui->AndroidBackKey();
+    Steps(20);
+    EXPECT_FALSE(IsOpen(pause));
+    EXPECT_FALSE(G().isPause);
+    EXPECT_TRUE(states.empty());
+}
+
+TEST_F(PopupFixture, PauseSwitchesFlipTheSettingsAndTheirImages) {
+    D().isSFXOn(true);
+    D().isBGMOn(false);
+    auto* pause = Open<UIPopupPause>();
+    EXPECT_EQ(pause->m_btnSFX->sprite, pause->m_spriteSFXEnable);
+    EXPECT_EQ(pause->m_btnBGM->sprite, pause->m_spriteBGMDisable);
+    Click(pause->m_btnSFX);
+    Click(pause->m_btnBGM);
+    EXPECT_FALSE(D().isSFXOn());
+    EXPECT_TRUE(D().isBGMOn());
+    EXPECT_EQ(pause->m_btnSFX->sprite, pause->m_spriteSFXDisable);
+    EXPECT_EQ(pause->m_btnBGM->sprite, pause->m_spriteBGMEnable);
+}
+
+TEST_F(PopupFixture, PauseRestartStartsANewGame) {
+    auto* pause = Open<UIPopupPause>();
+    Click(pause->m_btnRestart);
+    Steps(20);
+    EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::NEW_GAME});
+    EXPECT_FALSE(IsOpen(pause));
+    EXPECT_FALSE(G().isPause);
+}
+
+TEST_F(PopupFixture, ExitNoClosesAndYesQuits) {
+    Application::ResetForTests();
+    auto* exit = Open<UIPopupExit>();
+    EXPECT_TRUE(G().isPause);
+    EXPECT_EQ(exit->m_textTitle->text(), "Quit Game");
+    Click(exit->m_btnNo);
+    Steps(20);
+    EXPECT_FALSE(IsOpen(exit));
+    EXPECT_FALSE(G().isPause);
+    EXPECT_FALSE(Application::isQuitting());
+    exit = Open<UIPopupExit>();
+    Click(exit->m_btnYes);
+    EXPECT_TRUE(Application::isQuitting());
+    Application::ResetForTests();
+}
+
+// --- New block -------------------------------------------------------------------------
+
+TEST_F(PopupFixture, NewBlockDrawsTheEventsShapeAndCompletesItWhenClosed) {
+    auto e = std::make_shared<EventNewBlock>(Block(20));
+    EventManager::AddEvent(e);
+    const BlockData& b = e->newBlockData;
+    GamePopups popups;
+    popups.OpenPopupNewBlock();
+    auto* popup = ui->GetOpenPopup<UIPopupNewBlock>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ui->popupBack()->imageBack()->color.a, 0) << "invisible backdrop";
+    EXPECT_TRUE(ui->popupBack()->imageBack()->raycastTarget) << "that still blocks the board";
+    EXPECT_FALSE(popup->m_objParticle->activeSelf());
+    Steps(30);
+    EXPECT_TRUE(popup->m_objParticle->activeSelf());
+    EXPECT_TRUE(G().isPause);
+    for (size_t i = 0; i < b.tiles.size(); ++i) {
+        UIImage* tile = popup->m_listTile[i];
+        EXPECT_EQ(tile->parent(), popup->m_transRootTile);
+        EXPECT_NEAR(tile->anchoredPosition().x, (b.tiles[i].x - b.centerX) * 78, 0.01f);
+        EXPECT_NEAR(tile->anchoredPosition().y, (b.tiles[i].y - b.centerY) * 78, 0.01f);
+    }
+    for (size_t i = b.tiles.size(); i < UIPopupNewBlock::kTilePoolSize; ++i)
+        EXPECT_EQ(popup->m_listTile[i]->parent(), popup->m_transRootHide);
+    EXPECT_FALSE(e->IsCompleteEffect);
+    Click(popup->m_btnOK);
+    Steps(20);
+    EXPECT_TRUE(e->IsCompleteEffect);
+    EXPECT_FALSE(G().isPause);
+
+    // A smaller shape next: the tiles of the larger one go back to the parking root.
+    EventManager::RemoveEvent();
+    auto small = std::make_shared<EventNewBlock>(Block(1));
+    EventManager::AddEvent(small);
+    popups.OpenPopupNewBlock();
+    size_t used = 0;
+    for (UIImage* t : popup->m_listTile) used += t->parent() == popup->m_transRootTile ? 1 : 0;
+    EXPECT_EQ(used, small->newBlockData.tiles.size());
+}
+
+// --- Tutorial --------------------------------------------------------------------------
+
+TEST_F(PopupFixture, TutorialPlaysEachStepsHintAndClosesAfterTheClosingWords) {
+    D().tutorial(TUTORIAL_TYPE::NONE);
+    GamePopups popups;
+    popups.OpenPopupTutorial();
+    auto* popup = ui->GetOpenPopup<UIPopupTutorial>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ui->popupBack()->imageBack()->color.a, 0);
+    EXPECT_FALSE(ui->popupBack()->imageBack()->raycastTarget) << "the board stays playable";
+    EXPECT_FALSE(popup->m_objRoot->activeSelf());
+
+    D().tutorial(TUTORIAL_TYPE::TUTORIAL_01);
+    Steps(55);
+    EXPECT_FALSE(popup->isPlay) << "the hint starts a second after the step";
+    Steps(10);
+    EXPECT_TRUE(popup->isPlay);
+    EXPECT_TRUE(popup->m_animTutorial->IsInState("TUTORIAL_01"));
+    EXPECT_TRUE(popup->m_objRoot->activeSelf());
+    EXPECT_FALSE(popup->m_objRootText->activeSelf());
+
+    // A touch ends the hint at once; it comes back after three seconds without one.
+    Input::SimulatePointerDown({10, 10});
+    Step();
+    EXPECT_FALSE(popup->isPlay);
+    EXPECT_FALSE(popup->m_objRoot->activeSelf());
+    Input::SimulatePointerUp({10, 10});
+    Steps(170);
+    EXPECT_FALSE(popup->isPlay);
+    Steps(15);
+    EXPECT_TRUE(popup->isPlay);
+
+    // Left alone, the hint's clip ends by itself and hides the fingertip.
+    Steps(static_cast<int>(UIPopupTutorial::kHintTime * 60) + 2);
+    EXPECT_FALSE(popup->isPlay);
+    EXPECT_FALSE(popup->m_objRoot->activeSelf());
+
+    D().tutorial(TUTORIAL_TYPE::TUTORIAL_02);
+    Steps(62);
+    EXPECT_TRUE(popup->m_animTutorial->IsInState("TUTORIAL_02"));
+
+    D().tutorial(TUTORIAL_TYPE::TUTORIAL_END);
+    Steps(62);
+    EXPECT_TRUE(popup->m_animTutorial->IsInState("TUTORIAL_END"));
+    EXPECT_TRUE(popup->m_objRootText->activeSelf());
+    EXPECT_FALSE(popup->m_objRoot->activeSelf());
+    EXPECT_EQ(popup->m_textStart->text(), TranslateManager::Instance().GetTranslateText("normal042"));
+    // A touch does not cut the closing words short.
+    Input::SimulatePointerDown({10, 10});
+    Step();
+    Input::SimulatePointerUp({10, 10});
+    EXPECT_TRUE(popup->isPlay);
+    EXPECT_TRUE(IsOpen(popup));
+    Steps(static_cast<int>(UIPopupTutorial::kEndTime * 60) + 2);
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::NONE);
+    EXPECT_FALSE(IsOpen(popup));
+    EXPECT_EQ(D().eventChangeTutorial.Count(), 0u) << "left the tutorial event";
+}
+
+TEST(UIPopupTutorialHint, RunsFromTheTraysMiddleSlotToTheTargetCells) {
+    UIManager::ResetForTests();
+    Vector2 from = UIPopupTutorial::HintStart();
+    EXPECT_NEAR(from.x, 0, 0.01f);
+    EXPECT_LT(from.y, -300) << "below the board";
+    // Step 1's cells (2,4) (3,4) (3,3) (4,3) centre on cell (3, 3.5).
+    Vector2 to = UIPopupTutorial::HintTarget(TUTORIAL_TYPE::TUTORIAL_01);
+    Vector2 c00 = UIPopupTutorial::HintTarget(TUTORIAL_TYPE::TUTORIAL_03);  // (3.5, 3.5)
+    EXPECT_NEAR(c00.x - to.x, 0.5f * 78, 0.01f);
+    EXPECT_NEAR(c00.y - to.y, 0, 0.01f);
+    Vector2 two = UIPopupTutorial::HintTarget(TUTORIAL_TYPE::TUTORIAL_02);  // (3.8, 3.2)
+    EXPECT_NEAR(two.x - to.x, 0.8f * 78, 0.01f);
+    EXPECT_NEAR(two.y - to.y, -0.3f * 78, 0.01f);
+}
+
+// --- The whole end of a game through the game controller ------------------------------
+
+class EndOfGameFlowTest : public PopupFixture {
+  protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+        game = SceneManager::activeRoot()->AddChild<GameManager>();
+        game->SetPopups(&popups);
+        G().SetState(GAME_STATE::NEW_GAME);
+        game->Init();
+        Steps(5);
+        states.clear();
+    }
+    // Steps until the named popup is on top and can be used (bounded).
+    PopupBase* WaitFor(std::string_view name, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames; ++i) {
+            auto* top = dynamic_cast<PopupBaseAnimation*>(ui->GetCurrentOpenPopup());
+            if (top && top->name() == name && top->IsOpenComplete()) return top;
+            Step();
+        }
+        ADD_FAILURE() << "no " << name;
+        return nullptr;
+    }
+
+    GamePopups popups;
+    GameManager* game = nullptr;
+};
+
+TEST_F(EndOfGameFlowTest, ContinueThenEndAskForAReviewOnceAfterTenMinutes) {
+    D().coin(600);
+    D().uiCoin(600);
+    Time::realtimeSinceStartup = 601;
+    G().SetState(GAME_STATE::CONTINUE);
+    auto* cont = static_cast<UIPopupContinue*>(WaitFor("UIPopupContinue"));
+    ASSERT_NE(cont, nullptr);
+    Click(cont->m_btnCoin);
+    Steps(30);
+    EXPECT_EQ(G().state, GAME_STATE::PLAY_SECOND);
+    EXPECT_EQ(D().coin(), 100);
+
+    // The next dead end ends the game: review first, then the result.
+    G().score = 42;
+    G().SetState(GAME_STATE::END);
+    auto* review = static_cast<UIpopupReview*>(WaitFor("UIpopupReview"));
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::IS_SHOW_REVIEWPOPUP, 0), 1);
+    Click(review->m_btnLater);
+    auto* result = static_cast<UIPopupResult*>(
+        WaitFor(D().bestScore() == G().score ? "UIPopupNewRecord" : "UIPopupResult"));
+    ASSERT_NE(result, nullptr);
+    result = static_cast<UIPopupResult*>(WaitFor("UIPopupResult"));
+    ASSERT_NE(result, nullptr);
+    Click(result->m_btnPlay);
+    Steps(30);
+    EXPECT_EQ(G().state, GAME_STATE::PLAY_FIRST);
+    EXPECT_TRUE(ui->openPopups().empty());
+
+    // A second game's end goes straight to the result.
+    G().score = 1;
+    G().SetState(GAME_STATE::END);
+    ASSERT_NE(WaitFor("UIPopupResult"), nullptr);
+    EXPECT_EQ(ui->GetCachedPopup<UIpopupReview>()->isEnabled(), false);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include "ui/UIPopupResult.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/AdManager.h"
+#include "core/IngameData.h"
+#include "data/Data.h"
+#include "data/DataManager.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/Time.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "ui/GamePopupsLayout.h"
+#include "ui/GamePopupsSound.h"
+#include "ui/ResultActions.h"
+#include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+
+namespace L = GamePopupsLayout;
+
+namespace {
+constexpr float kPanelHeight = 880;
+
+void SetNumber(UIText* text, int64_t value) {
+    char buf[24];
+    auto end = fmt::format_to_n(buf, sizeof buf, "{0}", value).out;
+    text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+UIImage* Star(Node* parent, float size) {
+    auto* star = parent->AddChild<UIImage>("Star");
+    star->SetSprite("icon_star");
+    star->SetSize({size, size});
+    star->color = L::kGoldColor;
+    return star;
+}
+}  // namespace
+
+UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
+    L::FillScreen(this);
+    m_transRootCoin = L::CoinAnchor(this);
+    UIImage* panel = L::Panel(this, {620, kPanelHeight}, {0, 10});
+    m_textTitle = L::Title(panel, 460);
+
+    // The trophy: a gold star; on a new best it glows in a turning burst with sparks.
+    auto* trophyRoot = panel->AddChild<RectTransform>("Trophy");
+    trophyRoot->SetAnchoredPosition({0, 292});
+    m_objTrophy = trophyRoot->AddChild<RectTransform>("TrophyPlain");
+    auto* disc = m_objTrophy->AddChild<UIImage>("Disc");
+    disc->SetSprite("panel_inset");
+    disc->type = UIImage::Type::Sliced;
+    disc->SetSize({150, 150});
+    Star(m_objTrophy, 110)->SetAnchoredPosition({0, 2});
+    m_objTrophyEffect = trophyRoot->AddChild<RectTransform>("TrophyEffect");
+    m_imgTrophyBurst = m_objTrophyEffect->AddChild<UIImage>("Burst");
+    m_imgTrophyBurst->SetSprite("perfect_burst");
+    m_imgTrophyBurst->SetSize({300, 300});
+    Star(m_objTrophyEffect, 150);
+    auto* sparks = m_objTrophyEffect->AddChild<ParticleSystem>("Sparks");
+    sparks->space = DrawSpace::UI;
+    sparks->sprite = SpriteLibrary::Get("particle_spark");
+    sparks->count = 14;
+    sparks->lifetimeMin = 0.7f;
+    sparks->lifetimeMax = 1.3f;
+    sparks->speedMin = 60;
+    sparks->speedMax = 160;
+    sparks->startSize = 26;
+    sparks->endSize = 4;
+    sparks->startColor = {1.0f, 0.92f, 0.6f, 1};
+    sparks->endColor = {1.0f, 0.92f, 0.6f, 0};
+    sparks->additive = true;
+    sparks->useUnscaledTime = true;
+
+    m_textScore = L::Text(panel, "TextScore", {400, 44}, {0, 172}, 30, L::kLabelColor, false);
+    m_textScoreValue =
+        L::Text(panel, "TextScoreValue", {520, 84}, {0, 116}, 72, L::kTextColor, false);
+    m_textBest = L::Text(panel, "TextBest", {400, 38}, {0, 48}, 26, L::kLabelColor, false);
+    m_textBestValue =
+        L::Text(panel, "TextBestValue", {460, 52}, {0, 8}, 40, L::kGoldColor, false);
+
+    m_btnRating =
+        L::RoundButton(panel, "BtnRating", "btn_round_gold", "icon_star", {-150, -106}).button;
+    m_btnLeaderboard = L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue",
+                                      "icon_leaderboard", {0, -106})
+                           .button;
+    m_btnShare =
+        L::RoundButton(panel, "BtnShare", "btn_round_violet", "icon_share", {150, -106}).button;
+    L::Button more = L::WideButton(panel, "BtnMoreGames", "btn_violet", {420, 92}, {0, -232},
+                                   "icon_more_games");
+    m_btnMoreGames = more.button;
+    m_textMoreGames = more.text;
+    L::Button play = L::WideButton(panel, "BtnPlay", "btn_green", {420, 112}, {0, -356});
+    m_btnPlay = play.button;
+    // Play again needs no words: a large play glyph.
+    play.text->SetActive(false);
+    auto* playIcon = m_btnPlay->AddChild<UIImage>("Icon");
+    playIcon->SetSprite("icon_play");
+    playIcon->SetSize({76, 76});
+    playIcon->SetAnchoredPosition({0, 3});
+}
+
+int64_t UIPopupResult::CountValue(float t, int64_t target) {
+    double p = std::clamp(static_cast<double>(t), 0.0, 1.0);
+    // nearbyint follows the default rounding mode: halves go to the even neighbour.
+    return static_cast<int64_t>(std::nearbyint(p * static_cast<double>(target)));
+}
+
+void UIPopupResult::OnActivate() {
+    GamePopupsSound::SetForceMute(true);
+    GamePopupsSound::PlaySFX(SoundManager::SFX_TYPE::RESULT);
+    Data& data = DataManager::data();
+    const IngameData& game = DataManager::ingame();
+    data.eventChangeUICoin.Remove(this);
+    data.eventChangeUICoin.Add([this] { CheckCoin(); }, this);
+
+    const bool isBest = game.score == data.bestScore();
+    if (isBest)
+        m_textBestValue->SetText("");
+    else
+        SetNumber(m_textBestValue, data.bestScore());
+    m_textScoreValue->SetText("");
+    CheckCoin();
+
+    const TranslateManager& tm = TranslateManager::Instance();
+    m_textTitle->SetText(tm.GetTranslateText("normal013"));
+    m_textBest->SetText(tm.GetTranslateText("normal003"));
+    m_textScore->SetText(tm.GetTranslateText("normal004"));
+    m_textMoreGames->SetText(tm.GetTranslateText("normal014"));
+
+    m_objTrophy->SetActive(!isBest);
+    m_objTrophyEffect->SetActive(isBest);
+    m_imgTrophyBurst->SetLocalEulerAngles({0, 0, 0});
+    PopupBaseAnimation::OnActivate();
+}
+
+void UIPopupResult::CheckCoin() {
+    L::EnsureCoin(m_coin, m_transRootCoin);
+}
+
+void UIPopupResult::OnCompleteOpenAniamtion() {
+    const IngameData& game = DataManager::ingame();
+    const Data& data = DataManager::data();
+    StopRoutine(m_scoreRoutine);
+    StopRoutine(m_bestRoutine);
+    m_scoreRoutine = StartRoutine(CountText(m_textScoreValue, game.score));
+    if (game.score == data.bestScore())
+        m_bestRoutine = StartRoutine(CountText(m_textBestValue, data.bestScore()));
+    PopupBaseAnimation::OnCompleteOpenAniamtion();
+}
+
+Routine UIPopupResult::CountText(UIText* text, int64_t target) {
+    float t = 0;
+    while (t < 1) {
+        t += kCountSpeed * Time::deltaTime;
+        SetNumber(text, CountValue(t, target));
+        co_await NextFrame{};
+    }
+    SetNumber(text, target);
+}
+
+void UIPopupResult::Update() {
+    if (!m_objTrophyEffect->activeSelf()) return;
+    Vector3 e = m_imgTrophyBurst->localEulerAngles();
+    e.z = std::fmod(e.z - kTrophyTurnSpeed * Time::unscaledDeltaTime, 360.0f);
+    m_imgTrophyBurst->SetLocalEulerAngles(e);
+}
+
+void UIPopupResult::AddButtonEvent() {
+    m_btnPlay->onClick.Add([this] { OnClickPlay(); }, this);
+    m_btnRating->onClick.Add([this] { OnClickRating(); }, this);
+    m_btnLeaderboard->onClick.Add([this] { OnClickLeaderboard(); }, this);
+    m_btnShare->onClick.Add([this] { OnClickShare(); }, this);
+    m_btnMoreGames->onClick.Add([this] { OnClickMoreGames(); }, this);
+}
+
+void UIPopupResult::RemoveButtonEvent() {
+    for (UIButton* b : {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames})
+        b->onClick.Remove(this);
+}
+
+void UIPopupResult::OnClickPlay() {
+    GamePopupsSound::PlayButton();
+    Close();
+}
+
+void UIPopupResult::OnClickRating() {
+    GamePopupsSound::PlayButton();
+    ResultActions::OpenStorePage();
+}
+
+void UIPopupResult::OnClickLeaderboard() {
+    GamePopupsSound::PlayButton();
+    ResultActions::ShowLeaderboard();
+}
+
+void UIPopupResult::OnClickShare() {
+    GamePopupsSound::PlayButton();
+    ResultActions::ShareText("", ResultActions::GetLink(ResultActions::LINK::SHARE));
+}
+
+void UIPopupResult::OnClickMoreGames() {
+    GamePopupsSound::PlayButton();
+    ResultActions::OpenDeveloperPage();
+}
+
+void UIPopupResult::AndroidBackKey() {
+    if (IsOpenComplete()) OnClickPlay();
+}
+
+void UIPopupResult::Close() {
+    m_objTrophy->SetActive(true);
+    m_objTrophyEffect->SetActive(false);
+    PopupBaseAnimation::Close();
+}
+
+void UIPopupResult::OnCompleteCloseAniamtion() {
+    StopRoutine(m_scoreRoutine);
+    StopRoutine(m_bestRoutine);
+    DataManager::ingame().SetState(GAME_STATE::NEW_GAME);
+    // The popup leaves when the ad opens. An ad that fails to show reports only its close,
+    // so that path finishes the close too; whichever comes first does it.
+    NodeRef self(this);
+    auto finish = [self] {
+        if (auto* popup = static_cast<UIPopupResult*>(self.get())) popup->FinishClose();
+    };
+    AdManager::Instance()->ShowInterstitial(AdManager::INTERSTITIAL_TYPE::NORMAL, finish,
+                                            finish);
+}
+
+void UIPopupResult::FinishClose() {
+    if (!isEnabled() || popupState != POPUP_ANIMATION_STATE::CLOSE_PLAYING_ANIMATION) return;
+    PopupBaseAnimation::OnCompleteCloseAniamtion();
+}
+
+void UIPopupResult::OnDeactivate() {
+    GamePopupsSound::SetForceMute(false);
+    DataManager::data().eventChangeUICoin.Remove(this);
+    PopupBaseAnimation::OnDeactivate();
+}
