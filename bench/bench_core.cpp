@@ -16,33 +16,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that through the inlined new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return ::operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -78,7 +52,8 @@ Setup& S() {
 }
 
 void Report(benchmark::State& state, int64_t before) {
-    double per = (double)(g_allocations.load() - before) / (double)state.iterations();
+    double per =
+        (double)((int64_t)AllocationCounter::Count() - before) / (double)state.iterations();
     state.counters["allocs_per_call"] = per;
     if (per != 0) state.SkipWithError("heap allocation in a rules query");
 }
@@ -86,7 +61,7 @@ void Report(benchmark::State& state, int64_t before) {
 void BM_IsEnablePutBlockAnyMap(benchmark::State& state) {
     Setup& s = S();
     SlotData& slot = *DataManager::ingame().slotData[0];  // fits nowhere: the full scan
-    int64_t before = g_allocations.load();
+    int64_t before = (int64_t)AllocationCounter::Count();
     for (auto _ : state) benchmark::DoNotOptimize(s.rules.IsEnablePutBlockAnyMap(slot));
     Report(state, before);
 }
@@ -100,7 +75,7 @@ void BM_CheckRemoveLine(benchmark::State& state) {
         state.SkipWithError("the bar fits nowhere");
         return;
     }
-    int64_t before = g_allocations.load();
+    int64_t before = (int64_t)AllocationCounter::Count();
     for (auto _ : state)
         benchmark::DoNotOptimize(s.rules.CheckRemoveLine(p.x, p.y, slot)[0].isEnable);
     Report(state, before);
@@ -109,7 +84,7 @@ BENCHMARK(BM_CheckRemoveLine);
 
 void BM_GetGuideBlock(benchmark::State& state) {
     Setup& s = S();
-    int64_t before = g_allocations.load();
+    int64_t before = (int64_t)AllocationCounter::Count();
     for (auto _ : state) benchmark::DoNotOptimize(s.rules.GetGuideBlock());
     Report(state, before);
 }

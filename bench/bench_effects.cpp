@@ -32,53 +32,7 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 
-// Every operator new in the process is counted. (GCC cannot see that these replacements
-// pair malloc with free on purpose.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    return operator new(n);
-}
-void* operator new(size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    size_t al = (size_t)a;
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -185,12 +139,12 @@ void BM_BurstStartFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         FillBoard();
-        uint64_t a0 = g_allocs.load();
+        uint64_t a0 = AllocationCounter::Count();
         state.ResumeTiming();
         StartBurst();
         g_app->RunFrameLogic(kDt);
         state.PauseTiming();
-        allocs += g_allocs.load() - a0;
+        allocs += AllocationCounter::Count() - a0;
         Frames(kSettleFrames);
         state.ResumeTiming();
     }
@@ -213,9 +167,9 @@ void BM_BurstFlightFrame(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
-        uint64_t a0 = g_allocs.load();
+        uint64_t a0 = AllocationCounter::Count();
         g_app->RunFrameLogic(kDt);
-        allocs += g_allocs.load() - a0;
+        allocs += AllocationCounter::Count() - a0;
         items = std::max(items, g_app->drawList().size());
         ++frame;
     }
@@ -242,33 +196,33 @@ void Summary() {
     Frames(kSettleFrames);
     for (int b = 0; b < bursts; ++b) {
         FillBoard();
-        uint64_t a0 = g_allocs.load();
+        uint64_t a0 = AllocationCounter::Count();
         Uint64 t0 = SDL_GetPerformanceCounter();
         StartBurst();
         g_app->RunFrameLogic(kDt);
         Uint64 t1 = SDL_GetPerformanceCounter();
-        startAllocs += g_allocs.load() - a0;
+        startAllocs += AllocationCounter::Count() - a0;
         start.push_back(Millis(t0, t1));
         flyingTiles = std::max(flyingTiles, g_map->flyingTileCount());
         for (int f = 0; f < kBusyFrames; ++f) {
-            uint64_t fa = g_allocs.load();
+            uint64_t fa = AllocationCounter::Count();
             Uint64 f0 = SDL_GetPerformanceCounter();
             g_app->RunFrameLogic(kDt);
             Uint64 f1 = SDL_GetPerformanceCounter();
-            flightAllocs += g_allocs.load() - fa;
+            flightAllocs += AllocationCounter::Count() - fa;
             flight.push_back(Millis(f0, f1));
             ++flightFrames;
         }
         Frames(kSettleFrames - kBusyFrames);
         // Effects alone, started on an empty board.
-        uint64_t e0 = g_allocs.load();
+        uint64_t e0 = AllocationCounter::Count();
         g_effects->ShowCoinEffect(g_coinTiles);
         g_effects->ShowStarEffect(g_stars);
         g_effects->ShowScore(3, 4, g_block, 12345);
         g_effects->ShowCombo(3, 4, g_block, 4);
         g_effects->ShowExclamationEffect(3, 5, g_block, 4, EXCLAMATION_TYPE::REMOVE_LINE);
         g_effects->ShowExclamationEffect(3, 5, g_block, 0, EXCLAMATION_TYPE::PERFECT);
-        effectStartAllocs += g_allocs.load() - e0;
+        effectStartAllocs += AllocationCounter::Count() - e0;
 
         Frames(kSettleFrames);
     }

@@ -23,53 +23,7 @@
 #include "engine/TextMesh.h"
 #include "engine/Time.h"
 
-// Every operator new in the process is counted. (GCC cannot see that these replacements
-// pair malloc with free on purpose.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}
-void* operator new(size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    return operator new(n);
-}
-void* operator new(size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    size_t al = (size_t)a;
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "bench/AllocationCounter.h"
 
 namespace {
 
@@ -202,10 +156,10 @@ void DrawEngine() {
 }
 
 void BM_EngineFrameLogic(benchmark::State& state) {
-    uint64_t a0 = g_allocs.load();
+    uint64_t a0 = AllocationCounter::Count();
     for (auto _ : state) g_app->RunFrameLogic(1.0f / 60);
     state.counters["allocs_per_frame"] =
-        benchmark::Counter((double)(g_allocs.load() - a0) / (double)state.iterations());
+        benchmark::Counter((double)(AllocationCounter::Count() - a0) / (double)state.iterations());
     state.counters["items"] = (double)g_app->drawList().size();
 }
 BENCHMARK(BM_EngineFrameLogic)->Unit(benchmark::kMicrosecond);
@@ -239,9 +193,9 @@ void Summary() {
     // Whole frames (logic and drawing) for the allocation count.
     for (int i = 0; i < 60; ++i) g_app->Step(1.0f / 60);
     const int frames = 300;
-    uint64_t a0 = g_allocs.load();
+    uint64_t a0 = AllocationCounter::Count();
     for (int i = 0; i < frames; ++i) g_app->Step(1.0f / 60);
-    double allocsPerFrame = (double)(g_allocs.load() - a0) / frames;
+    double allocsPerFrame = (double)(AllocationCounter::Count() - a0) / frames;
 
     std::vector<double> logic, engine, copy, geom;
     // Interleaved, so that a busy machine slows all three alike.

@@ -34,7 +34,7 @@ void ConstellationLineItem::SetLine(Vector3 startPos, Vector3 endPos, bool isCle
 float ConstellationLineItem::DrawnHeight() {
     // Thinner than one output pixel, a slanted line breaks up or vanishes on small screens.
     float ppu = Camera::main()->pixelsPerUnit();
-    return ppu > 0 ? std::max(kHeight, 1.0f / ppu) : kHeight;
+    return ppu > 0 ? std::max(kHeight, 2.0f / ppu) : kHeight;
 }
 
 void ConstellationLineItem::SetLineDistance(float distance) {
@@ -74,11 +74,13 @@ void ConstellationLineItem::DisappearItem() {
 
 void ConstellationLineItem::StartFade(Color from, Color to) {
     if (!m_spriteLine) return;
-    m_spriteLine->color = from;
+    const Color tint = m_lineTint;
+    auto tinted = [tint](Color c) { return Color{tint.r * c.r, tint.g * c.g, tint.b * c.b, c.a}; };
+    m_spriteLine->color = tinted(from);
     Ref<SpriteRenderer> ref(m_spriteLine);
     m_fade = StartRoutine(Util::Tween::TweenColor(
         from, to, kFadeTime, EASING_TYPE::linear, [this] { m_fade = RoutineHandle(); },
-        [ref](Color c) {
-            if (SpriteRenderer* s = ref.get()) s->color = c;
+        [ref, tinted](Color c) {
+            if (SpriteRenderer* s = ref.get()) s->color = tinted(c);
         }));
 }

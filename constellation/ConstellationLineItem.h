@@ -17,8 +17,9 @@ class ConstellationLineItem : public Node {
 
     ConstellationLineItem() : Node(std::string(kClassName)) {}
 
-    // Set by the template.
+    // Set by the template. The fades' white is multiplied by the tint.
     SpriteRenderer* m_spriteLine = nullptr;
+    Color m_lineTint = Color::white();
 
     void SetLine(Vector3 startPos, Vector3 endPos, bool isClear);
     void ChangeAlpha(bool isClear);

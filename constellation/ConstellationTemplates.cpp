@@ -98,7 +98,11 @@ std::unique_ptr<Node> MakeStarItem() {
 std::unique_ptr<Node> MakeLineItem() {
     auto item = std::make_unique<ConstellationLineItem>();
     auto* line = item->AddChild<SpriteRenderer>("SpriteLine");
-    line->SetSprite(SpriteLibrary::Get("constellation_line"));
+    // A plain tinted quad: drawn a pixel or two thick, the line art's soft edge rows would be
+    // sampled instead of its bright middle and the line would flicker in and out along its
+    // length.
+    line->SetSprite(SpriteLibrary::White());
+    item->m_lineTint = Color::FromRGBA8(0xd6, 0xe4, 0xff);
     line->sortingOrder = kOrderLine;
     line->size = {0, ConstellationLineItem::kHeight};
     item->m_spriteLine = line;

@@ -14,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -72,6 +73,8 @@ class PopupFixture : public CoreFixture {
         AdManager::ResetForTests();
         ResultActions::ResetForTests();
         TranslateManager::ResetForTests();
+        // Other suites pick their own popup templates.
+        Resources::ClearTemplates();
         Audio::Shutdown();
         CoreFixture::TearDown();
     }

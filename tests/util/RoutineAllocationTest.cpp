@@ -2,71 +2,14 @@
 // functions of this test binary count while a scope asks them to.
 #include <gtest/gtest.h>
 
-// gcc pairs inlined new-expressions with the replaced operators below and warns about free().
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "tests/util/FrameClock.h"
 #include "util/Move.h"
 #include "util/Tween.h"
 
 namespace {
-long g_allocations = 0;
-bool g_counting = false;
-
-struct CountAllocations {
-    CountAllocations() {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~CountAllocations() { g_counting = false; }
-    long count() const { return g_allocations; }
-};
+using CountAllocations = AllocationCounter::Scope;
 }  // namespace
-
-// Every unaligned form is replaced, so that each allocation and its release meet in malloc
-// and free whatever else (a sanitizer runtime) provides the rest.
-namespace {
-void* Allocate(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 using E = Util::EasingCurve::EASING_TYPE;
 
