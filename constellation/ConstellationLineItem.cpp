@@ -32,9 +32,10 @@ void ConstellationLineItem::SetLine(Vector3 startPos, Vector3 endPos, bool isCle
 }
 
 float ConstellationLineItem::DrawnHeight() {
-    // Thinner than one output pixel, a slanted line breaks up or vanishes on small screens.
+    // Thinner than about one and a half output pixels, a slanted line breaks up or vanishes
+    // on small screens.
     float ppu = Camera::main()->pixelsPerUnit();
-    return ppu > 0 ? std::max(kHeight, 2.0f / ppu) : kHeight;
+    return ppu > 0 ? std::max(kHeight, 1.5f / ppu) : kHeight;
 }
 
 void ConstellationLineItem::SetLineDistance(float distance) {

@@ -27,7 +27,7 @@ class ConstellationLineItem : public Node {
     void SetLineDistance(float distance);
     void SetAngle(float angle);
     static float GetAngle(Vector3 startPos, Vector3 endPos);
-    // The line's height on the current screen: 0.01, or one output pixel when that is more.
+    // The line's height on the current screen: 0.01, or 1.5 output pixels when that is more.
     static float DrawnHeight();
 
     float distance() const { return m_distance; }

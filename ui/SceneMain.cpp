@@ -38,7 +38,6 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     RegisterBoardTemplates();
     RegisterEffectTemplates();
     RegisterConstellationTemplates();
-    PlaceholderPopups::RegisterMissing();
     SceneMainExitPopup::RegisterIfMissing();
     HudText::SetProvider(
         [](std::string_view key) { return TranslateManager::Instance().GetTranslateText(key); });
@@ -122,8 +121,11 @@ void SceneMain::FitScreen() {
     if (!m_camera) return;
     CameraRate::Apply(m_camera);
     // Taller screens show more sky: it grows with the camera and keeps its proportions.
-    if (m_spriteBack) {
-        float k = std::max(1.0f, m_camera->orthographicSize / Camera::kDefaultOrthographicSize);
+    if (m_spriteBack && m_fittedWidth > 0 && m_fittedHeight > 0) {
+        float half = m_camera->orthographicSize;
+        float halfWidth = half * static_cast<float>(m_fittedWidth) / m_fittedHeight;
+        // A hair over the view, so rounding of the game area never shows an edge.
+        float k = std::max({1.0f, half * 2 / kSkySize.y, halfWidth * 2 / kSkySize.x}) * 1.01f;
         m_spriteBack->size = kSkySize * k;
         m_spriteBack->SetPosition({m_camera->position().x, m_camera->position().y, 0});
     }

@@ -217,7 +217,7 @@ TEST_F(PanelTest, RevealsTheStarsOneByOneAtTheirPlaces) {
         float dx = (t.x - from.x) * 0.048f, dy = (t.y - from.y) * 0.048f;
         EXPECT_NEAR(i.lineItem->distance(), std::sqrt(dx * dx + dy * dy), 1e-5f);
         EXPECT_FLOAT_EQ(i.lineItem->m_spriteLine->size.y,
-                        std::max(0.01f, 1.0f / Camera::main()->pixelsPerUnit()));
+                        std::max(0.01f, 1.5f / Camera::main()->pixelsPerUnit()));
         if (t.start == t.index) {
             EXPECT_FLOAT_EQ(i.lineItem->distance(), 0.0f);
         } else {

@@ -10,6 +10,7 @@
 
 #include "board/BlockManager.h"
 #include "board/EffectManager.h"
+#include "board/HudText.h"
 #include "board/MapManager.h"
 #include "board/UIIngame.h"
 #include "constellation/ConstellationManager.h"
@@ -30,6 +31,7 @@
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
 #include "ui/SceneMain.h"
@@ -67,6 +69,7 @@ class SceneMainTest : public testing::Test {
     void TearDown() override {
         Audio::onPlayOneShot.Remove(m_sound);
         app.reset();
+        HudText::SetProvider({});
         ResetStatics();
         PlayerPrefs::Close();
     }
@@ -149,13 +152,31 @@ TEST_F(SceneMainTest, LaysOutThePlayAreaOnThePortraitScreen) {
     EXPECT_EQ(Audio::musicClip() ? Audio::musicClip()->name() : "", "bgm");
 }
 
-TEST_F(SceneMainTest, ScreenshotShowsTheScene) {
+struct ScreenCase {
+    const char* name;
+    int width, height;
+};
+class SceneMainScreenTest : public SceneMainTest, public testing::WithParamInterface<ScreenCase> {};
+
+// Portrait, a taller phone and a wide desktop window: the sky fills what the camera sees and
+// the picture is written (ORRIVALE_SHOT_DIR keeps it for people to look at).
+TEST_P(SceneMainScreenTest, SkyCoversTheScreenAndAPictureIsWritten) {
+    const ScreenCase& c = GetParam();
+    app->ResizeOutput(c.width, c.height);
     SceneMain* scene = Load();
     ASSERT_NE(scene, nullptr);
     Steps(150);
+    float half = scene->m_camera->orthographicSize;
+    float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    Rect sky = scene->m_spriteBack->WorldBounds();
+    EXPECT_LE(sky.x, -half * aspect + 1e-3f);
+    EXPECT_GE(sky.x + sky.width, half * aspect - 1e-3f);
+    EXPECT_LE(sky.y, -half + 1e-3f);
+    EXPECT_GE(sky.y + sky.height, half - 1e-3f);
+
     const char* dir = std::getenv("ORRIVALE_SHOT_DIR");
     std::filesystem::path shot =
-        dir ? std::filesystem::path(dir) / "scenemain.png"
+        dir ? std::filesystem::path(dir) / (std::string("scenemain-") + c.name + ".png")
             : std::filesystem::temp_directory_path() /
                   ("orrivale-scenemain-" + std::to_string(::getpid()) + ".png");
     app->RequestScreenshot(shot.string());
@@ -163,11 +184,19 @@ TEST_F(SceneMainTest, ScreenshotShowsTheScene) {
     ASSERT_FALSE(app->screenshotFailed());
     SDL_Surface* img = IMG_Load(shot.string().c_str());
     ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->w, 540);
-    EXPECT_EQ(img->h, 960);
+    EXPECT_EQ(img->w, c.width);
+    EXPECT_EQ(img->h, c.height);
     SDL_FreeSurface(img);
     if (!dir) std::filesystem::remove(shot);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SceneMainScreenTest,
+                         testing::Values(ScreenCase{"portrait", 540, 960},
+                                         ScreenCase{"tall", 540, 1170},
+                                         ScreenCase{"wide", 960, 600}),
+                         [](const testing::TestParamInfo<ScreenCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(SceneMainTest, BackKeyAsksBeforeQuittingAndNoClosesTheQuestion) {
     Load();
@@ -287,22 +316,22 @@ TEST_F(SceneMainTest, CompletedConstellationPaysIntoTheHudCounter) {
     ASSERT_NE(shown, nullptr);
     const int32_t reward = shown->tableData->reward;
     const int32_t before = D().uiCoin();
-    // Every star credited while one flight is still in the air; the last landing ends it.
-    m.SendEffect();
+    // Every credited star flies and lands; the landing of the last one starts the celebration.
     while (shown->state == ConstellationData::CONSTELLATION_STATE::NOT_CLEAR) {
-        m.AddStar();
+        ConstellationStarData* star = m.AddStar();
         m.CheckClearConstellation();
+        m.SendEffect();
+        m.EffectComplete(star, false);
     }
     ASSERT_EQ(D().coin(), before + reward);
-    m.EffectComplete(shown->starDatas.back().get(), false);
     ASSERT_TRUE(scene->m_uiConstellation->isCompleteEffectPlaying());
 
-    Steps(60 * 3 + 20);  // the pulse and the slide in
+    Steps(60 * 4 + 55);  // pulse, slide in, burst: the coins are on their way
     if (const char* dir = std::getenv("ORRIVALE_SHOT_DIR")) {
         app->RequestScreenshot((std::filesystem::path(dir) / "scenemain-complete.png").string());
         Steps(1);
     }
-    Steps(60 * 6);
+    Steps(60 * 4);
     EXPECT_EQ(D().uiCoin(), before + reward / 10 * 10);
     EXPECT_FALSE(scene->m_uiConstellation->isCompleteEffectPlaying());
     EXPECT_NE(D().ingameConstellationData, shown);
