@@ -44,8 +44,7 @@ AdManager::REWARD_AD_STATE AdManager::GetRewardState(REWARD_AD_TYPE) const {
     return m_isEnableRemoveRewardAds ? REWARD_AD_STATE::LOAD_SUCCESS : REWARD_AD_STATE::NONE;
 }
 
-void AdManager::ShowReward(REWARD_AD_TYPE, Callback onOpen, Callback onClose,
-                           Callback onRewarded) {
+void AdManager::ShowReward(REWARD_AD_TYPE, Callback onOpen, Callback onClose, Callback onRewarded) {
     m_actionRewardOpen = std::move(onOpen);
     m_actionRewardClose = std::move(onClose);
     m_actionRewardComplete = std::move(onRewarded);

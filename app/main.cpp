@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/DevScenario.h"
+#include "app/GameScenes.h"
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -17,7 +21,6 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
-#include "app/GameScenes.h"
 #include "ui/GameStartup.h"
 
 namespace {
@@ -33,6 +36,11 @@ struct Options {
     std::string lang;
     std::string country;
     int64_t seed = -1;
+    std::string scenario;
+    std::string drag;
+    int64_t dragFrame = 0;
+    bool drop = false;
+    bool logSound = false;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -102,7 +110,28 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", o.lang, "Language code, overriding the system's");
     cli.add_option("--country", o.country, "Country code, overriding the system's");
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+    cli.add_option("--scenario", o.scenario,
+                   "Developer: lay the board, figures and tray of FILE.json before the first "
+                   "frame (keys board, boardCoins, boardStars, tray or steps[0].tray, score, "
+                   "bestScore, coin, combo, putCount, state, isRetryCoin, isRetryAD; the "
+                   "orrivale-sim replay form); "
+                   "marks the tutorial done in the data folder")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--drag", o.drag,
+                   "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
+                   "holds it where a drop at board cell X,Y would put it (the ghost's place)");
+    cli.add_option("--drag-frame", o.dragFrame,
+                   "Developer: frame at which --drag presses (default: 24 frames before the "
+                   "end of --frames, or frame 360); the move takes 12 frames")
+        ->check(CLI::PositiveNumber);
+    cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
+    cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     CLI11_PARSE(cli, argc, argv);
+    std::optional<DevScenario::Drag> drag;
+    if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
+        std::fprintf(stderr, "orrivale: --drag wants X,Y or X,Y,SLOT (cells 0-7, slot 0-2)\n");
+        return 2;
+    }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
 
@@ -133,14 +162,50 @@ int main(int argc, char** argv) {
                 PlayerPrefs::Close();
                 return 1;
             }
+            if (!o.scenario.empty() && !DevScenario::Apply(o.scenario, error)) {
+                std::fprintf(stderr, "orrivale: %s\n", error.c_str());
+                PlayerPrefs::Close();
+                return 2;
+            }
+            if (o.logSound) DevScenario::LogSounds();
             SceneManager::LoadScene(RegisterScenes());
             SceneManager::ApplyPendingLoad();
+            int64_t done = 0;
+            // Runs up to frame `until`, or until the window closes when no --frames was given
+            // and `until` is 0.
+            auto runTo = [&](int64_t until) {
+                if (Application::isQuitting()) return;
+                if (until <= 0 && o.frames == 0) {
+                    app.Run(0);
+                    return;
+                }
+                if (until > done) app.Run(until - done);
+                done = std::max(done, until);
+            };
+            if (drag) {
+                constexpr int64_t kMoveFrames = 12;
+                int64_t press = o.dragFrame > 0 ? o.dragFrame
+                                : o.frames > 0  ? std::max<int64_t>(1, o.frames - 24)
+                                                : 360;
+                // The last frame stays for the picture.
+                auto before = [&](int64_t f) {
+                    return o.frames > 0 ? std::min(o.frames - 1, f) : f;
+                };
+                runTo(before(press));
+                if (!DevScenario::PressTrayBlock(*drag))
+                    Debug::LogError("--drag: no tray block to hold yet");
+                for (int64_t i = 1; i <= kMoveFrames; ++i) {
+                    DevScenario::MoveHeldBlock(*drag, (float)i / kMoveFrames);
+                    runTo(before(press + i));
+                }
+                if (o.drop) DevScenario::ReleaseHeldBlock();
+            }
             if (!o.screenshot.empty()) {
-                app.Run(o.frames - 1);
+                runTo(o.frames - 1);
                 app.RequestScreenshot(o.screenshot);
-                app.Run(1);
+                runTo(o.frames);
             } else {
-                app.Run(o.frames);
+                runTo(o.frames);
             }
             // Frame-limited runs end as orderly as a closed window: the game saves on quit.
             Application::Quit();

@@ -46,8 +46,7 @@ struct Button {
 };
 // A wide 9-slice button ("btn_green" ...) with a label and an optional icon left of it.
 Button WideButton(Node* parent, std::string_view name, std::string_view sprite, Vector2 size,
-                  Vector2 position, std::string_view iconSprite = {},
-                  Color textColor = kTextColor);
+                  Vector2 position, std::string_view iconSprite = {}, Color textColor = kTextColor);
 // A round button with a white glyph ("btn_round_blue" + "icon_restart").
 Button RoundButton(Node* parent, std::string_view name, std::string_view sprite,
                    std::string_view iconSprite, Vector2 position, float size = 110);

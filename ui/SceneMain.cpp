@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AdManager.h"
 #include "board/BlockManager.h"
 #include "board/BoardTemplates.h"
 #include "board/EffectManager.h"
@@ -22,9 +23,7 @@
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
-#include "ui/PlaceholderPopups.h"
-#include "ui/SceneMainGamePopups.h"
-#include "ui/SceneMainPopups.h"
+#include "ui/UIPopupExit.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "util/CameraRate.h"
@@ -38,7 +37,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     RegisterBoardTemplates();
     RegisterEffectTemplates();
     RegisterConstellationTemplates();
-    SceneMainExitPopup::RegisterIfMissing();
+    RegisterGamePopups();
     HudText::SetProvider(
         [](std::string_view key) { return TranslateManager::Instance().GetTranslateText(key); });
 
@@ -59,15 +58,14 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     auto* tray = root->AddChild<BlockManager>();
     tray->SetLocalPosition(kBoardOffset);
     auto* hud = root->AddChild<UIIngame>();
-    auto* popups = root->AddChild<SceneMainGamePopups>();
     auto* game = root->AddChild<GameManager>();
 
     effects->m_transTargetCoin = NodeRef(hud->coinIconCenter());
     panel->SetCoinTarget(hud->coinIconCenter());
     game->SetViews(map, tray, effects);
-    game->SetPopups(popups);
 
     auto* scene = root->AddChild<SceneMain>();
+    game->SetPopups(&scene->m_popups);
     scene->m_gameManager = game;
     scene->m_camera = camera;
     scene->m_spriteBack = sky;
@@ -76,12 +74,12 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     scene->m_effectManager = effects;
     scene->m_uiIngame = hud;
     scene->m_uiConstellation = panel;
-    scene->m_popups = popups;
     return root;
 }
 
 void SceneMain::OnActivate() {
     FitScreen();
+    AdManager::Instance()->ShowBanner(AdManager::BANNER_TYPE::NORMAL);
     SoundManager::Instance()->PlayBGM();
     if (m_gameManager) m_gameManager->Init();
     SceneBase::OnActivate();
@@ -104,7 +102,7 @@ void SceneMain::Update() {
 void SceneMain::AndroidBackKey() {
     if (DataManager::data().tutorial() != TUTORIAL_TYPE::NONE) return;
     SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
-    PlaceholderPopups::OpenByName(SceneMainExitPopup::ClassName);
+    UIManager::Instance()->OpenPopup<UIPopupExit>();
 }
 
 void SceneMain::OnPause(bool paused) {

@@ -1,13 +1,14 @@
 #pragma once
 // The scene the game is played in: the night sky, the board, the tray, the effects layer, the
 // constellation panel and the HUD on a portrait screen, the game controller and its popups.
-// It starts the music and the game when it becomes active, turns the back key into the exit
+// It shows the banner, starts the music and the game when it becomes active, turns the back key into the exit
 // question (not during the tutorial) and saves the player's data when the game is paused,
 // sent to the background or quit.
 #include <memory>
 #include <string_view>
 
 #include "engine/Math.h"
+#include "ui/GamePopups.h"
 #include "ui/SceneBase.h"
 
 class BlockManager;
@@ -15,7 +16,6 @@ class Camera;
 class EffectManager;
 class GameManager;
 class MapManager;
-class SceneMainGamePopups;
 class SpriteRenderer;
 class UIIngame;
 class UIIngameConstellation;
@@ -44,7 +44,8 @@ class SceneMain : public SceneBase {
     EffectManager* m_effectManager = nullptr;
     UIIngame* m_uiIngame = nullptr;
     UIIngameConstellation* m_uiConstellation = nullptr;
-    SceneMainGamePopups* m_popups = nullptr;
+    // What the game flow opens on top of the board.
+    GamePopups m_popups;
 
   protected:
     void Update() override;

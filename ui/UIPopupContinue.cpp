@@ -20,6 +20,7 @@ namespace L = GamePopupsLayout;
 
 namespace {
 constexpr float kPanelHeight = 620;
+constexpr float kPanelCentreY = -10;
 constexpr float kFirstButtonY = -40;
 constexpr float kButtonStep = 130;
 constexpr Vector2 kButtonSize{420, 104};
@@ -30,15 +31,14 @@ constexpr float kIconGap = 4;   // each side of the centre between a text and it
 UIPopupContinue::UIPopupContinue() : PopupBaseAnimation(std::string(ClassName)) {
     L::FillScreen(this);
     m_transRootCoin = L::CoinAnchor(this);
-    UIImage* panel = L::Panel(this, {600, kPanelHeight}, {0, -10});
+    UIImage* panel = L::Panel(this, {600, kPanelHeight}, {0, kPanelCentreY});
     m_textTitle = L::Title(panel);
 
     m_textScore = L::Text(panel, "TextScore", {260, 50}, {0, 150}, 30, L::kLabelColor, false);
     m_textScoreValue =
         L::Text(panel, "TextScoreValue", {320, 70}, {0, 150}, 56, L::kTextColor, false);
     m_textBest = L::Text(panel, "TextBest", {220, 40}, {0, 82}, 26, L::kLabelColor, false);
-    m_textBestValue =
-        L::Text(panel, "TextBestValue", {300, 44}, {0, 82}, 32, L::kGoldColor, false);
+    m_textBestValue = L::Text(panel, "TextBestValue", {300, 44}, {0, 82}, 32, L::kGoldColor, false);
 
     L::Button coin = L::WideButton(panel, "BtnCoin", "btn_gold", kButtonSize, {0, kFirstButtonY},
                                    "coin_icon", L::kDarkTextColor);
@@ -57,6 +57,18 @@ UIPopupContinue::UIPopupContinue() : PopupBaseAnimation(std::string(ClassName)) 
     m_btnNo->SetSprite("btn_close");
     m_btnNo->SetSize({72, 72});
     m_btnNo->SetAnchoredPosition({300 - 34, kPanelHeight * 0.5f - 34});
+
+    // Everything hangs from the panel's top edge, so the panel can lose the height of an
+    // offer that is not shown without moving what stays.
+    for (size_t i = 0; i < panel->childCount(); ++i) {
+        auto* child = dynamic_cast<RectTransform*>(panel->GetChild(i));
+        if (!child) continue;
+        Vector2 p = child->anchoredPosition();
+        child->anchorMin = child->anchorMax = {0.5f, 1.0f};
+        child->SetAnchoredPosition({p.x, p.y - kPanelHeight * 0.5f});
+    }
+    panel->pivot = {0.5f, 1.0f};
+    m_panel = panel;
 }
 
 void UIPopupContinue::OnActivate() {
@@ -69,12 +81,19 @@ void UIPopupContinue::OnActivate() {
     m_btnCoin->SetActive(!game.isRetryCoin);
     m_btnAD->SetActive(!game.isRetryAD);
     // The offers that remain stack from the top, so a single one does not leave a hole.
-    float y = kFirstButtonY;
+    float y = kFirstButtonY - kPanelHeight * 0.5f;
+    int hidden = 0;
     for (UIButton* b : {m_btnCoin, m_btnAD}) {
-        if (!b->activeSelf()) continue;
+        if (!b->activeSelf()) {
+            ++hidden;
+            continue;
+        }
         b->SetAnchoredPosition({0, y});
         y -= kButtonStep;
     }
+    const float height = kPanelHeight - kButtonStep * static_cast<float>(hidden);
+    m_panel->SetSize({m_panel->sizeDelta.x, height});
+    m_panel->SetAnchoredPosition({0, height * 0.5f + kPanelCentreY});
 
     const TranslateManager& tm = TranslateManager::Instance();
     m_textBest->SetText(tm.GetTranslateText("normal003"));
@@ -82,7 +101,13 @@ void UIPopupContinue::OnActivate() {
     m_textBestValue->SetText(fmt::format("{0}", data.bestScore()));
     m_textScoreValue->SetText(fmt::format("{0}", game.score));
     L::EnsureCoin(m_coin, m_transRootCoin);
-    m_textTitle->SetText(fmt::format("{0}?", tm.GetTranslateText("normal007")));
+    // Arabic asks with its own mark, which also keeps it at the sentence's end in
+    // right-to-left text.
+    const bool arabic = tm.current() == TranslateManager::LANGUAGE_TYPE::AR;
+    if (arabic)
+        m_textTitle->SetText(fmt::format("{0}\u061F", tm.GetTranslateText("normal007")));
+    else
+        m_textTitle->SetText(fmt::format("{0}?", tm.GetTranslateText("normal007")));
     m_textAD->SetText(tm.GetTranslateText("normal019"));
 
     StopRoutine(m_layoutRoutine);
@@ -108,8 +133,8 @@ Routine UIPopupContinue::LayoutNextFrame() {
         {L::FittedWidth(m_textAD) * 0.5f + kIconGap, m_imgADIcon->anchoredPosition().y});
 
     float coinIcon = m_imgCoinIcon->rect().width;
-    m_imgCoinIcon->SetAnchoredPosition({-L::FittedWidth(m_textCoinPrice) * 0.5f - kIconGap,
-                                        m_imgCoinIcon->anchoredPosition().y});
+    m_imgCoinIcon->SetAnchoredPosition(
+        {-L::FittedWidth(m_textCoinPrice) * 0.5f - kIconGap, m_imgCoinIcon->anchoredPosition().y});
     m_textCoinPrice->SetAnchoredPosition(
         {coinIcon * 0.5f + kIconGap, m_textCoinPrice->anchoredPosition().y});
 }

@@ -54,6 +54,7 @@ class UIPopupContinue : public PopupBaseAnimation {
     void OnRewarded();
 
     UICoin* m_coin = nullptr;
+    UIImage* m_panel = nullptr;
     CLICK_TYPE m_clickType = CLICK_TYPE::NO;
     RoutineHandle m_layoutRoutine;
 };

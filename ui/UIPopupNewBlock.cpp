@@ -19,7 +19,7 @@
 namespace L = GamePopupsLayout;
 
 namespace {
-constexpr float kShowArea = 400;  // the largest shape drawn at full size
+constexpr float kShowArea = 390;  // the largest shape drawn at full size
 constexpr const char* kTileSprite = "tile_type_01";
 
 void LookLikeTile(UIImage* tile) {
@@ -31,13 +31,13 @@ void LookLikeTile(UIImage* tile) {
 UIPopupNewBlock::UIPopupNewBlock() : PopupBaseAnimation(std::string(ClassName)) {
     L::FillScreen(this);
     UIImage* panel = L::Panel(this, {600, 720});
-    m_textExplain = L::Text(panel, "TextExplain", {520, 110}, {0, 262}, 38);
+    m_textExplain = L::Text(panel, "TextExplain", {530, 104}, {0, 282}, 36);
 
     auto* stage = panel->AddChild<UIImage>("Stage");
     stage->SetSprite("panel_inset");
     stage->type = UIImage::Type::Sliced;
     stage->SetSize({kShowArea + 40, kShowArea + 40});
-    stage->SetAnchoredPosition({0, 10});
+    stage->SetAnchoredPosition({0, 8});
 
     auto* particle = stage->AddChild<ParticleSystem>("Particle");
     particle->space = DrawSpace::UI;

@@ -43,8 +43,8 @@ UIPopupNewRecord::UIPopupNewRecord() : PopupBaseAnimation(std::string(ClassName)
     ribbon->SetSprite("ribbon");
     ribbon->SetSize({640, 170});
     ribbon->SetAnchoredPosition({0, 60});
-    m_textNewRecord = L::Text(ribbon, "TextNewRecord", {470, 84}, {0, 10}, 56, L::kTextColor,
-                              false);
+    m_textNewRecord =
+        L::Text(ribbon, "TextNewRecord", {470, 84}, {0, 10}, 56, L::kTextColor, false);
 
     m_textScore = L::Text(this, "TextScore", {560, 110}, {0, -80}, 96, L::kGoldColor, false);
 

@@ -17,7 +17,7 @@ UIPopupNoticeNoAD::UIPopupNoticeNoAD() : PopupBaseAnimation(std::string(ClassNam
     icon->SetSize({72, 72});
     icon->color = L::kLabelColor;
     icon->SetAnchoredPosition({0, 120});
-    m_textNoAds = L::Text(panel, "TextNoAds", {480, 130}, {0, 10}, 32);
+    m_textNoAds = L::Text(panel, "TextNoAds", {510, 130}, {0, 10}, 30);
     L::Button ok = L::WideButton(panel, "BtnOK", "btn_green", {280, 96}, {0, -122});
     m_btnOK = ok.button;
     m_textOK = ok.text;

@@ -38,8 +38,8 @@ UIPopupPause::UIPopupPause() : PopupBaseAnimation(std::string(ClassName)) {
                                         "icon_constellation", {1.5f * kRowStep, kRowY})
                              .button;
 
-    L::Button cont = L::WideButton(panel, "BtnContinue", "btn_green", {440, 112}, {0, -110},
-                                   "icon_play");
+    L::Button cont =
+        L::WideButton(panel, "BtnContinue", "btn_green", {440, 112}, {0, -110}, "icon_play");
     m_btnContinue = cont.button;
     m_textContinue = cont.text;
 

@@ -80,18 +80,17 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
     m_textScoreValue =
         L::Text(panel, "TextScoreValue", {520, 84}, {0, 116}, 72, L::kTextColor, false);
     m_textBest = L::Text(panel, "TextBest", {400, 38}, {0, 48}, 26, L::kLabelColor, false);
-    m_textBestValue =
-        L::Text(panel, "TextBestValue", {460, 52}, {0, 8}, 40, L::kGoldColor, false);
+    m_textBestValue = L::Text(panel, "TextBestValue", {460, 52}, {0, 8}, 40, L::kGoldColor, false);
 
     m_btnRating =
         L::RoundButton(panel, "BtnRating", "btn_round_gold", "icon_star", {-150, -106}).button;
-    m_btnLeaderboard = L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue",
-                                      "icon_leaderboard", {0, -106})
-                           .button;
+    m_btnLeaderboard =
+        L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue", "icon_leaderboard", {0, -106})
+            .button;
     m_btnShare =
         L::RoundButton(panel, "BtnShare", "btn_round_violet", "icon_share", {150, -106}).button;
-    L::Button more = L::WideButton(panel, "BtnMoreGames", "btn_violet", {420, 92}, {0, -232},
-                                   "icon_more_games");
+    L::Button more =
+        L::WideButton(panel, "BtnMoreGames", "btn_violet", {420, 92}, {0, -232}, "icon_more_games");
     m_btnMoreGames = more.button;
     m_textMoreGames = more.text;
     L::Button play = L::WideButton(panel, "BtnPlay", "btn_green", {420, 112}, {0, -356});
@@ -102,6 +101,8 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
     playIcon->SetSprite("icon_play");
     playIcon->SetSize({76, 76});
     playIcon->SetAnchoredPosition({0, 3});
+    // The banner over the trophy's glow.
+    m_textTitle->parent()->SetAsLastSibling();
 }
 
 int64_t UIPopupResult::CountValue(float t, int64_t target) {
@@ -228,8 +229,7 @@ void UIPopupResult::OnCompleteCloseAniamtion() {
     auto finish = [self] {
         if (auto* popup = static_cast<UIPopupResult*>(self.get())) popup->FinishClose();
     };
-    AdManager::Instance()->ShowInterstitial(AdManager::INTERSTITIAL_TYPE::NORMAL, finish,
-                                            finish);
+    AdManager::Instance()->ShowInterstitial(AdManager::INTERSTITIAL_TYPE::NORMAL, finish, finish);
 }
 
 void UIPopupResult::FinishClose() {

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/BlockManager.h"
 #include "board/BoardTemplates.h"
+#include "board/MapManager.h"
 #include "core/ConstData.h"
+#include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Input.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
@@ -68,6 +72,9 @@ float EaseInOut(float x) {
     return 0.5f - 0.5f * std::cos(Clamp01(x) * 3.14159265f);
 }
 
+constexpr float kCellUnits = ConstData::mapTileGap * 100;
+constexpr float kGhostAlpha = 0.6f;
+
 // The fingertip's move, in seconds of the hint clip.
 constexpr float kAppearEnd = 0.35f;
 constexpr float kMoveEnd = 1.45f;
@@ -80,6 +87,12 @@ UIPopupTutorial::UIPopupTutorial() : PopupBase(std::string(ClassName)) {
     auto* root = AddChild<RectTransform>("Root");
     root->Stretch();
     m_objRoot = root;
+    m_objGhost = root->AddChild<RectTransform>("Ghost");
+    for (size_t i = 0; i < m_imgGhostTiles.size(); ++i) {
+        auto* tile = m_objGhost->AddChild<UIImage>("GhostTile" + std::to_string(i));
+        tile->SetSize({kCellUnits, kCellUnits});
+        m_imgGhostTiles[i] = tile;
+    }
     m_imgTrail = root->AddChild<UIImage>("Trail");
     m_imgTrail->SetSprite("particle_dot");
     m_imgTrail->SetSize({70, 70});
@@ -90,13 +103,13 @@ UIPopupTutorial::UIPopupTutorial() : PopupBase(std::string(ClassName)) {
     m_imgRing->additive = true;
     m_imgFinger = root->AddChild<UIImage>("Finger");
     m_imgFinger->SetSprite("particle_dot");
-    m_imgFinger->SetSize({96, 96});
+    m_imgFinger->SetSize({130, 130});
     m_imgFinger->additive = true;
 
     auto* textRoot = AddChild<RectTransform>("RootText");
     m_objRootText = textRoot;
     m_imgTextBack = textRoot->AddChild<UIImage>("Back");
-    m_imgTextBack->SetSprite("panel_glass");
+    m_imgTextBack->SetSprite("popup_panel");
     m_imgTextBack->type = UIImage::Type::Sliced;
     m_imgTextBack->SetSize({600, 220});
     m_textStart = L::Text(m_imgTextBack, "TextStart", {540, 170}, {0, 0}, 46);
@@ -123,7 +136,7 @@ void UIPopupTutorial::BuildClips() {
     }
     auto textAlpha = [this](float a) {
         m_textStart->color.a = a;
-        m_imgTextBack->color.a = a;
+        m_imgTextBack->color.a = a * 0.94f;
     };
     m_animTutorial->AddClip("TUTORIAL_END", kEndTime)
         .Scale({{0, {0.8f, 0.8f, 1}}, {0.35f, {1, 1, 1}}}, AnimatorClip::EaseOutBack)
@@ -135,10 +148,17 @@ void UIPopupTutorial::BuildClips() {
 void UIPopupTutorial::PlaceFinger(float t) {
     float move = EaseInOut((t - kAppearEnd) / (kMoveEnd - kAppearEnd));
     Vector2 p = m_from + (m_to - m_from) * move;
-    float alpha = t < kAppearEnd ? t / kAppearEnd : 1 - Clamp01((t - kReleaseEnd) / (kFadeEnd - kReleaseEnd));
+    float alpha =
+        t < kAppearEnd ? t / kAppearEnd : 1 - Clamp01((t - kReleaseEnd) / (kFadeEnd - kReleaseEnd));
     float press = t < kAppearEnd ? 1.35f - 0.35f * (t / kAppearEnd) : 1.0f;
     float release = Clamp01((t - kMoveEnd) / (kReleaseEnd - kMoveEnd));
     if (t >= kMoveEnd) press = 1.0f + 0.2f * release;
+
+    // The block grows from its tray size to the board's as it is carried.
+    float grow = BoardLayout::kTrayScale + (1 - BoardLayout::kTrayScale) * move;
+    m_objGhost->SetAnchoredPosition(p);
+    m_objGhost->SetLocalScale({grow, grow, 1});
+    for (UIImage* tile : m_imgGhostTiles) tile->color.a = kGhostAlpha * alpha;
 
     m_imgFinger->SetAnchoredPosition(p);
     m_imgFinger->SetLocalScale({press, press, 1});
@@ -153,8 +173,8 @@ void UIPopupTutorial::PlaceFinger(float t) {
     // A ring at the press and at the release.
     float ringIn = Clamp01(t / kAppearEnd);
     float ring = t < kMoveEnd ? ringIn : release;
-    float ringAlpha = t < kMoveEnd ? (t < kAppearEnd ? 0.8f * (1 - ringIn) : 0.0f)
-                                   : 0.8f * (1 - release);
+    float ringAlpha =
+        t < kMoveEnd ? (t < kAppearEnd ? 0.8f * (1 - ringIn) : 0.0f) : 0.8f * (1 - release);
     m_imgRing->SetAnchoredPosition(t < kMoveEnd ? m_from : m_to);
     float rs = 0.5f + 1.1f * ring;
     m_imgRing->SetLocalScale({rs, rs, 1});
@@ -163,28 +183,58 @@ void UIPopupTutorial::PlaceFinger(float t) {
 
 Vector2 UIPopupTutorial::WorldToCanvas(Vector3 world) {
     Camera* cam = Camera::main();
-    const Canvas* canvas = UIManager::instance ? Canvas::Of(UIManager::instance->transRootPopup())
-                                               : nullptr;
+    const Canvas* canvas =
+        UIManager::instance ? Canvas::Of(UIManager::instance->transRootPopup()) : nullptr;
     if (!cam || !canvas) return {world.x * 100, world.y * 100};
     return canvas->ScreenToCanvas(cam->WorldToScreenPoint(world).xy());
 }
 
 Vector2 UIPopupTutorial::HintStart() {
-    // The middle slot sits at the tray's origin.
+    // The board scene may place its views anywhere; without them, the shared layout.
+    if (auto* tray = SceneManager::FindObjectOfType<BlockManager>())
+        if (Node* slot = tray->GetSlot(1)) return WorldToCanvas(slot->position());
     return WorldToCanvas(BoardLayout::kTrayPosition);
 }
 
 Vector2 UIPopupTutorial::HintTarget(TUTORIAL_TYPE step) {
     Cells c = CellsOf(step);
-    if (c.count == 0) return WorldToCanvas(BoardLayout::kBoardCenter);
-    float sx = 0, sy = 0;
-    for (int i = 0; i < c.count; ++i) {
-        sx += static_cast<float>(c.cells[i][0]);
-        sy += static_cast<float>(c.cells[i][1]);
+    Vector3 cell{3.5f, 3.5f, 0};  // the board's centre for a step without targets
+    if (c.count > 0) {
+        cell = {0, 0, 0};
+        for (int i = 0; i < c.count; ++i) {
+            cell.x += static_cast<float>(c.cells[i][0]) / static_cast<float>(c.count);
+            cell.y += static_cast<float>(c.cells[i][1]) / static_cast<float>(c.count);
+        }
     }
     const float gap = ConstData::mapTileGap;
+    if (auto* map = SceneManager::FindObjectOfType<MapManager>())
+        return WorldToCanvas(map->rootTutorialTile()->TransformPoint({cell.x * gap, cell.y * gap, 0}));
     Vector3 o = BoardLayout::kCellOrigin;
-    return WorldToCanvas({o.x + sx / c.count * gap, o.y + sy / c.count * gap, 0});
+    return WorldToCanvas({o.x + cell.x * gap, o.y + cell.y * gap, 0});
+}
+
+void UIPopupTutorial::SetGhost(TUTORIAL_TYPE step) {
+    Cells c = CellsOf(step);
+    float cx = 0, cy = 0;
+    for (int i = 0; i < c.count; ++i) {
+        cx += static_cast<float>(c.cells[i][0]) / static_cast<float>(c.count);
+        cy += static_cast<float>(c.cells[i][1]) / static_cast<float>(c.count);
+    }
+    int type = 1;
+    const auto& slot = DataManager::ingame().slotData[1];
+    if (slot && slot->tileType != TileData::TILE_TYPE::NONE &&
+        slot->tileType != TileData::TILE_TYPE::SHADOW)
+        type = static_cast<int>(slot->tileType);
+    const std::string sprite = "tile_type_0" + std::to_string(type);
+    for (size_t i = 0; i < m_imgGhostTiles.size(); ++i) {
+        UIImage* tile = m_imgGhostTiles[i];
+        const bool used = static_cast<int>(i) < c.count;
+        tile->SetActive(used);
+        if (!used) continue;
+        tile->SetSprite(sprite);
+        tile->SetAnchoredPosition({(static_cast<float>(c.cells[i][0]) - cx) * kCellUnits,
+                                   (static_cast<float>(c.cells[i][1]) - cy) * kCellUnits});
+    }
 }
 
 void UIPopupTutorial::OnActivate() {
@@ -206,11 +256,10 @@ void UIPopupTutorial::OnFocus() {
 
 void UIPopupTutorial::ChangeTutorial() {
     StopRoutine(m_playInvoke);
-    if (DataManager::data().tutorial() == TUTORIAL_TYPE::NONE) {
-        m_objRoot->SetActive(false);
-        m_objRootText->SetActive(false);
-        return;
-    }
+    // A hint of the previous step must not run on into the new one (its end would then
+    // count as the end of the new step).
+    StopHint();
+    if (DataManager::data().tutorial() == TUTORIAL_TYPE::NONE) return;
     if (isEnabled()) m_playInvoke = Invoke([this] { PlayTutorialAnimation(); }, kStartDelay);
 }
 
@@ -223,11 +272,12 @@ void UIPopupTutorial::PlayTutorialAnimation() {
     m_objRoot->SetActive(!isEnd);
     m_objRootText->SetActive(isEnd);
     if (isEnd) {
-        Vector2 c = WorldToCanvas(BoardLayout::kBoardCenter);
+        Vector2 c = HintTarget(TUTORIAL_TYPE::NONE);
         static_cast<RectTransform*>(m_objRootText)->SetAnchoredPosition(c);
     } else {
         m_from = HintStart();
         m_to = HintTarget(step);
+        SetGhost(step);
     }
     m_animTutorial->Play(StateName(step), 0);
 }
@@ -250,20 +300,21 @@ void UIPopupTutorial::EndTutorialAnimation() {
             data.tutorial(TUTORIAL_TYPE::NONE);
             UIManager::Instance()->ClosePopup(this);
         } else {
-            isPlay = false;
-            m_objRoot->SetActive(false);
-            m_objRootText->SetActive(false);
-            m_animTutorial->SetActive(false);
+            StopHint();
         }
     }
     m_notouchTime = 0;
 }
 
+void UIPopupTutorial::StopHint() {
+    isPlay = false;
+    m_objRoot->SetActive(false);
+    m_objRootText->SetActive(false);
+    m_animTutorial->SetActive(false);
+}
+
 void UIPopupTutorial::OnDeactivate() {
     DataManager::data().eventChangeTutorial.Remove(this);
     StopRoutine(m_playInvoke);
-    isPlay = false;
-    m_animTutorial->SetActive(false);
-    m_objRoot->SetActive(false);
-    m_objRootText->SetActive(false);
+    StopHint();
 }

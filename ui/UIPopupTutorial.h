@@ -3,6 +3,7 @@
 // the tray's middle slot to the target cells, repeated after 3 seconds without a touch, and
 // the closing words at the end. Its backdrop is invisible and lets touches through, so the
 // board below stays playable. It closes itself when the closing words have been shown.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,14 @@ class UIPopupTutorial : public PopupBase {
 
   private:
     void BuildClips();
+    void StopHint();
     void PlaceFinger(float t);
+    void SetGhost(TUTORIAL_TYPE step);
     static Vector2 WorldToCanvas(Vector3 world);
 
+    // The step's block, carried from the tray to its cells under the fingertip.
+    RectTransform* m_objGhost = nullptr;
+    std::array<UIImage*, 5> m_imgGhostTiles{};
     UIImage* m_imgFinger = nullptr;
     UIImage* m_imgRing = nullptr;
     UIImage* m_imgTrail = nullptr;

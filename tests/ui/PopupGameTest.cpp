@@ -157,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Coins, ContinueCoinTest,
 struct RetryFlags {
     bool retryCoin, retryAD;
 };
-class ContinueOffersTest : public PopupFixture,
-                           public ::testing::WithParamInterface<RetryFlags> {};
+class ContinueOffersTest : public PopupFixture, public ::testing::WithParamInterface<RetryFlags> {};
 
 TEST_P(ContinueOffersTest, HidesTheUsedOfferAndStacksTheRest) {
     const RetryFlags f = GetParam();
@@ -219,7 +218,8 @@ TEST_F(PopupFixture, ContinueWithoutALoadedAdOpensTheNoticeAndStays) {
     auto* notice = ui->GetOpenPopup<UIPopupNoticeNoAD>();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(ui->GetCurrentOpenPopup(), notice);
-    EXPECT_EQ(notice->m_textNoAds->text(), TranslateManager::Instance().GetTranslateText("normal023"));
+    EXPECT_EQ(notice->m_textNoAds->text(),
+              TranslateManager::Instance().GetTranslateText("normal023"));
     // Opened without re-sorting the backdrop.
     EXPECT_EQ(ui->popupBack()->GetSiblingIndex(), backIndex);
     Click(notice->m_btnOK);
@@ -335,9 +335,8 @@ TEST(UIPopupResultCount, RoundsHalvesToEvenAndClamps) {
     struct C {
         float t;
         int64_t target, shown;
-    } cases[] = {{0, 100, 0},     {-1, 100, 0},  {0.5f, 5, 2},   {0.5f, 7, 4},
-                 {0.25f, 10, 2},  {0.75f, 10, 8}, {1.0f, 99, 99}, {1.7f, 99, 99},
-                 {0.5f, 1, 0},    {0.5f, 3, 2}};
+    } cases[] = {{0, 100, 0},    {-1, 100, 0},   {0.5f, 5, 2},   {0.5f, 7, 4}, {0.25f, 10, 2},
+                 {0.75f, 10, 8}, {1.0f, 99, 99}, {1.7f, 99, 99}, {0.5f, 1, 0}, {0.5f, 3, 2}};
     for (const C& c : cases)
         EXPECT_EQ(UIPopupResult::CountValue(c.t, c.target), c.shown) << c.t << " " << c.target;
 }
@@ -396,9 +395,9 @@ TEST_F(PopupFixture, ResultSideButtonsReachTheStoreTheLeaderboardAndShare) {
     Click(popup->m_btnMoreGames);
     Click(popup->m_btnLeaderboard);
     Click(popup->m_btnShare);
-    EXPECT_EQ(urls, (std::vector<std::string>{
-                        ResultActions::GetLink(ResultActions::LINK::REVIEW),
-                        ResultActions::GetLink(ResultActions::LINK::MORE_GAME)}));
+    EXPECT_EQ(urls,
+              (std::vector<std::string>{ResultActions::GetLink(ResultActions::LINK::REVIEW),
+                                        ResultActions::GetLink(ResultActions::LINK::MORE_GAME)}));
     EXPECT_EQ(boards, 1);
     EXPECT_EQ(shared, "|" + ResultActions::GetLink(ResultActions::LINK::SHARE));
     EXPECT_TRUE(IsOpen(popup)) << "side buttons keep the result up";
@@ -562,7 +561,8 @@ TEST_F(PopupFixture, TutorialPlaysEachStepsHintAndClosesAfterTheClosingWords) {
     EXPECT_TRUE(popup->m_animTutorial->IsInState("TUTORIAL_END"));
     EXPECT_TRUE(popup->m_objRootText->activeSelf());
     EXPECT_FALSE(popup->m_objRoot->activeSelf());
-    EXPECT_EQ(popup->m_textStart->text(), TranslateManager::Instance().GetTranslateText("normal042"));
+    EXPECT_EQ(popup->m_textStart->text(),
+              TranslateManager::Instance().GetTranslateText("normal042"));
     // A touch does not cut the closing words short.
     Input::SimulatePointerDown({10, 10});
     Step();

@@ -21,6 +21,7 @@
 #include "engine/Canvas.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "tests/core/CoreFixture.h"
@@ -69,10 +70,9 @@ class PopupShotTest : public CoreFixture {
         SceneManager::RegisterScene("Shot", [] {
             auto root = std::make_unique<Node>("Shot");
             root->AddChild<Camera>();
-            auto* canvas = root->AddChild<Canvas>();
-            auto* sky = canvas->AddChild<UIImage>("Sky");
+            auto* sky = root->AddChild<SpriteRenderer>("Sky");
             sky->SetSprite("bg_night_sky");
-            sky->Stretch();
+            sky->sortingOrder = -100;
             return root;
         });
         SceneManager::LoadScene("Shot");
@@ -119,8 +119,9 @@ class PopupShotTest : public CoreFixture {
         blocks->MoveSlot();
     }
 
+    // Frames without drawing; Shot draws the one it saves.
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) app->Step(kDt);
+        for (int i = 0; i < n; ++i) app->RunFrameLogic(kDt);
     }
     void CloseAll() {
         while (PopupBase* p = ui->GetCurrentOpenPopup()) ui->ClosePopup(p);
@@ -131,7 +132,7 @@ class PopupShotTest : public CoreFixture {
         if (!dir) return;
         std::filesystem::create_directories(dir);
         app->RequestScreenshot(std::string(dir) + "/" + name + ".png");
-        Steps(1);
+        app->Step(kDt);
         EXPECT_FALSE(app->screenshotFailed()) << name;
     }
 
@@ -158,36 +159,43 @@ class PopupShotTest : public CoreFixture {
     std::vector<Case> Cases() {
         GamePopups* gp = &popups;
         return {
-            {"continue", [gp, this] {
+            {"continue",
+             [gp, this] {
                  gp->OpenPopupContinue();
                  return ui->GetCurrentOpenPopup();
              }},
-            {"continue_ad_only", [this] {
+            {"continue_ad_only",
+             [this] {
                  G().isRetryCoin = true;
                  PopupBase* p = ui->OpenPopup<UIPopupContinue>();
                  G().isRetryCoin = false;
                  return p;
              }},
-            {"review", [gp, this] {
+            {"review",
+             [gp, this] {
                  gp->OpenPopupReview();
                  return ui->GetCurrentOpenPopup();
              }},
-            {"new_record", [gp, this] {
+            {"new_record",
+             [gp, this] {
                  gp->OpenPopupNewRecord();
                  return ui->GetCurrentOpenPopup();
              }},
-            {"result", [gp, this] {
+            {"result",
+             [gp, this] {
                  gp->OpenPopupResult();
                  return ui->GetCurrentOpenPopup();
              }},
-            {"result_best", [gp, this] {
+            {"result_best",
+             [gp, this] {
                  D().bestScore(G().score = 15320);
                  gp->OpenPopupResult();
                  return ui->GetCurrentOpenPopup();
              }},
             {"pause", [this] { return ui->OpenPopup<UIPopupPause>(); }},
             {"exit", [this] { return ui->OpenPopup<UIPopupExit>(); }},
-            {"new_block", [gp, this] {
+            {"new_block",
+             [gp, this] {
                  EventManager::ResetForTests();
                  EventManager::AddEvent(std::make_shared<EventNewBlock>(Block(20)));
                  gp->OpenPopupNewBlock();
@@ -217,9 +225,9 @@ TEST_F(PopupShotTest, EveryTextFitsInEveryLanguage) {
             ASSERT_NE(p, nullptr) << c.name;
             Steps(50);  // opened, counted up, laid out
             ExpectTextsFit(p, code + "/" + c.name);
-            if (shots && (l == 0 || lang == LANGUAGE::DE || lang == LANGUAGE::RU ||
-                          lang == LANGUAGE::TH || lang == LANGUAGE::AR || lang == LANGUAGE::JA ||
-                          lang == LANGUAGE::VN))
+            if (shots &&
+                (l == 0 || lang == LANGUAGE::DE || lang == LANGUAGE::RU || lang == LANGUAGE::TH ||
+                 lang == LANGUAGE::AR || lang == LANGUAGE::JA || lang == LANGUAGE::VN))
                 Shot(code + "_" + c.name);
             CloseAll();
             D().bestScore(best);

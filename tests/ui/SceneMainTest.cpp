@@ -35,7 +35,7 @@
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
 #include "ui/SceneMain.h"
-#include "ui/SceneMainPopups.h"
+#include "ui/UIPopupExit.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 
@@ -218,7 +218,7 @@ TEST_F(SceneMainTest, YesOnTheExitQuestionQuitsAndSaves) {
     Load();
     Steps(30);
     PressBack();
-    auto* exit = dynamic_cast<SceneMainExitPopup*>(OpenExit());
+    auto* exit = dynamic_cast<UIPopupExit*>(OpenExit());
     ASSERT_NE(exit, nullptr);
     Steps(30);
     D().coin(777);
