@@ -104,7 +104,6 @@ UICoin* EnsureCoin(UICoin*& coin, Node* anchor) {
 
 RectTransform* CoinAnchor(Node* parent) {
     auto* anchor = parent->AddChild<RectTransform>("RootCoin");
-    anchor->anchorMin = anchor->anchorMax = {0.5f, 1.0f};
     anchor->SetSize({300, 64});
     anchor->SetAnchoredPosition(kCoinAnchorPosition);
     return anchor;

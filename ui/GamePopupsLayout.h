@@ -22,8 +22,9 @@ inline constexpr Color kGoldColor = Color::FromRGBA8(0xff, 0xd8, 0x6b);
 // Text on light button faces (gold) reads better dark.
 inline constexpr Color kDarkTextColor = Color::FromRGBA8(0x3a, 0x24, 0x08);
 
-// Where the coin counter sits: top left, clear of the screen's top edge (from the top centre).
-inline constexpr Vector2 kCoinAnchorPosition{-190, -56};
+// Where the coin counter sits: in the free middle of the board scene's top row (between its
+// book button and its own coin counter), at the height of that row.
+inline constexpr Vector2 kCoinAnchorPosition{-70, 595};
 
 // The popup's own rectangle fills the popup root, so children place in canvas units
 // around the screen's centre.
@@ -54,7 +55,7 @@ Button RoundButton(Node* parent, std::string_view name, std::string_view sprite,
 // Instantiates the "UICoin" counter under anchor at the origin the first time; answers the
 // counter (also when it already exists, or null when the template is missing).
 UICoin* EnsureCoin(UICoin*& coin, Node* anchor);
-// An anchor at the top of the screen for the coin counter.
+// The anchor of the coin counter.
 RectTransform* CoinAnchor(Node* parent);
 
 // The smaller of a text's preferred width and its box width.

@@ -23,9 +23,9 @@
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
-#include "ui/UIPopupExit.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupExit.h"
 #include "util/CameraRate.h"
 
 namespace {

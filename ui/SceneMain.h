@@ -1,9 +1,9 @@
 #pragma once
 // The scene the game is played in: the night sky, the board, the tray, the effects layer, the
 // constellation panel and the HUD on a portrait screen, the game controller and its popups.
-// It shows the banner, starts the music and the game when it becomes active, turns the back key into the exit
-// question (not during the tutorial) and saves the player's data when the game is paused,
-// sent to the background or quit.
+// It shows the banner, starts the music and the game when it becomes active, turns the back key
+// into the exit question (not during the tutorial) and saves the player's data when the game is
+// paused, sent to the background or quit.
 #include <memory>
 #include <string_view>
 

@@ -208,7 +208,8 @@ Vector2 UIPopupTutorial::HintTarget(TUTORIAL_TYPE step) {
     }
     const float gap = ConstData::mapTileGap;
     if (auto* map = SceneManager::FindObjectOfType<MapManager>())
-        return WorldToCanvas(map->rootTutorialTile()->TransformPoint({cell.x * gap, cell.y * gap, 0}));
+        return WorldToCanvas(
+            map->rootTutorialTile()->TransformPoint({cell.x * gap, cell.y * gap, 0}));
     Vector3 o = BoardLayout::kCellOrigin;
     return WorldToCanvas({o.x + cell.x * gap, o.y + cell.y * gap, 0});
 }

@@ -35,9 +35,9 @@
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
 #include "ui/SceneMain.h"
-#include "ui/UIPopupExit.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupExit.h"
 
 namespace {
 
