@@ -24,6 +24,10 @@ struct State {
     bool dragging = false;
     bool pressIsUI = false;
     NodeRef pressed;  // the node whose handler took the press
+    // Where the pointer last was in the window's own terms (mouse points, normalised finger
+    // coordinates), so that a resize maps it anew instead of leaving it at stale pixels.
+    bool lastIsFinger = false;
+    Vector2 lastWindow{0, 0};
     bool pendingDown = false, pendingUp = false, pendingBack = false;
     bool down = false, up = false, back = false;
     std::vector<SDL_Keycode> held, pendingKeys, keysDown;
@@ -140,10 +144,21 @@ PointerEventData Data(Vector2 pos, Vector2 delta) {
 }
 
 Vector2 MouseToScreen(int x, int y) {
-    return Screen::WindowToScreen({(float)x, (float)y});
+    State& s = S();
+    s.lastIsFinger = false;
+    s.lastWindow = {(float)x, (float)y};
+    return Screen::WindowToScreen(s.lastWindow);
 }
 Vector2 FingerToScreen(float x, float y) {
+    State& s = S();
+    s.lastIsFinger = true;
+    s.lastWindow = {x, y};
     return Screen::WindowToScreen(Screen::NormalizedToWindow({x, y}));
+}
+Vector2 LastToScreen() {
+    State& s = S();
+    return s.lastIsFinger ? Screen::WindowToScreen(Screen::NormalizedToWindow(s.lastWindow))
+                          : Screen::WindowToScreen(s.lastWindow);
 }
 
 }  // namespace
@@ -279,6 +294,9 @@ void Input::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.held.clear();
+            // The pointer stays where it is in the window while the picture under it moves:
+            // a held block must follow it there, not jump to the old pixel position.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) PointerMove(LastToScreen());
             break;
         default:
             break;
@@ -299,6 +317,8 @@ void Input::Reset() {
     s.source = Source::None;
     s.pressed = NodeRef();
     s.dragging = s.pressIsUI = false;
+    s.lastIsFinger = false;
+    s.lastWindow = {0, 0};
     s.pendingDown = s.pendingUp = s.pendingBack = false;
     s.down = s.up = s.back = false;
     s.held.clear();

@@ -19,13 +19,20 @@ namespace GameStartup {
 
 std::string DeviceLanguage() {
     std::string code = Application::languageOverride();
+    std::string country = Application::countryOverride();
     if (code.empty()) {
         if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
             if (locales[0].language) code = locales[0].language;
+            if (country.empty() && locales[0].country) country = locales[0].country;
             SDL_free(locales);
         }
     }
     for (char& c : code) c = (char)std::toupper((unsigned char)c);
+    for (char& c : country) c = (char)std::toupper((unsigned char)c);
+    // Devices name Chinese and Vietnamese by their ISO codes, which are not the table's
+    // column names: without this they would read English although their texts exist.
+    if (code == "ZH") return country == "TW" || country == "HK" || country == "MO" ? "TC" : "SC";
+    if (code == "VI") return "VN";
     return code;
 }
 

@@ -9,7 +9,8 @@ namespace GameStartup {
 // Answers false, with a reason, when the tables cannot give a game at all.
 bool Run(std::string& error);
 
-// The language code of the device (or the --lang override), upper-cased.
+// The language code of the device (or the --lang override), upper-cased; Chinese answers
+// "TC" for Taiwan, Hong Kong and Macau and "SC" elsewhere, Vietnamese answers "VN".
 std::string DeviceLanguage();
 
 }  // namespace GameStartup

@@ -2,15 +2,18 @@
 // clipped scroll content, and one press for a touch that SDL also reports as a mouse.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/App.h"
+#include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider2D.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIScrollArea.h"
@@ -256,3 +259,56 @@ TEST_F(InputRouting, KeysAndBackKeyBelongToTheNextFrame) {
 }
 
 }  // namespace
+
+// A window resized while the pointer is held: the pointer has not moved in the window, but
+// the picture under it has, so the pointer's screen position (and a held drag) must follow.
+TEST_F(InputRouting, ResizeWhileHeldMapsThePointerAnew) {
+    struct Recorder : Collider2D {
+        std::vector<Vector3> drags;
+        void OnDrag(const PointerEventData& e) override { drags.push_back(e.worldPosition); }
+    };
+    auto* target = world->AddChild<Recorder>();
+    target->size = {20, 20};
+
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    for (bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "finger" : "mouse");
+        Screen::SetOutputSize(720, 1280, 720, 1280);
+        target->drags.clear();
+        SDL_Event down{};
+        if (finger) {
+            down.type = SDL_FINGERDOWN;
+            down.tfinger.touchId = 1;
+            down.tfinger.x = 0.25f;
+            down.tfinger.y = 0.5f;
+        } else {
+            down.type = SDL_MOUSEBUTTONDOWN;
+            down.button.button = SDL_BUTTON_LEFT;
+            down.button.x = 180;
+            down.button.y = 640;
+        }
+        Input::HandleEvent(down);
+        ASSERT_TRUE(Input::pointerHeld());
+        const Vector2 before = Input::mousePosition();
+        EXPECT_NEAR(before.x, 180, 0.5f);
+
+        // Twice as wide: the portrait picture is letterboxed in the middle, so the window
+        // point (180, 640) now lies left of the picture.
+        Screen::SetOutputSize(1440, 1280, 1440, 1280);
+        Input::HandleEvent(resized);
+        Vector2 expected = Screen::WindowToScreen(finger ? Vector2{360, 640} : Vector2{180, 640});
+        EXPECT_NEAR(Input::mousePosition().x, expected.x, 0.5f);
+        EXPECT_NEAR(Input::mousePosition().y, expected.y, 0.5f);
+        EXPECT_GT(std::abs(Input::mousePosition().x - before.x), 100.0f);
+        ASSERT_EQ(target->drags.size(), 1u);
+        EXPECT_NEAR(target->drags[0].x,
+                    Camera::main()->ScreenToWorldPoint({expected.x, expected.y, 0}).x, 1e-3f);
+
+        SDL_Event up = down;
+        up.type = finger ? SDL_FINGERUP : SDL_MOUSEBUTTONUP;
+        Input::HandleEvent(up);
+        EXPECT_FALSE(Input::pointerHeld());
+    }
+}
