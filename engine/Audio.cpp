@@ -37,14 +37,14 @@ int ToMixVolume(float v) {
 
 // Seconds of a WAV file from its header and data size; works without an open device.
 float WavLength(const std::string& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return 0;
+    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) return 0;
     SDL_FreeWAV(buf);
-    int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) return 0;
-    return (float)len / (float)(frameBytes * spec.freq);
+    int frameBytes = (SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (frameBytes <= 0 || wav.freq <= 0) return 0;
+    return (float)len / (float)(frameBytes * wav.freq);
 }
 }  // namespace
 
