@@ -243,9 +243,9 @@ void MoveHeldBlock(const Drag& drag, float t) {
     // cell off as a finger would hold it (the ghost then shows beside it), and the pointer
     // below it that holds it there.
     constexpr float kOff = 0.3f;
-    Vector3 centre = tray->position() + BoardLayout::kCellOrigin +
-                     Vector3{(drag.x + shape.centerX + kOff) * gap,
-                             (drag.y + shape.centerY + kOff) * gap, 0};
+    Vector3 centre =
+        tray->position() + BoardLayout::kCellOrigin +
+        Vector3{(drag.x + shape.centerX + kOff) * gap, (drag.y + shape.centerY + kOff) * gap, 0};
     Vector3 lift = block->GetHoldPosition({0, 0, 0});
     Vector3 target = centre - lift;
     Vector3 from = tray->GetSlot(drag.slot) ? tray->GetSlot(drag.slot)->position() : target;

@@ -242,6 +242,7 @@ void GameManager::CheckEndGame() {
 void GameManager::CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData,
                                     IGameBlockView* gameBlock) {
     StopNoTouchEffect();
+    m_isDragFrame = true;
     if (x == m_enablePosiX && y == m_enablePosiY) return;
     m_enablePosiX = x;
     m_enablePosiY = y;
@@ -524,6 +525,17 @@ PointData GameManager::CalculatePoint(int32_t x, int32_t y, const SlotData& slot
 
 void GameManager::Update() {
     CheckNoTouch();
+}
+
+void GameManager::LateUpdate() {
+    // A held block that went back without a drop leaves no preview behind: the board's
+    // about-to-clear look goes, and the next drag over the same cell shows its ghost again.
+    if (!m_isDragFrame && (m_enablePosiX != kNoPreview || m_enablePosiY != kNoPreview)) {
+        m_enablePosiX = m_enablePosiY = kNoPreview;
+        mapManager->ResetMapTileType();
+        blockManager->HideEnableBlock();
+    }
+    m_isDragFrame = false;
 }
 
 void GameManager::CheckNoTouch() {

@@ -81,6 +81,7 @@ class GameManager : public Node {
 
   protected:
     void Update() override;
+    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -112,6 +113,9 @@ class GameManager : public Node {
     std::unique_ptr<BlockGameManager> m_blockGameManager;
     int32_t m_enablePosiX = 100;
     int32_t m_enablePosiY = 100;
+    // Set by every drag frame; a frame without one while a preview stands means the block
+    // went back to its slot without a drop (a popup, a state change, a cancelled press).
+    bool m_isDragFrame = false;
     bool m_isShowtouchEffect = false;
     float m_noTouchTime = 0;
 

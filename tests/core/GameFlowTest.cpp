@@ -231,6 +231,60 @@ TEST_F(Flow, DragPreviewShowsGhostAndRetestsAfterAnIllegalCell) {
     EXPECT_EQ(G().putCount, 1);
 }
 
+// A held block that goes back to its tray without a drop (here: a popup opens, so the tray
+// stops reporting drag frames) must not leave the board's line preview or a stale remembered
+// cell behind; the next drag over the same cell shows its ghost again.
+TEST_F(Flow, BlockTakenBackWithoutADropClearsThePreview) {
+    struct MapRecorder final : IMapView {
+        void Init() override {}
+        void Release() override {}
+        void SetMapTileColor(Color) override {}
+        void SetMap(bool) override {}
+        void PutBlock(int32_t, int32_t, const SlotData&) override {}
+        void ChangeRemoveableLine(const RemoveLineArray& lines, TileData::TILE_TYPE) override {
+            if (lines[0].isEnable) ++previews;
+        }
+        void ResetMapTileType() override { ++resets; }
+        void RemoveLine(const RemoveLineArray&) override {}
+        void SetGuideTile(bool, PositionData, const BlockData*) override {}
+        void SetTutorialGuide(bool) override {}
+        Routine ShowFirstEffect() override { co_return; }
+        Routine ShowContinueEffect() override { co_return; }
+        Routine ShowEndEffect() override { co_return; }
+        int previews = 0, resets = 0;
+    } map;
+    game->SetViews(&map, &tray, nullptr);
+    StartNewGame();
+    Settle();
+    Board({"........", "........", "........", "........", "........", "........", "........",
+           ".1111111"});
+    Offer(0, kSingle);
+
+    // Held over (0, 0) for a few frames: row 0 previews once, nothing is taken back.
+    for (int i = 0; i < 3; ++i) {
+        Drag(0, 0, 0);
+        Frames();
+    }
+    EXPECT_EQ(map.previews, 1);
+    EXPECT_EQ(tray.ghostShown, 1);
+    const int resets = map.resets, hidden = tray.ghostHidden;
+
+    // A frame without a drag report: the block went back to its slot.
+    Frames();
+    EXPECT_GT(map.resets, resets);
+    EXPECT_GT(tray.ghostHidden, hidden);
+    const int after = map.resets;
+    Frames(3);
+    EXPECT_EQ(map.resets, after);  // once, not every idle frame
+
+    Drag(0, 0, 0);
+    EXPECT_EQ(tray.ghostShown, 2);
+    EXPECT_EQ(map.previews, 2);
+    Frames();
+    Drop(0, 0, 0);
+    EXPECT_TRUE(game->lastPut().accepted);
+}
+
 struct ResumeCase {
     const char* name;
     GAME_STATE storedState;
