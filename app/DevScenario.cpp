@@ -10,6 +10,7 @@
 #include "board/BoardTemplates.h"
 #include "board/GameBlock.h"
 #include "constellation/ConstellationManager.h"
+#include "core/BlockGameManager.h"
 #include "core/BoardText.h"
 #include "core/ConstData.h"
 #include "data/Data.h"
@@ -150,8 +151,10 @@ bool Apply(const std::string& path, std::string& error) {
     if (j.contains("state")) {
         if (j["state"] == "PLAY_SECOND")
             state = GAME_STATE::PLAY_SECOND;
+        else if (j["state"] == "NEW_GAME")
+            state = GAME_STATE::NEW_GAME;
         else if (j["state"] != "PLAY_FIRST") {
-            error = "state must be \"PLAY_FIRST\" or \"PLAY_SECOND\"";
+            error = "state must be \"PLAY_FIRST\", \"PLAY_SECOND\" or \"NEW_GAME\"";
             return false;
         }
     }
@@ -190,13 +193,20 @@ bool Apply(const std::string& path, std::string& error) {
     g.score = score;
     g.combo = (int32_t)combo;
     g.putCount = (int32_t)putCount;
-    if (tray)
+    if (tray) {
         for (size_t i = 0; i < slots.size(); ++i) {
             SlotData& s = *g.slotData[i];
             int32_t index = s.slotIndex;
             s = slots[i];
             s.slotIndex = index;
         }
+    } else if (state != GAME_STATE::NEW_GAME) {
+        // Without a tray the game offers three blocks as it would.
+        BlockGameManager supply;
+        supply.Init();
+        supply.PlayGame();
+        for (int32_t i = 0; i < ConstData::blockCount; ++i) supply.CreateBlock(i);
+    }
     // A game after its one continue ends at the next dead end.
     g.isRetryCoin = j.value("isRetryCoin", false) == true;
     g.isRetryAD = j.value("isRetryAD", false) == true;

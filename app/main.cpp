@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scenario", o.scenario,
                    "Developer: lay the board, figures and tray of FILE.json before the first "
                    "frame (keys board, boardCoins, boardStars, tray or steps[0].tray, score, "
-                   "bestScore, coin, combo, putCount, state, isRetryCoin, isRetryAD; the "
+                   "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
+                   "isRetryCoin, isRetryAD; the "
                    "orrivale-sim replay form); "
                    "marks the tutorial done in the data folder")
         ->check(CLI::ExistingFile);
