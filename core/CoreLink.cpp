@@ -17,7 +17,9 @@ std::vector<SFX_TYPE>& PlayedSounds() {
     return sounds;
 }
 
-void SetSoundSink(std::function<void(SFX_TYPE)> sink) { Sink() = std::move(sink); }
+void SetSoundSink(std::function<void(SFX_TYPE)> sink) {
+    Sink() = std::move(sink);
+}
 
 void PlaySFX(SFX_TYPE type) {
     auto& v = PlayedSounds();

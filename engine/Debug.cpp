@@ -8,11 +8,19 @@ bool g_quiet = false;
 Debug::Capture* g_capture = nullptr;
 }  // namespace
 
-void Debug::Log(std::string_view msg) { Write(Level::Info, msg); }
-void Debug::LogWarning(std::string_view msg) { Write(Level::Warning, msg); }
-void Debug::LogError(std::string_view msg) { Write(Level::Error, msg); }
+void Debug::Log(std::string_view msg) {
+    Write(Level::Info, msg);
+}
+void Debug::LogWarning(std::string_view msg) {
+    Write(Level::Warning, msg);
+}
+void Debug::LogError(std::string_view msg) {
+    Write(Level::Error, msg);
+}
 
-void Debug::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Debug::SetQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 void Debug::SetLogFile(const std::string& path) {
     if (g_logFile) std::fclose(g_logFile);
@@ -33,10 +41,16 @@ void Debug::Write(Level level, std::string_view msg) {
     }
 }
 
-Debug::Capture::Capture() : m_outer(g_capture) { g_capture = this; }
-Debug::Capture::~Capture() { g_capture = m_outer; }
+Debug::Capture::Capture() : m_outer(g_capture) {
+    g_capture = this;
+}
+Debug::Capture::~Capture() {
+    g_capture = m_outer;
+}
 
-bool Debug::Capture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Debug::Capture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 size_t Debug::Capture::Count(std::string_view text) const {
     size_t n = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class Debug {
-public:
+  public:
     enum class Level { Info, Warning, Error };
     using Sink = std::function<void(Level, std::string_view)>;
 
@@ -33,7 +33,7 @@ public:
 
     // Collects log lines while alive; nests (the innermost receives, then the outer ones).
     class Capture {
-    public:
+      public:
         Capture();
         ~Capture();
         Capture(const Capture&) = delete;
@@ -44,7 +44,7 @@ public:
         size_t Count(std::string_view text) const;
         void Clear();
 
-    private:
+      private:
         friend class Debug;
         std::vector<std::string> m_lines;
         std::vector<std::string> m_errors;

@@ -2,13 +2,13 @@
 // A subscriber list. Subscribers are identified by the token Add returns (or by an owner
 // pointer), and a subscriber may remove itself, or others, during Invoke.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
-#include <deque>
 
 template <typename... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
     using Token = uint64_t;
 
@@ -51,7 +51,7 @@ public:
         Compact();
     }
 
-private:
+  private:
     struct Sub {
         Token token;
         const void* owner;

@@ -31,9 +31,15 @@ Affine Affine::Inverse() const {
     r.tz = -tz;
     return r;
 }
-float Affine::ScaleX() const { return std::sqrt(a * a + b * b); }
-float Affine::ScaleY() const { return std::sqrt(c * c + d * d); }
-float Affine::RotationDegrees() const { return std::atan2(b, a) / kDeg2Rad; }
+float Affine::ScaleX() const {
+    return std::sqrt(a * a + b * b);
+}
+float Affine::ScaleY() const {
+    return std::sqrt(c * c + d * d);
+}
+float Affine::RotationDegrees() const {
+    return std::atan2(b, a) / kDeg2Rad;
+}
 
 NodeRef::NodeRef(Node* n) : m_node(n) {
     if (n) m_alive = n->aliveToken();
@@ -139,7 +145,9 @@ void Node::SetSiblingIndex(int index) {
 void Node::SetAsLastSibling() {
     if (m_parent) SetSiblingIndex((int)m_parent->m_children.size() - 1);
 }
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Node* Node::Find(std::string_view path) const {
     const Node* cur = this;
@@ -330,7 +338,9 @@ void Node::StopRoutine(RoutineHandle& h) {
     h = RoutineHandle();
 }
 
-void Node::StopAllRoutines() { RoutineScheduler::StopOwner(this); }
+void Node::StopAllRoutines() {
+    RoutineScheduler::StopOwner(this);
+}
 
 namespace {
 Routine InvokeAfter(std::function<void()> fn, float seconds) {

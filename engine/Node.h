@@ -21,8 +21,8 @@ struct Affine {
     }
     Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,      b * o.a + d * o.b,      a * o.c + c * o.d,
-                b * o.c + d * o.d,      a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty,
                 tz + o.tz};
     }
     Affine Inverse() const;
@@ -35,19 +35,19 @@ class Node;
 
 // A reference that knows whether its node still exists.
 class NodeRef {
-public:
+  public:
     NodeRef() = default;
     explicit NodeRef(Node* n);
     Node* get() const;
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     Node* m_node = nullptr;
     std::weak_ptr<bool> m_alive;
 };
 
 class Node {
-public:
+  public:
     explicit Node(std::string name = "Node");
     virtual ~Node();
     Node(const Node&) = delete;
@@ -128,7 +128,7 @@ public:
 
     std::shared_ptr<bool> aliveToken() const { return m_alive; }
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
@@ -137,7 +137,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnTransformParentChanged() {}
 
-private:
+  private:
     void RefreshEnabled();
     bool WantEnabled() const;
     void RemoveChild(Node* child, std::unique_ptr<Node>* out);
@@ -160,13 +160,13 @@ private:
 // A typed NodeRef.
 template <typename T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* n) : m_ref(n) {}
     T* get() const { return static_cast<T*>(m_ref.get()); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     NodeRef m_ref;
 };

@@ -34,8 +34,12 @@ bool Exec(const char* sql) {
 }
 }  // namespace
 
-bool PlayerPrefs::IsOpen() { return g_db != nullptr; }
-std::string PlayerPrefs::path() { return g_path; }
+bool PlayerPrefs::IsOpen() {
+    return g_db != nullptr;
+}
+std::string PlayerPrefs::path() {
+    return g_path;
+}
 
 void PlayerPrefs::Close() {
     if (g_txDepth > 0) Rollback();
@@ -61,8 +65,8 @@ bool PlayerPrefs::Prepare() {
 }
 
 bool PlayerPrefs::OpenPath(const std::string& file) {
-    if (sqlite3_open_v2(file.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         if (g_db) sqlite3_close(g_db);
         g_db = nullptr;
         return false;
@@ -135,7 +139,8 @@ void PlayerPrefs::Put(std::string_view key, Kind kind, int64_t i, double f, std:
     sqlite3_bind_double(g_put, 4, f);
     sqlite3_bind_text(g_put, 5, s.data(), (int)s.size(), SQLITE_TRANSIENT);
     if (sqlite3_step(g_put) != SQLITE_DONE)
-        Debug::LogError(fmt::format("PlayerPrefs: write of {} failed: {}", key, sqlite3_errmsg(g_db)));
+        Debug::LogError(
+            fmt::format("PlayerPrefs: write of {} failed: {}", key, sqlite3_errmsg(g_db)));
     sqlite3_reset(g_put);
 }
 
@@ -150,7 +155,9 @@ bool PlayerPrefs::Get(std::string_view key, Kind kind, sqlite3_stmt** row) {
     return true;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, int32_t value) { Put(key, Kind::Int, value, 0, ""); }
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+    Put(key, Kind::Int, value, 0, "");
+}
 
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
     sqlite3_stmt* r;
@@ -226,4 +233,6 @@ void PlayerPrefs::Rollback() {
     Exec("ROLLBACK");
 }
 
-bool PlayerPrefs::InTransaction() { return g_txDepth > 0; }
+bool PlayerPrefs::InTransaction() {
+    return g_txDepth > 0;
+}

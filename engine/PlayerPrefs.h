@@ -11,7 +11,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class PlayerPrefs {
-public:
+  public:
     // Opens (or creates) "prefs.sqlite3" in folder; false only if even a fresh store fails,
     // in which case an in-memory store is used.
     static bool Open(const std::string& folder);
@@ -37,7 +37,7 @@ public:
     // Writes are durable already; kept for callers that flush at known points.
     static void Save() {}
 
-private:
+  private:
     enum class Kind : int { Int = 0, Float = 1, String = 2 };
     static bool OpenPath(const std::string& file);
     static bool Prepare();

@@ -7,9 +7,13 @@ std::mt19937_64& Gen() {
 }
 }  // namespace
 
-std::mt19937_64& Random::Engine() { return Gen(); }
+std::mt19937_64& Random::Engine() {
+    return Gen();
+}
 
-void Random::InitState(uint64_t seed) { Gen().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Gen().seed(seed);
+}
 
 int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -23,4 +27,6 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
 }
 
-float Random::value() { return (float)((Gen()() >> 40) * (1.0 / 16777215.0)); }
+float Random::value() {
+    return (float)((Gen()() >> 40) * (1.0 / 16777215.0));
+}

@@ -4,7 +4,7 @@
 #include <random>
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     // Integer in [minInclusive, maxExclusive); answers minInclusive when the range is empty.
     static int32_t Range(int32_t minInclusive, int32_t maxExclusive);

@@ -26,8 +26,12 @@ std::unordered_map<std::string, Resources::Factory>& Templates() {
 }
 }  // namespace
 
-void Resources::SetRoot(std::string root) { Root() = std::move(root); }
-const std::string& Resources::root() { return Root(); }
+void Resources::SetRoot(std::string root) {
+    Root() = std::move(root);
+}
+const std::string& Resources::root() {
+    return Root();
+}
 
 std::string Resources::PathOf(std::string_view relative) {
     return Root() + "/" + std::string(relative);
@@ -84,4 +88,6 @@ std::unique_ptr<Node> Resources::Instantiate(std::string_view name) {
     return n;
 }
 
-void Resources::ClearTemplates() { Templates().clear(); }
+void Resources::ClearTemplates() {
+    Templates().clear();
+}

@@ -13,7 +13,7 @@
 class Node;
 
 class Resources {
-public:
+  public:
     static void SetRoot(std::string root);
     static const std::string& root();
     // Full path of a content file below the root.

@@ -86,7 +86,7 @@ void* Routine::promise_type::operator new(size_t size) {
         g_free[c] = n->next;
         return n;
     }
-    if (c < kClasses) return ::operator new(c * kClass);
+    if (c < kClasses) return ::operator new(c* kClass);
     return ::operator new(size);
 }
 
@@ -161,7 +161,9 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     return m_h;
 }
 
-bool RoutineHandle::IsRunning() const { return m_id && RoutineScheduler::IsRunning(m_id); }
+bool RoutineHandle::IsRunning() const {
+    return m_id && RoutineScheduler::IsRunning(m_id);
+}
 
 RoutineHandle RoutineScheduler::Start(Node* owner, Routine r) {
     if (!r.valid()) return {};
@@ -202,7 +204,9 @@ void RoutineScheduler::StopOwner(const Node* owner) {
     Compact();
 }
 
-bool RoutineScheduler::IsRunning(uint64_t id) { return FindEntry(id) != nullptr; }
+bool RoutineScheduler::IsRunning(uint64_t id) {
+    return FindEntry(id) != nullptr;
+}
 
 size_t RoutineScheduler::Count() {
     size_t n = 0;

@@ -25,7 +25,7 @@ struct WaitUntil {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -86,7 +86,7 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Reset() {
         if (m_h) m_h.destroy();
         m_h = {};
@@ -96,7 +96,7 @@ private:
 
 // Move-only ticket for a started routine; Node::StopRoutine takes it.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(uint64_t id) : m_id(id) {}
     RoutineHandle(RoutineHandle&& o) noexcept : m_id(std::exchange(o.m_id, 0)) {}
@@ -110,13 +110,13 @@ public:
     explicit operator bool() const { return m_id != 0; }
     bool IsRunning() const;  // false once finished or stopped
 
-private:
+  private:
     uint64_t m_id = 0;
 };
 
 // Owns every running routine and resumes them once per frame.
 class RoutineScheduler {
-public:
+  public:
     static RoutineHandle Start(Node* owner, Routine r);
     static void Stop(uint64_t id);
     static void StopOwner(const Node* owner);

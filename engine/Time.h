@@ -3,11 +3,11 @@
 #include <cstdint>
 
 class Time {
-public:
-    static float deltaTime;            // scaled frame time, seconds
-    static float unscaledDeltaTime;    // real frame time, seconds
-    static float time;                 // scaled time since start
-    static float unscaledTime;         // real time since start
+  public:
+    static float deltaTime;          // scaled frame time, seconds
+    static float unscaledDeltaTime;  // real frame time, seconds
+    static float time;               // scaled time since start
+    static float unscaledTime;       // real time since start
     static float realtimeSinceStartup;
     static float timeScale;
     static int64_t frameCount;

@@ -27,7 +27,9 @@ TranslateManager& TranslateManager::Instance() {
     return *s;
 }
 
-void TranslateManager::ResetForTests() { Slot().reset(); }
+void TranslateManager::ResetForTests() {
+    Slot().reset();
+}
 
 void TranslateManager::Init() {
     m_changeFont = false;

@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 class TranslateManager {
-public:
+  public:
     enum class LANGUAGE_TYPE : int32_t {
         EN = 0,
         KO,
@@ -54,7 +54,7 @@ public:
     std::string m_thaiFont = "Pridi-Regular";
     bool m_changeFont = false;
 
-private:
+  private:
     // An absent text (the row had no member for the language) is stored as nullopt.
     using TextMap = std::unordered_map<std::string, std::optional<std::string>>;
     std::string Lookup(const TextMap* map, std::string_view key) const;
