@@ -13,73 +13,26 @@
 #include "board/GameTile.h"
 #include "engine/App.h"
 #include "engine/SceneManager.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/board/BoardSceneFixture.h"
 #include "util/PoolingManager.h"
 
 namespace {
 
-using TILE_TYPE = TileData::TILE_TYPE;
-using SLOT_STATE = SlotData::SLOT_STATE;
 constexpr float kGap = 0.78f;
-
-BlockData MakeBlock(std::initializer_list<std::pair<int, int>> cells) {
-    BlockData b;
-    b.minX = b.minY = 100;
-    b.maxX = b.maxY = -100;
-    for (auto [x, y] : cells) {
-        b.tiles.emplace_back(x, y);
-        b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
-        b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
-    }
-    b.centerX = (b.minX + b.maxX) * 0.5f;
-    b.centerY = (b.minY + b.maxY) * 0.5f;
-    return b;
-}
 
 const BlockData kDomino = MakeBlock({{0, 0}, {1, 0}});
 const BlockData kEll = MakeBlock({{0, 0}, {0, 1}, {0, 2}, {1, 0}});
 const BlockData kFive = MakeBlock({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
 const BlockData kThree = MakeBlock({{0, 0}, {1, 0}, {2, 0}});
 
-class BlockManagerTest : public CoreFixture {
+class BlockManagerTest : public BoardSceneFixture {
   protected:
-    static void SetUpTestSuite() {
-        AppConfig config;
-        config.headless = true;
-        config.audio = false;
-        s_app = std::make_unique<App>(config);
-    }
-    static void TearDownTestSuite() {
-        SceneManager::Reset();
-        s_app.reset();
-    }
     void SetUp() override {
-        CoreFixture::SetUp();
-        ASSERT_TRUE(s_app && s_app->ok());
-        RegisterBoardTemplates();
-        SceneManager::RegisterScene("BoardTest",
-                                    [] { return std::make_unique<Node>("BoardTest"); });
-        SceneManager::LoadScene("BoardTest");
-        SceneManager::ApplyPendingLoad();
-        blocks = SceneManager::activeRoot()->AddChild<BlockManager>();
+        BoardSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        blocks = root->AddChild<BlockManager>();
         blocks->Init();
         G().SetState(GAME_STATE::PLAY_FIRST);
-    }
-    void TearDown() override {
-        SceneManager::Reset();
-        CoreFixture::TearDown();
-    }
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) s_app->RunFrameLogic(dt);
-    }
-    static SlotData& Offer(int32_t slot, const BlockData& block,
-                           TILE_TYPE type = TILE_TYPE::TYPE_01,
-                           SLOT_STATE state = SLOT_STATE::PUT_ENABLE) {
-        SlotData& s = *G().slotData[slot];
-        s.blockData = block;
-        s.tileType = type;
-        s.state = state;
-        return s;
     }
     // A full tray, slid in and at rest.
     void RestingTray() {
@@ -91,9 +44,7 @@ class BlockManagerTest : public CoreFixture {
         Frames(30);
     }
     float SlotX(int i) const { return blocks->GetSlot(i)->localPosition().x; }
-    static size_t FreeTiles() { return PoolingManager::Instance()->CountFree<GameTile>(); }
 
-    static inline std::unique_ptr<App> s_app;
     BlockManager* blocks = nullptr;
 };
 

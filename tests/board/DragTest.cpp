@@ -22,27 +22,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/board/BoardSceneFixture.h"
 
 namespace {
-
-using TILE_TYPE = TileData::TILE_TYPE;
-using SLOT_STATE = SlotData::SLOT_STATE;
-using SFX = CoreLink::SFX_TYPE;
-
-BlockData MakeBlock(std::initializer_list<std::pair<int, int>> cells) {
-    BlockData b;
-    b.minX = b.minY = 100;
-    b.maxX = b.maxY = -100;
-    for (auto [x, y] : cells) {
-        b.tiles.emplace_back(x, y);
-        b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
-        b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
-    }
-    b.centerX = (b.minX + b.maxX) * 0.5f;
-    b.centerY = (b.minY + b.maxY) * 0.5f;
-    return b;
-}
 
 const BlockData kDomino = MakeBlock({{0, 0}, {1, 0}});
 const BlockData kEll = MakeBlock({{0, 0}, {0, 1}, {0, 2}, {1, 0}});
@@ -52,28 +34,11 @@ struct Call {
     int32_t x, y, slot;
 };
 
-class DragTest : public CoreFixture {
+class DragTest : public BoardSceneFixture {
   protected:
-    static void SetUpTestSuite() {
-        AppConfig config;
-        config.headless = true;
-        config.audio = false;
-        s_app = std::make_unique<App>(config);
-    }
-    static void TearDownTestSuite() {
-        SceneManager::Reset();
-        s_app.reset();
-    }
     void SetUp() override {
-        CoreFixture::SetUp();
-        ASSERT_TRUE(s_app && s_app->ok());
-        Input::Reset();
-        RegisterBoardTemplates();
-        SceneManager::RegisterScene("BoardTest",
-                                    [] { return std::make_unique<Node>("BoardTest"); });
-        SceneManager::LoadScene("BoardTest");
-        SceneManager::ApplyPendingLoad();
-        root = SceneManager::activeRoot();
+        BoardSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
         map = root->AddChild<MapManager>();
         blocks = root->AddChild<BlockManager>();
         map->Init();
@@ -93,22 +58,6 @@ class DragTest : public CoreFixture {
         blocks->SetBlock();
         blocks->MoveSlot();
         Frames(30);
-    }
-    void TearDown() override {
-        Input::Reset();
-        SceneManager::Reset();
-        CoreFixture::TearDown();
-    }
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) s_app->RunFrameLogic(dt);
-    }
-    static SlotData& Offer(int32_t slot, const BlockData& block, TILE_TYPE type,
-                           SLOT_STATE state = SLOT_STATE::PUT_ENABLE) {
-        SlotData& s = *G().slotData[slot];
-        s.blockData = block;
-        s.tileType = type;
-        s.state = state;
-        return s;
     }
     static Vector2 ToScreen(Vector3 world) {
         return Camera::main()->WorldToScreenPoint(world).xy();
@@ -130,14 +79,7 @@ class DragTest : public CoreFixture {
         return !b->IsSelect && b->parent() == blocks->GetSlot(i) &&
                b->localPosition() == Vector3(0, 0, 0);
     }
-    static size_t Played(SFX s) {
-        size_t n = 0;
-        for (auto p : CoreLink::PlayedSounds()) n += p == s ? 1 : 0;
-        return n;
-    }
 
-    static inline std::unique_ptr<App> s_app;
-    Node* root = nullptr;
     MapManager* map = nullptr;
     BlockManager* blocks = nullptr;
     std::vector<Call> drags, puts;

@@ -11,59 +11,21 @@
 #include "board/MapManager.h"
 #include "engine/App.h"
 #include "engine/SceneManager.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/board/BoardSceneFixture.h"
 #include "util/PoolingManager.h"
 
 namespace {
 
-using TILE_TYPE = TileData::TILE_TYPE;
 using COIN_TYPE = TileData::COIN_TYPE;
 constexpr float kGap = 0.78f;
 
-BlockData MakeBlock(std::initializer_list<std::pair<int, int>> cells) {
-    BlockData b;
-    b.minX = b.minY = 100;
-    b.maxX = b.maxY = -100;
-    for (auto [x, y] : cells) {
-        b.tiles.emplace_back(x, y);
-        b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
-        b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
-    }
-    b.centerX = (b.minX + b.maxX) * 0.5f;
-    b.centerY = (b.minY + b.maxY) * 0.5f;
-    return b;
-}
-
-class MapManagerTest : public CoreFixture {
+class MapManagerTest : public BoardSceneFixture {
   protected:
-    static void SetUpTestSuite() {
-        AppConfig config;
-        config.headless = true;
-        config.audio = false;
-        s_app = std::make_unique<App>(config);
-    }
-    static void TearDownTestSuite() {
-        SceneManager::Reset();
-        s_app.reset();
-    }
     void SetUp() override {
-        CoreFixture::SetUp();
-        ASSERT_TRUE(s_app && s_app->ok());
-        RegisterBoardTemplates();
-        SceneManager::RegisterScene("BoardTest",
-                                    [] { return std::make_unique<Node>("BoardTest"); });
-        SceneManager::LoadScene("BoardTest");
-        SceneManager::ApplyPendingLoad();
-        map = SceneManager::activeRoot()->AddChild<MapManager>();
+        BoardSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        map = root->AddChild<MapManager>();
         map->Init();
-    }
-    void TearDown() override {
-        SceneManager::Reset();
-        CoreFixture::TearDown();
-    }
-
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) s_app->RunFrameLogic(dt);
     }
     // Frames until the routine ends (bounded); answers the seconds it took.
     float RunToEnd(RoutineHandle& h, float dt) {
@@ -88,15 +50,8 @@ class MapManagerTest : public CoreFixture {
             for (int y = 0; y < 8; ++y) n += map->GetTile(x, y) ? 1 : 0;
         return n;
     }
-    using SFX = CoreLink::SFX_TYPE;
-    static size_t FreeTiles() { return PoolingManager::Instance()->CountFree<GameTile>(); }
-    static size_t Count(SFX s) {
-        size_t n = 0;
-        for (auto p : CoreLink::PlayedSounds()) n += p == s ? 1 : 0;
-        return n;
-    }
+    static size_t Count(SFX s) { return Played(s); }
 
-    static inline std::unique_ptr<App> s_app;
     MapManager* map = nullptr;
 };
 
