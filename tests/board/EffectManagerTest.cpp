@@ -3,6 +3,8 @@
 // landings, and flights cut short by the scene going away.
 #include <gtest/gtest.h>
 
+#include "tests/HeadlessAppFixture.h"
+
 #include <memory>
 #include <vector>
 
@@ -60,27 +62,11 @@ void ExpectAt(Vector3 actual, Vector3 expected) {
     EXPECT_EQ(actual.z, expected.z);
 }
 
-size_t CountSounds(SFX s) {
-    size_t n = 0;
-    for (SFX p : CoreLink::PlayedSounds()) n += p == s ? 1 : 0;
-    return n;
-}
-
-class EffectFixture : public ::testing::Test {
+class EffectFixture : public HeadlessAppFixture {
   protected:
     void SetUp() override {
-        Debug::SetQuiet(true);
-        AppConfig c;
-        c.headless = true;
-        c.audio = false;
-        app = std::make_unique<App>(c);
-        ASSERT_TRUE(app->ok());
-        RoutineScheduler::StopAll();
-        Time::Reset();
-        PlayerPrefs::OpenInMemory();
-        DataManager::ResetForTests();
-        ConstellationManager::ResetForTests();
-        CoreLink::PlayedSounds().clear();
+        HeadlessAppFixture::SetUp();
+        if (HasFatalFailure()) return;
         Random::InitState(7);
         RegisterEffectTemplates();
 
@@ -92,15 +78,6 @@ class EffectFixture : public ::testing::Test {
         effects->m_transTargetCoin = NodeRef(target);
         // Effects start inside a running frame, as they do in play.
         Frames();
-    }
-    void TearDown() override {
-        UIManager::ResetForTests();
-        SceneManager::Reset();
-        RoutineScheduler::StopAll();
-        ConstellationManager::ResetForTests();
-        DataManager::ResetForTests();
-        app.reset();
-        Debug::SetQuiet(false);
     }
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -125,7 +102,6 @@ class EffectFixture : public ::testing::Test {
     }
     static Data& D() { return DataManager::data(); }
 
-    std::unique_ptr<App> app;
     Node* root = nullptr;
     EffectManager* effects = nullptr;
     Node* target = nullptr;
@@ -350,10 +326,10 @@ TEST_F(EffectFixture, TwoCoinsRaiseTheDisplayedCountByTheirValuesAsEachLands) {
     EXPECT_TRUE(seen.empty());
     Frames(2);
     ASSERT_EQ(seen, (std::vector<int32_t>{13}));
-    EXPECT_EQ(CountSounds(SFX::GET_COIN), 1u);
+    EXPECT_EQ(Played(SFX::GET_COIN), 1u);
     Frames(farFrames - nearFrames);
     ASSERT_EQ(seen, (std::vector<int32_t>{13, 14}));
-    EXPECT_EQ(CountSounds(SFX::GET_COIN), 2u);
+    EXPECT_EQ(Played(SFX::GET_COIN), 2u);
     EXPECT_EQ(D().coin(), 14);
     EXPECT_TRUE(Shown<GameCoinEffect>(effects->m_transRootCoin).empty());
     EXPECT_EQ(PoolingManager::Instance()->CountFree<GameCoinEffect>(), 2u);
@@ -409,7 +385,7 @@ TEST_F(EffectFixture, CoinsCutShortByTheSceneStillReachTheDisplayedCount) {
     Frames(5);
     root->SetActive(false);
     EXPECT_EQ(D().uiCoin(), 9);
-    EXPECT_EQ(CountSounds(SFX::GET_COIN), 0u);
+    EXPECT_EQ(Played(SFX::GET_COIN), 0u);
     // Coins sent while the board is off screen count at once.
     effects->SendCoin(a);
     EXPECT_EQ(D().uiCoin(), 12);
@@ -473,7 +449,7 @@ TEST_F(StarFixture, ThreeStarsMakeThreeFlightsAndTheThirdLandingIsTheLast) {
     ASSERT_EQ(landed.size(), 3u);
     EXPECT_EQ(lastFlags, (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(ConstellationManager::Instance().listEffect.empty());
-    EXPECT_EQ(CountSounds(SFX::GET_STAR), 3u);
+    EXPECT_EQ(Played(SFX::GET_STAR), 3u);
     EXPECT_TRUE(Shown<GameStarEffect>(effects->m_transRootCoin).empty());
     EXPECT_EQ(PoolingManager::Instance()->CountFree<GameStarEffect>(), 3u);
 }
@@ -504,7 +480,7 @@ TEST_F(StarFixture, FlightsCutShortStillReportTheirLandings) {
     EXPECT_EQ(landed.size(), 3u);
     EXPECT_EQ(lastFlags.back(), true);
     EXPECT_TRUE(ConstellationManager::Instance().listEffect.empty());
-    EXPECT_EQ(CountSounds(SFX::GET_STAR), 0u);
+    EXPECT_EQ(Played(SFX::GET_STAR), 0u);
 }
 
 TEST_F(StarFixture, NoConstellationStarMeansNoFlight) {

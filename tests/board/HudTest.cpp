@@ -3,6 +3,8 @@
 // the labels' placement, and buttons that stay silent during the tutorial.
 #include <gtest/gtest.h>
 
+#include "tests/HeadlessAppFixture.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -33,22 +35,11 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 using SFX = CoreLink::SFX_TYPE;
 
-class HudFixture : public ::testing::Test {
+class HudFixture : public HeadlessAppFixture {
   protected:
     void SetUp() override {
-        Debug::SetQuiet(true);
-        AppConfig c;
-        c.headless = true;
-        c.audio = false;
-        app = std::make_unique<App>(c);
-        ASSERT_TRUE(app->ok());
-        RoutineScheduler::StopAll();
-        Time::Reset();
-        Input::Reset();
-        PlayerPrefs::OpenInMemory();
-        DataManager::ResetForTests();
-        ConstellationManager::ResetForTests();
-        CoreLink::PlayedSounds().clear();
+        HeadlessAppFixture::SetUp();
+        if (HasFatalFailure()) return;
         Frames();
         hud = SceneManager::persistentRoot()->AddChild<UIIngame>();
         // The first enabling counts from 0 to the score there is (none yet).
@@ -56,14 +47,7 @@ class HudFixture : public ::testing::Test {
     }
     void TearDown() override {
         HudText::SetProvider(nullptr);
-        UIManager::ResetForTests();
-        SceneManager::Reset();
-        RoutineScheduler::StopAll();
-        Input::Reset();
-        DataManager::ResetForTests();
-        ConstellationManager::ResetForTests();
-        app.reset();
-        Debug::SetQuiet(false);
+        HeadlessAppFixture::TearDown();
     }
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -93,7 +77,6 @@ class HudFixture : public ::testing::Test {
     static Data& D() { return DataManager::data(); }
     std::string ScoreText() const { return hud->m_textScoreValue->text(); }
 
-    std::unique_ptr<App> app;
     UIIngame* hud = nullptr;
 };
 

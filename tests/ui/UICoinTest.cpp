@@ -2,6 +2,8 @@
 // a change, follows nothing while switched off, and its shop button opens the coin shop.
 #include <gtest/gtest.h>
 
+#include "tests/HeadlessAppFixture.h"
+
 #include <memory>
 #include <vector>
 
@@ -30,31 +32,14 @@ namespace {
 
 using SFX = CoreLink::SFX_TYPE;
 
-class UICoinFixture : public ::testing::Test {
+class UICoinFixture : public HeadlessAppFixture {
   protected:
     void SetUp() override {
-        Debug::SetQuiet(true);
-        AppConfig c;
-        c.headless = true;
-        c.audio = false;
-        app = std::make_unique<App>(c);
-        ASSERT_TRUE(app->ok());
-        RoutineScheduler::StopAll();
-        Time::Reset();
-        PlayerPrefs::OpenInMemory();
-        DataManager::ResetForTests();
-        CoreLink::PlayedSounds().clear();
+        HeadlessAppFixture::SetUp();
+        if (HasFatalFailure()) return;
         RegisterEffectTemplates();
         canvas = SceneManager::persistentRoot()->AddChild<Canvas>("TestCanvas");
         Frames();
-    }
-    void TearDown() override {
-        UIManager::ResetForTests();
-        SceneManager::Reset();
-        RoutineScheduler::StopAll();
-        DataManager::ResetForTests();
-        app.reset();
-        Debug::SetQuiet(false);
     }
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -79,7 +64,6 @@ class UICoinFixture : public ::testing::Test {
     }
     static Data& D() { return DataManager::data(); }
 
-    std::unique_ptr<App> app;
     Canvas* canvas = nullptr;
 };
 
