@@ -36,21 +36,26 @@ std::string DeviceLanguage() {
     return code;
 }
 
-bool Run(std::string& error) {
-    auto& tm = TranslateManager::Instance();
-    tm.Init();
-    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
-
+bool LoadPlayerData(std::string& error) {
     DataLoader::Load();
     if (!DataLoader::IsPlayable()) {
         error = "The game's block tables are missing or broken, so no game can be dealt.";
         Debug::LogError(error);
         return false;
     }
-    GameManager::SetStartState();
     Data& data = DataManager::data();
     data.uiCoin(data.coin());
     ConstellationManager::Instance().Init();
+    return true;
+}
+
+bool Run(std::string& error) {
+    auto& tm = TranslateManager::Instance();
+    tm.Init();
+    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
+
+    if (!LoadPlayerData(error)) return false;
+    GameManager::SetStartState();
     CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
     return true;
 }

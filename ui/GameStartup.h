@@ -9,6 +9,10 @@ namespace GameStartup {
 // Answers false, with a reason, when the tables cannot give a game at all.
 bool Run(std::string& error);
 
+// The part headless runs share: tables and saved data, the displayed coins and the current
+// constellation; false, with a reason, when the tables cannot give a game.
+bool LoadPlayerData(std::string& error);
+
 // The language code of the device (or the --lang override), upper-cased; Chinese answers
 // "TC" for Taiwan, Hong Kong and Macau and "SC" elsewhere, Vietnamese answers "VN".
 std::string DeviceLanguage();

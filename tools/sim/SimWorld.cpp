@@ -2,15 +2,13 @@
 
 #include <filesystem>
 
-#include "constellation/ConstellationManager.h"
-#include "data/Data.h"
-#include "data/DataLoader.h"
 #include "data/DataManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
+#include "ui/GameStartup.h"
 
 bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, std::string& error) {
     Debug::SetQuiet(true);
@@ -26,15 +24,7 @@ bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, st
     } else {
         PlayerPrefs::OpenInMemory();
     }
-    DataLoader::Load();
-    if (!DataLoader::IsPlayable()) {
-        error = "the block tables cannot give a game";
-        return false;
-    }
-    ConstellationManager::Instance().Init();
-    Data& data = DataManager::data();
-    data.uiCoin(data.coin());
-    return true;
+    return GameStartup::LoadPlayerData(error);
 }
 
 void SimWorld::StartGame() {
