@@ -1,7 +1,11 @@
 # Thin wrapper over CMake. `make run` builds and starts the game; `make test` builds and
-# runs every test, once plainly and once under AddressSanitizer and UBSan.
+# runs every test, once plainly and once under AddressSanitizer and UBSan, then builds the
+# browser version and tests it in headless Chromium. `make web` builds the browser version
+# into build-web/, `make web-serve` serves it on 127.0.0.1.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # ccache, when present, lets several checkouts of the tree share compiled objects.
@@ -9,7 +13,8 @@ LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPI
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test test-plain test-asan bench format clean
+.PHONY: all deps build run test test-plain test-asan bench format clean web web-deps web-serve \
+	test-web bench-web
 
 all: build
 
@@ -34,6 +39,33 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 test: test-plain test-asan
+	$(MAKE) test-web
+
+# The browser build: Debian's emscripten, and the C libraries built from Debian's sources once
+# into $(WEB_BUILD)/deps/prefix (rebuilt when that prefix is missing or incomplete).
+web-deps:
+	@bash scripts/install-deps.sh web
+	@JOBS=$(JOBS) bash scripts/web-deps.sh $(WEB_BUILD)/deps
+
+$(WEB_BUILD)/CMakeCache.txt: | web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja $(LAUNCHER) \
+	  -DCMAKE_BUILD_TYPE=Release -DORRIVALE_TESTS=OFF -DORRIVALE_BENCH=OFF
+
+web: web-deps $(WEB_BUILD)/CMakeCache.txt
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "Orrivale: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Browser tests: headless Chromium (Debian's) driven over the DevTools protocol.
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/run.mjs $(WEB_BUILD)
+
+bench-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/bench.mjs $(WEB_BUILD) $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
@@ -42,4 +74,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

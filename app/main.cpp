@@ -21,6 +21,8 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
+#include "engine/platform/BrowserLoop.h"
+#include "engine/platform/BrowserStorage.h"
 #include "ui/GameStartup.h"
 
 namespace {
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    // The browser's data folder is the one the page mounted on its persistent storage.
+    if (o.dataDir.empty() && BrowserStorage::DataFolder()) o.dataDir = BrowserStorage::DataFolder();
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);
@@ -143,11 +147,15 @@ int main(int argc, char** argv) {
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);
+    BrowserStorage::Install();
 
     AppConfig cfg;
     cfg.headless = o.headless;
     cfg.width = o.width;
     cfg.height = o.height;
+#ifdef __EMSCRIPTEN__
+    cfg.renderDriver = "opengles2";  // WebGL
+#endif
     int rc = 1;
     {
         App app(cfg);
@@ -171,6 +179,10 @@ int main(int argc, char** argv) {
             if (o.logSound) DevScenario::LogSounds();
             SceneManager::LoadScene(RegisterScenes());
             SceneManager::ApplyPendingLoad();
+#ifdef __EMSCRIPTEN__
+            // The page's animation frames run the game from here on; main does not return.
+            BrowserLoop::Run(app);
+#endif
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given
             // and `until` is 0.

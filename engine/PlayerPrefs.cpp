@@ -14,6 +14,11 @@ sqlite3_stmt* g_get = nullptr;
 sqlite3_stmt* g_del = nullptr;
 std::string g_path;
 int g_txDepth = 0;
+void (*g_changeHook)() = nullptr;
+
+void Changed() {
+    if (g_changeHook && g_txDepth == 0) g_changeHook();
+}
 
 void Finalize() {
     for (sqlite3_stmt** s : {&g_put, &g_get, &g_del}) {
@@ -142,6 +147,7 @@ void PlayerPrefs::Put(std::string_view key, Kind kind, int64_t i, double f, std:
         Debug::LogError(
             fmt::format("PlayerPrefs: write of {} failed: {}", key, sqlite3_errmsg(g_db)));
     sqlite3_reset(g_put);
+    Changed();
 }
 
 bool PlayerPrefs::Get(std::string_view key, Kind kind, sqlite3_stmt** row) {
@@ -206,10 +212,12 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     Bind(g_del, key);
     sqlite3_step(g_del);
     sqlite3_reset(g_del);
+    Changed();
 }
 
 void PlayerPrefs::DeleteAll() {
     if (EnsureOpen()) Exec("DELETE FROM prefs");
+    Changed();
 }
 
 void PlayerPrefs::BeginTransaction() {
@@ -224,7 +232,12 @@ bool PlayerPrefs::Commit() {
         Exec("ROLLBACK");
         return false;
     }
+    Changed();
     return true;
+}
+
+void PlayerPrefs::SetChangeHook(void (*hook)()) {
+    g_changeHook = hook;
 }
 
 void PlayerPrefs::Rollback() {

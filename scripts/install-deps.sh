@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the fonts need. Idempotent:
-# apt-get update runs only when something is missing.
+# Installs the Debian packages the build, the tests and the fonts need; with "web" also
+# those of the browser build and its tests (emscripten, Chromium, the tools that build the
+# libraries from source). Idempotent: apt-get update runs only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev nlohmann-json3-dev
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache)
+if [ "${1:-}" = web ]; then
+  PKGS+=(emscripten chromium tcl dpkg-dev python3)
+  command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
