@@ -63,7 +63,8 @@ test-web: web
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/run.mjs $(WEB_BUILD)
 
-bench-web: web
+bench-web: web build
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_effects
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/bench.mjs $(WEB_BUILD) $(BUILD)
 

@@ -51,7 +51,7 @@ add_dependencies(orrivale orrivale_page)
 
 # The busiest board frame, for the figures beside the desktop's.
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench_effects.cpp)
-  add_executable(bench_effects ${CMAKE_SOURCE_DIR}/bench/bench_effects.cpp)
+  add_executable(bench_effects EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/bench_effects.cpp)
   target_include_directories(bench_effects PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(bench_effects PRIVATE orrivale_game benchmark::benchmark)
   set_target_properties(bench_effects PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_SOUND_STAMP}")

@@ -77,7 +77,9 @@ test('the page loads, draws the game and a mouse drag scores; a reload resumes i
   check(pic.lit > 0.9 && pic.colours > 40, `picture looks blank: ${JSON.stringify(pic)}`);
   check(pic.mean[2] > pic.mean[0] * 1.5, `picture is not the night sky: ${JSON.stringify(pic)}`);
   const after = await placeAndScore(page);
-  await placeAndScore(page).catch(() => {});  // a second move where the tutorial allows it
+  await finishTutorial(page);
+  await placeAndScore(page);
+  await placeAndScore(page);
   const saved = await settled(page);
   await pictureStats(page, path.join(shots, 'after-drag.png'));
   // A reload hides the page first: the game saves and copies then, as on going to the
@@ -157,8 +159,9 @@ test('without storage (private mode) the game says so, plays and logs', async ()
   check(!(await page.$eval('#notice', (n) => n.hidden)), 'no notice about storage');
   await tapToStart(page);
   await placeAndScore(page);
-  await waitFor(page, () => Module.orrivaleStorage && !Module.orrivaleStorage.busy, 'storage idle');
+  await page.evaluate(() => { Module._orrivale_web_page_hidden(1); Module._orrivale_web_page_hidden(0); });
   await nextFrames(page, 5);
+  await placeAndScore(page);
   check(log.some((l) => l.includes('Storage: saved progress could not be read')), 'load failure not logged');
   check(log.some((l) => l.includes('Storage: progress could not be saved')), 'save failure not logged');
   noPageErrors(log);
@@ -175,16 +178,17 @@ test('a full storage is logged once, the game goes on and saves again later', as
   });
   await placeAndScore(page);
   await settled(page);
+  // The game saves when the page is hidden (and the tutorial's end when it happens).
+  await page.evaluate(() => { Module._orrivale_web_page_hidden(1); Module._orrivale_web_page_hidden(0); });
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).storage === 0,
     'the failed copy');
+  await placeAndScore(page);
+  await page.evaluate(() => { Module._orrivale_web_page_hidden(1); Module._orrivale_web_page_hidden(0); });
+  await nextFrames(page, 10);
   check(log.filter((l) => l.includes('Storage: progress could not be saved')).length === 1, 'failure not logged once');
   check(log.some((l) => l.includes('QuotaExceededError')), 'the reason is not in the log');
   await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
-  await placeAndScore(page).catch(async () => {
-    // The tutorial may have ended: any state change saves, a page hide does too.
-    await page.evaluate(() => Module._orrivale_web_page_hidden(1));
-    await page.evaluate(() => Module._orrivale_web_page_hidden(0));
-  });
+  await page.evaluate(() => { Module._orrivale_web_page_hidden(1); Module._orrivale_web_page_hidden(0); });
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).storage === 1,
     'a copy that succeeds again');
   check(log.some((l) => l.includes('Storage: progress is saved again')), 'recovery not logged');
@@ -233,57 +237,56 @@ test('a tab hidden mid-animation saves, and plays on when shown again', async ()
   const {page, log} = await open(browser);
   await tapToStart(page);
   const before = await state(page);
+  const stored = before.stored;
   await dragMove(page);
-  // Hidden at once, while the placement still animates: as a phone going to the background.
-  const stored = (await state(page)).stored;
-  const cdp = await page.createCDPSession();
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', {get: () => 'hidden', configurable: true});
-    Object.defineProperty(document, 'hidden', {get: () => true, configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  // The player switches to another tab while the placement still animates: the game's tab
+  // is hidden for real (no animation frames), as a phone going to the background.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await waitFor(page, () => document.visibilityState === 'hidden', 'the tab to be hidden');
   await waitFor(page, (n) => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).stored > n,
     'the copy when hidden', 10000, stored);
-  // A hidden page gets no animation frames.
-  await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
+  const f0 = (await state(page)).frame;
   await new Promise((ok) => setTimeout(ok, 1500));
-  await cdp.send('Page.setWebLifecycleState', {state: 'active'});
-  await page.evaluate(() => {
-    delete document.visibilityState;
-    delete document.hidden;
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
+  check((await state(page)).frame - f0 < 5, 'a hidden tab kept drawing');
+  await page.bringToFront();
+  await waitFor(page, () => document.visibilityState === 'visible', 'the tab to be shown');
   await waitMove(page, 20000);
   const after = await state(page);
   check(after.score > before.score, 'the placement did not count');
-  await placeAndScore(page).catch(() => {});
-  await nextFrames(page, 5);
+  await placeOnce(page);
   noPageErrors(log);
-  await cdp.detach();
   await browser.close();
 });
 
 test('two tabs at once: the later save wins whole, the store is never torn', async () => {
   const profile = tempProfile('tabs');
   let browser = await launch(profile);
+  // A background tab gets no frames: each is brought to the front to be played, which
+  // hides the other (and so makes it save).
   const a = await open(browser);
-  const b = await open(browser);
   await tapToStart(a.page);
+  await finishTutorial(a.page);
+  const b = await open(browser);
   await tapToStart(b.page);
+  await waitMove(b.page, 20000);
+  await a.page.bringToFront();
   await placeAndScore(a.page);
   const sa = await settled(a.page);
+  await b.page.bringToFront();
   await placeAndScore(b.page);
-  await placeAndScore(b.page).catch(() => {});
-  // Both save over and over at the same time (a hide saves), B last.
+  await placeAndScore(b.page);
+  // Both save over and over at once (a hide saves and copies), B last.
   for (let i = 0; i < 6; ++i) {
     await Promise.all([a.page, b.page].map((p) => p.evaluate(() => {
       Module._orrivale_web_page_hidden(1);
       Module._orrivale_web_page_hidden(0);
     })));
   }
-  await settled(a.page);
   await b.page.evaluate(() => { Module._orrivale_web_page_hidden(1); Module._orrivale_web_page_hidden(0); });
+  await waitFor(a.page, () => !Module.orrivaleStorage.busy, 'tab A idle');
   const sb = await settled(b.page);
+  check(sa.score !== sb.score, 'both tabs have the same game');
   await browser.close();
   browser = await launch(profile);
   const c = await open(browser);
@@ -296,19 +299,23 @@ test('two tabs at once: the later save wins whole, the store is never torn', asy
   await browser.close();
 });
 
+// Cases are independent (each its own browser and profile): a few run at once.
 let failed = 0;
 const only = process.env.ONLY ? new RegExp(process.env.ONLY) : null;
-for (const c of cases) {
-  if (only && !only.test(c.name)) continue;
-  const t0 = Date.now();
-  try {
-    await c.fn();
-    console.log(`ok   ${c.name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    ++failed;
-    console.log(`FAIL ${c.name}: ${e.message}`);
+const queue = cases.filter((c) => !only || only.test(c.name));
+const workers = Math.max(1, Math.min(Number(process.env.WEB_TEST_JOBS || 3), queue.length));
+await Promise.all(Array.from({length: workers}, async () => {
+  for (let c = queue.shift(); c; c = queue.shift()) {
+    const t0 = Date.now();
+    try {
+      await c.fn();
+      console.log(`ok   ${c.name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${c.name}: ${e.message}`);
+    }
   }
-}
+}));
 srv.close();
 console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
 process.exit(failed ? 1 : 0);

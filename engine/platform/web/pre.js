@@ -54,6 +54,11 @@
       }
       removeRunDependency('orrivale-storage');
     }
+    // IDBFS stops the whole program when there is no IndexedDB (private modes may lack it,
+    // or refuse to touch it): ask first.
+    var idb = null;
+    try { idb = typeof indexedDB !== 'undefined' ? indexedDB : null; } catch (e) {}
+    if (!idb) { loaded('IndexedDB is not available'); return; }
     try { FS.syncfs(true, loaded); } catch (e) { loaded(e); }
   });
 
@@ -110,6 +115,9 @@
   }
   if (typeof document !== 'undefined') {
     document.addEventListener('visibilitychange', function () { hidden(document.visibilityState === 'hidden'); });
+    // A reload or a closed tab may skip the hidden state: the game saves on the way out too
+    // (beforeunload comes first and leaves the storage the most time).
+    window.addEventListener('beforeunload', function () { hidden(true); });
     window.addEventListener('pagehide', function () { hidden(true); });
     window.addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });
   }
