@@ -77,13 +77,15 @@ try {
 }
 fs.writeFileSync(path.join(web, 'bench_effects.html'),
   '<!doctype html><meta charset="utf-8"><script>var Module={arguments:["--benchmark_filter=^$"],' +
-  'print:function(t){console.log(t)},printErr:function(t){console.log(t)},' +
-  'onExit:function(){window.benchDone=true}};</script><script src="bench_effects.js"></script>');
+  'print:function(t){console.log(t)},printErr:function(t){console.log(t)}};</script>' +
+  '<script src="bench_effects.js"></script>');
 const browser = await launch(tempProfile('bench'));
 const page = await browser.newPage();
 const log = watch(page);
 await page.goto(srv.url + 'bench_effects.html');
-await page.waitForFunction(() => window.benchDone, {timeout: 240000, polling: 500});
+// The program's last line ends the run (main returning leaves the page's runtime alive).
+for (let t = 0; t < 480 && !log.some((l) => l.startsWith('heap allocations per start frame')); ++t)
+  await new Promise((ok) => setTimeout(ok, 500));
 await browser.close();
 srv.close();
 const n = figures(nativeText), w = figures(log.join('\n'));
