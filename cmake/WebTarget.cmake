@@ -38,7 +38,7 @@ set(WEB_COMMON_LINK
 # SHELL: because CMake drops repeated link options.
 set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
   "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
-  "SHELL:--exclude-file '*.stamp'")
+  "SHELL:--exclude-file '*.stamp'" "SHELL:--exclude-file '*.md'")
 
 # The data file is re-packed whenever a resource or a rendered sound changes.
 file(GLOB_RECURSE WEB_RES_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
