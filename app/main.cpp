@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "ads/desktop/SimulatedAdConfig.h"
+#include "ads/desktop/SimulatedAdNetwork.h"
 #include "app/DevScenario.h"
 #include "app/GameScenes.h"
 #include "engine/App.h"
@@ -41,6 +43,7 @@ struct Options {
     int64_t dragFrame = 0;
     bool drop = false;
     bool logSound = false;
+    std::string ads;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
     CLI11_PARSE(cli, argc, argv);
     std::optional<DevScenario::Drag> drag;
     if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
@@ -135,6 +139,14 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.ads.empty()) {
+        SimulatedAdConfig check;
+        if (!check.Apply(o.ads)) {
+            std::fprintf(stderr, "orrivale: --ads: %s\n", SimulatedAdConfig::HelpText());
+            return 2;
+        }
+        SimulatedAdNetwork::SetCommandLineOptions(o.ads);
+    }
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);
