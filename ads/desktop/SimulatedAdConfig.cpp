@@ -36,7 +36,7 @@ const char* SimulatedAdConfig::HelpText() {
            "showable, 3600), countdown (seconds of a rewarded ad, 5), skip (seconds before an "
            "interstitial can close, 3), start (seconds the network takes to start, 0.5; "
            "never: it never starts), consent (auto, notrequired, obtained, denied, error, "
-           "formerror), seed";
+           "formerror), icon (0: native ads without an icon), seed";
 }
 
 bool SimulatedAdConfig::Set(std::string_view key, std::string_view value) {
@@ -66,6 +66,11 @@ bool SimulatedAdConfig::Set(std::string_view key, std::string_view value) {
                 return true;
             }
         return false;
+    }
+    if (key == "icon") {
+        if (value != "0" && value != "1") return false;
+        icons = value == "1";
+        return true;
     }
     if (key == "seed") {
         uint64_t v = 0;

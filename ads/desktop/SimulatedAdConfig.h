@@ -25,6 +25,7 @@ struct SimulatedAdConfig {
     float skip = 3.0f;          // seconds before an interstitial may be closed
     float startLatency = 0.5f;  // seconds the network takes to start
     bool neverStart = false;    // the network never reports that it started
+    bool icons = true;          // native ads carry an icon (icon=0: none, for the other layout)
     CONSENT consent = CONSENT::AUTO;
     uint64_t seed = 1;
 

@@ -425,7 +425,7 @@ NativeAdContent SimulatedAdNetwork::GetNativeContent(Handle nativeAd) const {
     if (!u) return c;
     const SimulatedHouseAd& ad = kSimulatedHouseAds[static_cast<size_t>(u->house)];
     const TranslateManager& tm = TranslateManager::Instance();
-    c.icon = SpriteLibrary::Get(ad.icon);
+    c.icon = m_config.icons ? SpriteLibrary::Get(ad.icon) : nullptr;
     c.images.push_back(SpriteLibrary::Get(ad.image));
     c.adChoicesLogo = SpriteLibrary::Get(kSimulatedAdChoices);
     c.headline = tm.GetTranslateText(ad.headlineKey);

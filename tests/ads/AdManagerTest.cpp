@@ -65,9 +65,10 @@ TEST_F(AdPolicy, StartUpLoadsEveryUnitAfterTheNetworkStartsWithTheLogLines) {
     EXPECT_EQ(Ads()->GetInsterstitialState(kInter), IS::LOAD_SUCCESS);
     EXPECT_EQ(Ads()->GetBannerState(kBanner), BS::LOAD_SUCCESS);
     EXPECT_TRUE(Ads()->IsEnableNativeAds(kNative));
-    for (const char* line : {"Admob_Banner NORMAL OnBannerAdLoaded", "Admob_Interstitial NORMAL OnAdLoaded",
-                             "Admob_Reward NORMAL OnAdLoaded", "Native Init Type : NORMAL",
-                             "Native OnNativeAdLoaded Type : NORMAL"})
+    for (const char* line :
+         {"Admob_Banner NORMAL OnBannerAdLoaded", "Admob_Interstitial NORMAL OnAdLoaded",
+          "Admob_Reward NORMAL OnAdLoaded", "Native Init Type : NORMAL",
+          "Native OnNativeAdLoaded Type : NORMAL"})
         EXPECT_TRUE(logs.Contains(line)) << line;
 }
 
@@ -86,11 +87,12 @@ TEST_F(AdPolicy, RewardIsPaidOnceWhenTheCountdownEndsAndTheNextAdLoads) {
     EXPECT_EQ(Ads()->GetRewardState(kReward), RS::LOADING);  // the next one
     Seconds(1);
     EXPECT_EQ(Ads()->GetRewardState(kReward), RS::LOAD_SUCCESS);
-    for (const char* line :
-         {"Admob_Reward NORMAL OnAdFullScreenContentOpened", "Admob_Reward NORMAL OnAdImpressionRecorded",
-          "Admob_Reward NORMAL OnAdFullScreenContentClosed"})
+    for (const char* line : {"Admob_Reward NORMAL OnAdFullScreenContentOpened",
+                             "Admob_Reward NORMAL OnAdImpressionRecorded",
+                             "Admob_Reward NORMAL OnAdFullScreenContentClosed"})
         EXPECT_TRUE(logs.Contains(line)) << line;
-    EXPECT_TRUE(logs.Contains("Admob_Reward NORMAL OnAdPaid\nPrecision : Estimated\nCurrencyCode : USD"));
+    EXPECT_TRUE(
+        logs.Contains("Admob_Reward NORMAL OnAdPaid\nPrecision : Estimated\nCurrencyCode : USD"));
 }
 
 TEST_F(AdPolicy, ClosingARewardedAdEarlyGivesOnlyTheCloseAndLoadsTheNext) {
@@ -314,7 +316,8 @@ TEST_P(ConsentOutcome, StartsTheNetworkOnlyWhenAdsMayBeRequested) {
     EXPECT_EQ(Ads()->GetRewardState(kReward) == RS::LOAD_SUCCESS, k.started);
     // Whatever happened, requests complete.
     int opened = 0, closed = 0;
-    Ads()->ShowInterstitial(kInter, [&] { ++opened; }, [&] { ++closed; });
+    Ads()->ShowInterstitial(
+        kInter, [&] { ++opened; }, [&] { ++closed; });
     if (!k.started) {
         EXPECT_EQ(opened + closed, 2);
     }
@@ -353,8 +356,9 @@ TEST_F(AdPolicy, ConsentAnswerIsRememberedForTheNextRun) {
 TEST(SimulatedAdOptions, ParsesEveryKeyAndRejectsBadValues) {
     SimulatedAdConfig c;
     Debug::SetQuiet(true);
-    EXPECT_TRUE(c.Apply("fill=0.5, latency=2,fail=0.1,showfail=0.2,expiry=30,countdown=7,"
-                        "skip=1,start=never,consent=denied,seed=9"));
+    EXPECT_TRUE(
+        c.Apply("fill=0.5, latency=2,fail=0.1,showfail=0.2,expiry=30,countdown=7,"
+                "skip=1,start=never,consent=denied,seed=9"));
     EXPECT_FLOAT_EQ(c.fill, 0.5f);
     EXPECT_FLOAT_EQ(c.latency, 2);
     EXPECT_FLOAT_EQ(c.fail, 0.1f);
