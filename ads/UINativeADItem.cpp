@@ -17,7 +17,7 @@ namespace {
 constexpr float kImageHeight = 240;
 constexpr float kPadHeight = 340;
 constexpr float kPadExtra = 10;
-constexpr float kPadCentreY = -40;
+constexpr float kPadCentreY = -82;
 constexpr float kTextX = 35, kTextXNoIcon = 0;
 constexpr float kTextWidth = 380, kTextWidthNoIcon = 450;
 constexpr float kHeadlineY = 225, kHeadlineHeight = 37;
@@ -38,10 +38,10 @@ UINativeADItem::UINativeADItem() : RectTransform(std::string(kClassName)) {
     native->Stretch();
     m_objNative = native;
     auto* back = native->AddChild<UIImage>("Back");
-    back->SetSprite("panel_glass");
+    back->SetSprite("popup_panel");
     back->type = UIImage::Type::Sliced;
-    back->SetSize({490, 480});
-    back->SetAnchoredPosition({0, 16});
+    back->SetSize({490, 512});
+    back->SetAnchoredPosition({0, 0});
     back->raycastTarget = true;  // a press on the ad's frame does not reach the popup's back
 
     m_imgNativeADChoice = native->AddChild<UIImage>("ADChoice");
@@ -51,18 +51,21 @@ UINativeADItem::UINativeADItem() : RectTransform(std::string(kClassName)) {
 
     m_imgNativeIcon = native->AddChild<UIImage>("Icon");
     m_imgNativeIcon->SetSize({64, 64});
-    m_imgNativeIcon->SetAnchoredPosition({-190, 205});
+    m_imgNativeIcon->SetAnchoredPosition({-190, 196});
     m_colIcon = Area(m_imgNativeIcon, "ColIcon");
 
     m_textNativeHeadline = L::Text(native, "TextHeadline", {kTextWidth, kHeadlineHeight},
                                    {kTextX, kHeadlineY}, 30, L::kGoldColor, false);
     m_textNativeHeadline->alignment = TextAnchor::MiddleLeft;
+    // Texts hang from their top edge: the body starts below the headline's line.
+    m_textNativeHeadline->pivot = {0.5f, 1};
     m_rectNativeHeadline = m_textNativeHeadline;
     m_colHeadline = Area(m_textNativeHeadline, "ColHeadline");
 
     m_textNativeBody = L::Text(native, "TextBody", {kTextWidth, kBodyHeight}, {kTextX, kBodyY}, 24,
                                L::kTextColor, true);
     m_textNativeBody->alignment = TextAnchor::UpperLeft;
+    m_textNativeBody->pivot = {0.5f, 1};
     m_rectNativeBody = m_textNativeBody;
     m_colBody = Area(m_textNativeBody, "ColBody");
 
@@ -89,15 +92,15 @@ UINativeADItem::UINativeADItem() : RectTransform(std::string(kClassName)) {
     none->Stretch();
     m_objNoNative = none;
     auto* noneBack = none->AddChild<UIImage>("Back");
-    noneBack->SetSprite("panel_glass");
+    noneBack->SetSprite("popup_panel");
     noneBack->type = UIImage::Type::Sliced;
     noneBack->SetSize({490, 300});
-    noneBack->SetAnchoredPosition({0, 60});
+    noneBack->SetAnchoredPosition({0, 0});
     auto* star = none->AddChild<UIImage>("Star");
     star->SetSprite("constellation_star_on");
     star->SetSize({110, 110});
-    star->SetAnchoredPosition({0, 120});
-    m_textNoNative = L::Text(none, "TextNoNative", {440, 90}, {0, 10}, 30, L::kLabelColor, true);
+    star->SetAnchoredPosition({0, 60});
+    m_textNoNative = L::Text(none, "TextNoNative", {440, 90}, {0, -50}, 30, L::kLabelColor, true);
 }
 
 void UINativeADItem::RegisterTemplate() {
@@ -110,8 +113,10 @@ UINativeADItem* UINativeADItem::Take(UINativeADItem*& held, Node* anchor) {
     if (held && !held->IsDestroyed()) return held;
     RegisterTemplate();
     held = PoolingManager::Instance()->PopItem<UINativeADItem>();
-    if (held) Util::Transform::SetParent(held, anchor, false, {0, 0, 0});
-    if (held) held->SetActive(true);
+    if (!held) return nullptr;
+    Util::Transform::SetParent(held, anchor, false, {0, 0, 0});
+    held->SetLocalScale({kViewScale, kViewScale, 1});
+    held->SetActive(true);
     return held;
 }
 

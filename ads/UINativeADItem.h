@@ -17,7 +17,7 @@ class UINativeADItem : public RectTransform {
   public:
     static constexpr std::string_view kClassName = "UINativeADItem";
     // The ad is laid out in its own units and drawn at this scale under the anchor.
-    static constexpr float kViewScale = 0.7f;
+    static constexpr float kViewScale = 0.66f;
 
     UINativeADItem();
     // Registers the "UINativeADItem" template (idempotent).

@@ -28,7 +28,7 @@ UIPopupExit::UIPopupExit() : PopupBaseAnimation(std::string(ClassName)) {
 
     auto* native = AddChild<RectTransform>("RootNative");
     native->SetSize({640, 300});
-    native->SetAnchoredPosition({0, -372});
+    native->SetAnchoredPosition({0, -365});
     m_transRootNative = native;
 }
 

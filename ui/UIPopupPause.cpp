@@ -46,7 +46,7 @@ UIPopupPause::UIPopupPause() : PopupBaseAnimation(std::string(ClassName)) {
 
     auto* native = AddChild<RectTransform>("RootNative");
     native->SetSize({640, 300});
-    native->SetAnchoredPosition({0, -372});
+    native->SetAnchoredPosition({0, -365});
     m_transRootNative = native;
 }
 

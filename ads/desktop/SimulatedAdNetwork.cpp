@@ -6,6 +6,7 @@
 #include "ads/desktop/SimulatedAdCanvas.h"
 #include "ads/desktop/SimulatedHouseAds.h"
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Time.h"
@@ -122,6 +123,11 @@ void SimulatedAdNetwork::Tick(float dt) {
     if (!m_showing) return;
     const Unit* u = Find(m_showing);
     if (!u) return;
+    // The back key belongs to the ad while it covers the game, as on a phone.
+    if (Input::BackKeyDown()) {
+        PressClose();
+        if (!m_showing) return;
+    }
     m_countdown = std::max(0.0f, m_countdown - dt);
     const bool reward = u->kind == KIND::REWARDED;
     if (reward && m_countdown <= 0 && !m_rewardGiven) {

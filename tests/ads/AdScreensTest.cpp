@@ -114,7 +114,11 @@ TEST_F(AdScreens, ClosingTheRewardedAdEarlyLeavesTheContinueOfferAsItWas) {
     ASSERT_TRUE(popup);
     popup->OnClickAD();
     Seconds(1);
-    sim->PressClose();
+    // The back key closes the ad early; the offer behind it does not see the key.
+    Input::SimulateKey(SDLK_ESCAPE, true);
+    Steps(1);
+    Input::SimulateKey(SDLK_ESCAPE, false);
+    EXPECT_FALSE(sim->isShowing());
     Seconds(1);
     EXPECT_EQ(UIManager::Instance()->GetCurrentOpenPopup(), popup);
     EXPECT_TRUE(popup->IsOpenComplete());

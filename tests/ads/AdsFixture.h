@@ -57,8 +57,13 @@ class AdsFixture : public HeadlessAppFixture {
         Seconds(1.5f);
     }
     static AdManager* Ads() { return AdManager::Instance(); }
+    // Frames without rasterising: the game's work, input and scene switches (ad flows run
+    // for thousands of frames).
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) app->Step(kDt);
+        for (int i = 0; i < n; ++i) {
+            app->RunFrameLogic(kDt);
+            SceneManager::ApplyPendingLoad();
+        }
     }
     void Seconds(float s) { Steps(static_cast<int>(s / kDt + 0.5f)); }
 
