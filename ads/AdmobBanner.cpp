@@ -9,8 +9,13 @@ using BS = AdEnums::BANNER_STATE;
 AdmobBanner::AdmobBanner(AdEnums::BANNER_TYPE bannerType, std::string id, bool isEnableLog)
     : type(bannerType), m_id(std::move(id)), m_isEnableLog(isEnableLog) {
     AdEventHandlers ev;
-    ev.onLoaded = [this] { OnLoaded(); };
-    ev.onFailedToLoad = [this](const std::string& e) { OnLoadFailed(e); };
+    std::weak_ptr<bool> alive = m_alive;
+    ev.onLoaded = [this, alive] {
+        if (!alive.expired()) OnLoaded();
+    };
+    ev.onFailedToLoad = [this, alive](const std::string& e) {
+        if (!alive.expired()) OnLoadFailed(e);
+    };
     if (m_isEnableLog) {
         const std::string name = AdEnums::TypeName(type);
         ev.onClicked = [name] { Debug::LogFormat("Admob_Banner {0} OnAdClicked", name); };
@@ -30,6 +35,7 @@ AdmobBanner::AdmobBanner(AdEnums::BANNER_TYPE bannerType, std::string id, bool i
 }
 
 AdmobBanner::~AdmobBanner() {
+    *m_alive = false;
     Destroy();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The bottom banner unit: its banner view, its load state and whether the game wants it
 // shown. The wish survives reloads and is applied once a load succeeds.
+#include <memory>
 #include <string>
 
 #include "ads/AdEnums.h"
@@ -31,4 +32,5 @@ class AdmobBanner {
     std::string m_id;
     bool m_isEnableLog = false;
     AdRetryBackoff m_backoff;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

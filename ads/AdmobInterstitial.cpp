@@ -60,9 +60,17 @@ void AdmobInterstitial::OnLoadAnswer(IAdNetwork::Handle ad, const std::string& e
     }
     interstitialAd = ad;
     AdEventHandlers ev;
-    ev.onFailedToShow = [this](const std::string& e) { CallbackOpenFailed(e); };
-    ev.onOpened = [this] { CallbackOpen(); };
-    ev.onClosed = [this] { CallbackClose(); };
+    // The network may outlive this unit (an ad on screen keeps its events).
+    std::weak_ptr<bool> alive = m_alive;
+    ev.onFailedToShow = [this, alive](const std::string& e) {
+        if (!alive.expired()) CallbackOpenFailed(e);
+    };
+    ev.onOpened = [this, alive] {
+        if (!alive.expired()) CallbackOpen();
+    };
+    ev.onClosed = [this, alive] {
+        if (!alive.expired()) CallbackClose();
+    };
     if (m_isEnableLog) {
         ev.onClicked = [name] { Debug::LogFormat("Admob_Interstitial {0} OnAdClicked", name); };
         ev.onImpression = [name] {
@@ -90,7 +98,10 @@ IS AdmobInterstitial::GetState() {
 }
 
 void AdmobInterstitial::Show() {
-    if (interstitialAd) AdPlatform::Network().ShowInterstitial(interstitialAd);
+    // The ad on screen is not shown twice; its close is still to come.
+    if (!interstitialAd || m_isShowing) return;
+    m_isShowing = true;
+    AdPlatform::Network().ShowInterstitial(interstitialAd);
 }
 
 void AdmobInterstitial::CallbackOpen() {
@@ -101,6 +112,7 @@ void AdmobInterstitial::CallbackOpen() {
 }
 
 void AdmobInterstitial::CallbackClose() {
+    m_isShowing = false;
     if (m_isEnableLog)
         Debug::LogFormat("Admob_Interstitial {0} OnAdFullScreenContentClosed",
                          AdEnums::TypeName(type));
@@ -109,6 +121,7 @@ void AdmobInterstitial::CallbackClose() {
 }
 
 void AdmobInterstitial::CallbackOpenFailed(const std::string& error) {
+    m_isShowing = false;
     if (m_isEnableLog)
         Debug::LogErrorFormat("Admob_Interstitial {0} OnAdFullScreenContentFailed\n{1}",
                               AdEnums::TypeName(type), error);

@@ -61,9 +61,17 @@ void AdmobReward::OnLoadAnswer(IAdNetwork::Handle ad, const std::string& error) 
     }
     m_rewardAds = ad;
     AdEventHandlers ev;
-    ev.onFailedToShow = [this](const std::string& e) { CallbackOpenFailed(e); };
-    ev.onOpened = [this] { CallbackOpen(); };
-    ev.onClosed = [this] { CallbackClose(); };
+    // The network may outlive this unit (an ad on screen keeps its events).
+    std::weak_ptr<bool> alive = m_alive;
+    ev.onFailedToShow = [this, alive](const std::string& e) {
+        if (!alive.expired()) CallbackOpenFailed(e);
+    };
+    ev.onOpened = [this, alive] {
+        if (!alive.expired()) CallbackOpen();
+    };
+    ev.onClosed = [this, alive] {
+        if (!alive.expired()) CallbackClose();
+    };
     if (m_isEnableLog) {
         ev.onClicked = [name] { Debug::LogFormat("Admob_Reward {0} OnAdClicked", name); };
         ev.onImpression = [name] {
@@ -88,7 +96,9 @@ RS AdmobReward::GetState() {
 }
 
 void AdmobReward::Show() {
-    if (!m_rewardAds) return;
+    // The ad on screen is not shown twice; its close is still to come.
+    if (!m_rewardAds || m_isShowing) return;
+    m_isShowing = true;
     // One reward per showing, whatever the network reports.
     auto earned = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = m_alive;
@@ -106,6 +116,7 @@ void AdmobReward::CallbackOpen() {
 }
 
 void AdmobReward::CallbackClose() {
+    m_isShowing = false;
     if (m_isEnableLog)
         Debug::LogFormat("Admob_Reward {0} OnAdFullScreenContentClosed", AdEnums::TypeName(m_type));
     Load();
@@ -113,6 +124,7 @@ void AdmobReward::CallbackClose() {
 }
 
 void AdmobReward::CallbackOpenFailed(const std::string& error) {
+    m_isShowing = false;
     if (m_isEnableLog)
         Debug::LogErrorFormat("Admob_Reward {0} OnAdFullScreenContentFailed\n{1}",
                               AdEnums::TypeName(m_type), error);

@@ -41,6 +41,7 @@ class AdmobReward {
     bool m_isEnableLog = false;
     Callback m_onOpen, m_onClose, m_onComplete;
     AdRetryBackoff m_backoff;
+    bool m_isShowing = false;
     // Answers of superseded requests are dropped.
     uint64_t m_request = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

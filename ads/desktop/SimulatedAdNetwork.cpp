@@ -121,15 +121,13 @@ void SimulatedAdNetwork::Tick(float dt) {
         if (alive.expired()) return;
     }
     if (!m_showing) return;
-    const Unit* u = Find(m_showing);
-    if (!u) return;
     // The back key belongs to the ad while it covers the game, as on a phone.
     if (Input::BackKeyDown()) {
         PressClose();
         if (!m_showing) return;
     }
     m_countdown = std::max(0.0f, m_countdown - dt);
-    const bool reward = u->kind == KIND::REWARDED;
+    const bool reward = m_showingKind == KIND::REWARDED;
     if (reward && m_countdown <= 0 && !m_rewardGiven) {
         m_rewardGiven = true;
         auto earned = std::move(m_onEarned);
@@ -181,8 +179,7 @@ size_t SimulatedAdNetwork::loadRequests(KIND kind) const {
 }
 
 SimulatedAdNetwork::KIND SimulatedAdNetwork::showingKind() const {
-    const Unit* u = Find(m_showing);
-    return u ? u->kind : KIND::BANNER;
+    return m_showingKind;
 }
 
 void SimulatedAdNetwork::OpenAdInspector(ErrorCallback onClosed) {
@@ -347,6 +344,8 @@ void SimulatedAdNetwork::Show(Handle ad, std::function<void()> onEarned) {
     if (Roll(m_config.showFail)) return FailShow(ad, "The ad failed to show (simulated)");
     u->shown = true;
     m_showing = ad;
+    m_showingKind = u->kind;
+    m_showingEvents = u->events;
     m_onEarned = std::move(onEarned);
     m_rewardGiven = false;
     const bool reward = u->kind == KIND::REWARDED;
@@ -354,13 +353,12 @@ void SimulatedAdNetwork::Show(Handle ad, std::function<void()> onEarned) {
     EnsureCanvas()->ShowCard(kSimulatedHouseAds[static_cast<size_t>(u->house)], reward,
                              m_countdown);
     Schedule(0, [this, ad] {
-        Unit* shown = Find(ad);
-        if (!shown || m_showing != ad) return;
-        Raise(shown->events.onOpened);
-        if ((shown = Find(ad))) Raise(shown->events.onImpression);
-        if ((shown = Find(ad)))
-            if (auto paid = shown->events.onPaid)
-                paid(Paid(shown->kind == KIND::REWARDED ? kPaidReward : kPaidInterstitial));
+        if (m_showing != ad) return;
+        AdEventHandlers ev = m_showingEvents;
+        Raise(ev.onOpened);
+        Raise(ev.onImpression);
+        if (ev.onPaid)
+            ev.onPaid(Paid(m_showingKind == KIND::REWARDED ? kPaidReward : kPaidInterstitial));
     });
 }
 
@@ -368,23 +366,20 @@ void SimulatedAdNetwork::EndShow() {
     if (auto* c = canvas()) c->HideCard();
     m_showing = 0;
     m_onEarned = nullptr;
+    m_showingEvents = {};
 }
 
 // A rewarded ad closes at any time (early: no reward); an interstitial once its wait ends.
 void SimulatedAdNetwork::PressClose() {
-    Unit* u = Find(m_showing);
-    if (!u) {
-        EndShow();
-        return;
-    }
-    if (u->kind == KIND::INTERSTITIAL && m_countdown > 0) return;
-    auto closed = u->events.onClosed;
+    if (!m_showing) return;
+    if (m_showingKind == KIND::INTERSTITIAL && m_countdown > 0) return;
+    auto closed = m_showingEvents.onClosed;
     EndShow();
     if (closed) closed();
 }
 
 void SimulatedAdNetwork::PressAdAction() {
-    if (Unit* u = Find(m_showing)) Raise(u->events.onClicked);
+    if (m_showing) Raise(m_showingEvents.onClicked);
 }
 
 void SimulatedAdNetwork::DestroyAd(Handle ad) {

@@ -130,6 +130,8 @@ class SimulatedAdNetwork : public IAdNetwork {
     int m_house = 0;
     bool m_started = false;
     Handle m_showing = 0;
+    KIND m_showingKind = KIND::INTERSTITIAL;
+    AdEventHandlers m_showingEvents;  // kept: the adapter may destroy the handle meanwhile
     std::function<void()> m_onEarned;
     float m_countdown = 0;
     bool m_rewardGiven = false;

@@ -140,6 +140,24 @@ TEST_F(AdPolicy, ShowRequestWhileAnAdIsOnScreenIsRefusedAndTheFirstKeepsItsRewar
     EXPECT_TRUE(second.log.empty());
 }
 
+TEST_F(AdPolicy, AdapterAskedToShowTheAdOnScreenAgainClosesItOnce) {
+    Start();
+    Calls c;
+    Ads()->ShowReward(kReward, nullptr, Rec(c, "close"), Rec(c, "reward"));
+    Steps(2);
+    // Below the policy's guard: the unit does not show its ad on screen again.
+    Ads()->adsManager()->ShowReward(kReward);
+    Steps(2);
+    EXPECT_TRUE(sim->isShowing());
+    EXPECT_TRUE(Ads()->isFullScreenAdShowing());
+    WatchToEnd();
+    EXPECT_EQ(c.log, (std::vector<std::string>{"reward", "close"}));
+    EXPECT_FALSE(sim->isShowing());
+    EXPECT_FALSE(Ads()->isFullScreenAdShowing());
+    Seconds(1);
+    EXPECT_EQ(Ads()->GetRewardState(kReward), RS::LOAD_SUCCESS);
+}
+
 TEST_F(AdPolicy, RewardEarnedWhileTheGameIsPausedOrInTheBackgroundArrivesOnceAfter) {
     Start();
     Calls c;
