@@ -17,7 +17,7 @@
 namespace {
 // Clips at least this long are encoded; shorter ones stay PCM.
 constexpr double kOggFromSeconds = 0.5;
-constexpr float kMusicQuality = 0.1f;
+constexpr float kMusicQuality = 0.2f;
 constexpr float kEffectQuality = 0.3f;
 }  // namespace
 
