@@ -67,6 +67,17 @@ run)
     check "and draws it" test -s "$scratch/first.png"
     grep -q "content folder" <<<"$out" && fail "content check complained: $out"
 
+    # The menu entry's command, in a real window under Xvfb.
+    entry=$(ls "$root"/usr/share/applications/*.desktop)
+    cmd=$(sed -n 's/^Exec=//p' "$entry")
+    check "the menu entry starts the installed program" test -x "$root/usr/games/$cmd"
+    if command -v xvfb-run >/dev/null; then
+        out=$(SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1080x1920x24" \
+            "$root/usr/games/$cmd" --frames 30 --data-dir "$scratch/window" 2>&1)
+        rc=$?
+        check "which plays in a window (rc=$rc)" test $rc -eq 0
+    fi
+
     # Read-only content plays.
     chmod -R a-w "$root/usr/share/orrivale"
     play "$exe"
