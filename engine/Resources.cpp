@@ -31,6 +31,9 @@ std::string Resources::RootFor(const std::string& exeDir) {
     const fs::path base(exeDir);
     // The build tree and portable copies keep the content beside the executable.
     if (fs::path beside = base / "resources"; fs::is_directory(beside)) return beside.string();
+#ifdef __EMSCRIPTEN__
+    return ORRIVALE_DEFAULT_RES_DIR;  // the page's preloaded files sit at the build's path
+#else
     // An installed game finds it from its own place, so any prefix works.
     const fs::path installed = (base / ORRIVALE_RES_FROM_BIN).lexically_normal();
     if (fs::is_directory(installed)) return installed.string();
@@ -39,6 +42,7 @@ std::string Resources::RootFor(const std::string& exeDir) {
     const std::string build = ORRIVALE_BUILD_DIR;
     if (exeDir.compare(0, build.size(), build) == 0) return ORRIVALE_DEFAULT_RES_DIR;
     return installed.string();
+#endif
 }
 
 void Resources::SetRoot(std::string root) {

@@ -1,5 +1,7 @@
 #include "Ogg.h"
 
+#ifdef ORRIVALE_SYNTH_OGG
+
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -104,3 +106,5 @@ bool Ogg::Write(const std::string& path, const Track& track, float quality) {
     }
     return std::fflush(f.get()) == 0;
 }
+
+#endif  // ORRIVALE_SYNTH_OGG

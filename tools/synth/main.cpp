@@ -38,11 +38,21 @@ int main(int argc, char** argv) {
     }
     int written = 0;
     auto write = [&](const std::string& name, const Track& t, float quality) {
+#ifdef ORRIVALE_SYNTH_OGG
         const bool ogg = !allWav && t.seconds() >= kOggFromSeconds;
+#else
+        const bool ogg = false;
+        (void)quality;
+#endif
         const std::string path = (dir / (name + (ogg ? ".ogg" : ".wav"))).string();
         // The game looks for .wav before .ogg: a file left from an older render must go.
         std::filesystem::remove(dir / (name + (ogg ? ".wav" : ".ogg")), ec);
-        if (!(ogg ? Ogg::Write(path, t, quality) : Wav::Write(path, t))) {
+#ifdef ORRIVALE_SYNTH_OGG
+        const bool saved = ogg ? Ogg::Write(path, t, quality) : Wav::Write(path, t);
+#else
+        const bool saved = Wav::Write(path, t);
+#endif
+        if (!saved) {
             std::fprintf(stderr, "orrivale-synth: cannot write %s\n", path.c_str());
             return false;
         }

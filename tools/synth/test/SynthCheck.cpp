@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#ifdef ORRIVALE_SYNTH_OGG
 #include <vorbis/vorbisfile.h>
+#endif
 
 namespace {
 
@@ -112,6 +114,11 @@ std::string ReadWav(const std::string& path, Pcm& pcm) {
 
 // Decodes an Ogg Vorbis file whole.
 std::string ReadOgg(const std::string& path, Pcm& pcm) {
+#ifndef ORRIVALE_SYNTH_OGG
+    (void)path;
+    (void)pcm;
+    return "built without Ogg Vorbis";
+#else
     OggVorbis_File vf;
     if (ov_fopen(path.c_str(), &vf) != 0) return "not an Ogg Vorbis file";
     const vorbis_info* vi = ov_info(&vf, -1);
@@ -135,6 +142,7 @@ std::string ReadOgg(const std::string& path, Pcm& pcm) {
     ov_clear(&vf);
     if (why.empty() && pcm.samples.empty()) why = "no audio";
     return why;
+#endif
 }
 
 // The file the game would load for a name: the WAV first, then the Ogg.
