@@ -5,7 +5,7 @@ Every text of the tables (the translation table first of all) plus Latin, digits
 punctuation is kept; each face the game uses becomes one small file. The build fails, naming
 the text and the language, when a translation needs a character that none of the faces has.
 
-usage: subset_fonts.py --tables DIR --out DIR [--jobs N] FACE...
+usage: subset_fonts.py --tables DIR [--text FILE]... --out DIR [--jobs N] FACE...
 FACE is OUT_NAME=SOURCE[#INDEX]:KIND, KIND one of latin, arabic, thai, cjk (what else the
 face keeps beyond the tables' own characters).
 """
@@ -47,14 +47,22 @@ def table_texts(tables_dir):
     """(where, language, text) for every string of every table."""
     out = []
 
+    def ident(node):
+        if not isinstance(node, dict):
+            return None
+        for key in ("Item", "name_key", "id", "index"):
+            if node.get(key) is not None:
+                return node[key]
+        return None
+
     def walk(node, where, lang):
         if isinstance(node, str):
             out.append((where, lang, node))
         elif isinstance(node, list):
             for i, v in enumerate(node):
-                walk(v, where if isinstance(v, str) else f"{where}[{i}]", lang)
+                walk(v, where if isinstance(v, str) or ident(v) else f"{where}[{i}]", lang)
         elif isinstance(node, dict):
-            item = node.get("Item") or node.get("name_key") or node.get("id") or node.get("index")
+            item = ident(node)
             base = f"{where}:{item}" if item is not None else where
             for k, v in node.items():
                 walk(v, base, k if isinstance(v, str) else lang)
@@ -121,6 +129,8 @@ def subset_one(args):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--tables", required=True)
+    ap.add_argument("--text", action="append", default=[],
+                    help="a plain text file the game shows (its lines count as texts)")
     ap.add_argument("--out", required=True)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     ap.add_argument("faces", nargs="+")
@@ -131,6 +141,13 @@ def main():
             sys.exit(f"subset_fonts: font file missing: {source}")
 
     texts = table_texts(a.tables)
+    for path in a.text:
+        try:
+            with open(path, encoding="utf-8") as f:
+                for n, line in enumerate(f, 1):
+                    texts.append((f"{os.path.basename(path)}:{n}", "", line))
+        except (OSError, UnicodeDecodeError) as e:
+            sys.exit(f"subset_fonts: cannot read {path}: {e}")
     wanted = {ord(ch) for _, _, t in texts for ch in t}
     wanted = {cp for cp in wanted if not is_invisible(cp)}
 
@@ -149,7 +166,10 @@ def main():
             problems.append(f"  text {where} ({lang or 'no language'}): {text!r} needs {chars}")
     if problems:
         print("subset_fonts: no font face has a glyph these texts need:", file=sys.stderr)
-        print("\n".join(problems), file=sys.stderr)
+        shown = 40
+        print("\n".join(problems[:shown]), file=sys.stderr)
+        if len(problems) > shown:
+            print(f"  ... and {len(problems) - shown} more", file=sys.stderr)
         sys.exit(1)
 
     os.makedirs(a.out, exist_ok=True)
