@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "ads/desktop/SimulatedAdConfig.h"
+#include "ads/desktop/SimulatedAdNetwork.h"
+#include "app/AdDemo.h"
 #include "app/DevScenario.h"
 #include "app/GameScenes.h"
 #include "engine/App.h"
@@ -18,6 +21,7 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/ResourceCheck.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
@@ -43,6 +47,8 @@ struct Options {
     int64_t dragFrame = 0;
     bool drop = false;
     bool logSound = false;
+    std::string ads;
+    std::string adDemo;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -104,7 +110,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
-    cli.add_option("--res-dir", o.resDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--res-dir", o.resDir,
+                   "Content folder (default: found from the program's own place)");
     cli.add_option("--width", o.width, "Window width (output width when headless)")
         ->check(CLI::Range(16, 16384));
     cli.add_option("--height", o.height, "Window height (output height when headless)")
@@ -129,6 +136,10 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
+    cli.add_option("--ad-demo", o.adDemo,
+                   "Developer: a second into the main scene show a rewarded ad (reward), an "
+                   "interstitial (interstitial) or the pause popup with its native ad (pause)");
     CLI11_PARSE(cli, argc, argv);
     std::optional<DevScenario::Drag> drag;
     if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
@@ -137,6 +148,22 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.ads.empty()) {
+        SimulatedAdConfig check;
+        if (!check.Apply(o.ads)) {
+            std::fprintf(stderr, "orrivale: --ads: %s\n", SimulatedAdConfig::HelpText());
+            return 2;
+        }
+        SimulatedAdNetwork::SetCommandLineOptions(o.ads);
+    }
+    if (!o.adDemo.empty()) {
+        auto what = AdDemo::Parse(o.adDemo);
+        if (!what) {
+            std::fprintf(stderr, "orrivale: --ad-demo wants reward, interstitial or pause\n");
+            return 2;
+        }
+        AdDemo::Arm(*what);
+    }
     // The browser's data folder is the one the page mounted on its persistent storage.
     if (o.dataDir.empty() && BrowserStorage::DataFolder()) o.dataDir = BrowserStorage::DataFolder();
 
@@ -144,6 +171,13 @@ int main(int argc, char** argv) {
     Application::SetPersistentDataPath(data);
     Debug::SetLogFile(data + "/orrivale.log");
     if (!o.resDir.empty()) Resources::SetRoot(o.resDir);
+    if (std::string why = ResourceCheck::Verify(Resources::root()); !why.empty()) {
+        Debug::LogError(why);
+        if (!o.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(), nullptr);
+        Debug::SetLogFile("");
+        return 1;
+    }
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);

@@ -2,13 +2,24 @@
 # (index.html, icon), and the busiest-frame benchmark as a page-or-node program.
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/engine/platform/web)
 
-# Sounds are rendered at build time, so the synthesiser is compiled for the build machine.
+# Sounds are rendered at build time, so the synthesiser is compiled for the build machine,
+# with the host's libvorbis for the Ogg files as on the desktop (the cross build's pkg-config
+# looks into the emscripten sysroot, so the host's is asked with its own search path).
 file(GLOB WEB_SYNTH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
 set(WEB_SYNTH ${CMAKE_BINARY_DIR}/host/orrivale-synth)
 set(WEB_SOUND_STAMP ${ORRIVALE_RES_DIR}/Sounds/.stamp)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH
+  --unset=PKG_CONFIG_SYSROOT_DIR /usr/bin/pkg-config --cflags --libs vorbisenc vorbisfile vorbis ogg
+  OUTPUT_VARIABLE WEB_VORBIS RESULT_VARIABLE WEB_VORBIS_BAD OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(WEB_SYNTH_FLAGS)
+if(NOT WEB_VORBIS_BAD)
+  separate_arguments(WEB_SYNTH_FLAGS UNIX_COMMAND "-DORRIVALE_SYNTH_OGG=1 ${WEB_VORBIS}")
+else()
+  message(WARNING "No host libvorbis: the browser build's sounds stay WAV")
+endif()
 add_custom_command(OUTPUT ${WEB_SYNTH}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-  COMMAND c++ -std=c++20 -O2 -pthread ${WEB_SYNTH_SRC} -o ${WEB_SYNTH}
+  COMMAND c++ -std=c++20 -O2 -pthread ${WEB_SYNTH_SRC} ${WEB_SYNTH_FLAGS} -o ${WEB_SYNTH}
   DEPENDS ${WEB_SYNTH_SRC} VERBATIM)
 add_custom_command(OUTPUT ${WEB_SOUND_STAMP}
   COMMAND ${WEB_SYNTH} ${ORRIVALE_RES_DIR}/Sounds
@@ -38,7 +49,7 @@ set(WEB_COMMON_LINK
 # SHELL: because CMake drops repeated link options.
 set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
   "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
-  "SHELL:--exclude-file '*.stamp'" "SHELL:--exclude-file '*.md'")
+  "SHELL:--exclude-file '*.stamp'")
 
 # The data file is re-packed whenever a resource or a rendered sound changes.
 file(GLOB_RECURSE WEB_RES_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
