@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -192,7 +193,9 @@ int main(int argc, char** argv) {
 #endif
     int rc = 1;
     {
-        App app(cfg);
+        // Owned from the heap: the browser's frames run the app after main has returned.
+        auto owned = std::make_unique<App>(cfg);
+        App& app = *owned;
         if (!app.ok()) {
             Debug::LogError("Orrivale could not start its window");
         } else {
@@ -214,8 +217,9 @@ int main(int argc, char** argv) {
             SceneManager::LoadScene(RegisterScenes());
             SceneManager::ApplyPendingLoad();
 #ifdef __EMSCRIPTEN__
-            // The page's animation frames run the game from here on; main does not return.
-            BrowserLoop::Run(app);
+            // The page's animation frames run the game from here on.
+            BrowserLoop::Start(std::move(owned));
+            return 0;
 #endif
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given

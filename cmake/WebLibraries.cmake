@@ -36,8 +36,10 @@ orrivale_web_headers(nlohmann_json::nlohmann_json)
 orrivale_web_headers(CLI11::CLI11)
 
 # Exceptions are on in both builds; emcc turns them off unless asked, at compile and link.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: the JavaScript-based ones route every call that may throw
+# through JavaScript, which costs the frame a good part of its time.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # A routine resuming its parent at its end is a tail call (symmetric transfer), which
 # WebAssembly has as a feature of its own.
 add_compile_options(-mtail-call)

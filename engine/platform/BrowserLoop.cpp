@@ -12,7 +12,7 @@
 
 namespace {
 struct Loop {
-    App* app = nullptr;
+    std::unique_ptr<App> app;
     double lastMs = 0;
     bool shown = false;
 };
@@ -54,14 +54,12 @@ bool BrowserLoop::FitCanvas(App& app) {
     return true;
 }
 
-int BrowserLoop::Run(App& app) {
-    g_loop.app = &app;
+void BrowserLoop::Start(std::unique_ptr<App> app) {
+    g_loop.app = std::move(app);
     g_loop.lastMs = 0;
     g_loop.shown = false;
-    // 0 frames per second: the page's animation frame paces the loop. The call unwinds main
-    // without running its destructors, so what main holds stays alive for the frames.
-    emscripten_set_main_loop_arg(Frame, nullptr, 0, 1);
-    return 0;
+    // 0 frames per second: the page's animation frame paces the loop.
+    emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
 }
 
 #else
@@ -70,8 +68,8 @@ bool BrowserLoop::FitCanvas(App&) {
     return false;
 }
 
-int BrowserLoop::Run(App& app) {
-    return app.Run(0);
+void BrowserLoop::Start(std::unique_ptr<App> app) {
+    if (app) app->Run(0);
 }
 
 #endif

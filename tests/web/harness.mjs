@@ -29,7 +29,10 @@ export async function serve(dir) {
     const type = TYPES[path.extname(file)] || 'application/octet-stream';
     const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
     let body = fs.readFileSync(file);
-    const headers = {'Content-Type': type, 'Cache-Control': 'no-store'};
+    // Cross-origin isolated, so the page's clock is fine enough (5 us, not 100 us) to time a
+    // frame's work.
+    const headers = {'Content-Type': type, 'Cache-Control': 'no-store',
+      'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'};
     if (gzip) {
       const key = file + ':' + fs.statSync(file).mtimeMs;
       if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, {level: 6}));
