@@ -23,7 +23,9 @@ for (const f of ['orrivale.wasm', 'orrivale.js', 'orrivale.data']) {
 }
 console.log(`total ${(total / MB).toFixed(2)} MB gzipped  [goal <= 8 MB]`);
 
+// First frames as a plain host serves the page; frame timings on an isolated page.
 const srv = await serve(web);
+const isolated = await serve(web, {isolated: true});
 
 console.log('\n== first frame after load, headless Chromium, fresh profile each time ==');
 const firsts = [];
@@ -82,12 +84,13 @@ fs.writeFileSync(path.join(web, 'bench_effects.html'),
 const browser = await launch(tempProfile('bench'));
 const page = await browser.newPage();
 const log = watch(page);
-await page.goto(srv.url + 'bench_effects.html');
+await page.goto(isolated.url + 'bench_effects.html');
 // The program's last line ends the run (main returning leaves the page's runtime alive).
 for (let t = 0; t < 480 && !log.some((l) => l.startsWith('heap allocations per start frame')); ++t)
   await new Promise((ok) => setTimeout(ok, 500));
 await browser.close();
 srv.close();
+isolated.close();
 const n = figures(nativeText), w = figures(log.join('\n'));
 const row = (label, a, b) => console.log(`${label.padEnd(34)} native ${a.toFixed(3).padStart(7)}  browser ${b.toFixed(3).padStart(7)}  ratio ${(b / a).toFixed(2)}`);
 row('start frame, median ms', n.start, w.start);

@@ -15,7 +15,7 @@ const TYPES = {
 
 // Serves dir on 127.0.0.1, gzip-compressed when the browser asks for it (as a real host
 // would), so load times include the download as players get it.
-export async function serve(dir) {
+export async function serve(dir, {isolated = false} = {}) {
   const cache = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
@@ -29,10 +29,11 @@ export async function serve(dir) {
     const type = TYPES[path.extname(file)] || 'application/octet-stream';
     const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
     let body = fs.readFileSync(file);
-    // Cross-origin isolated, so the page's clock is fine enough (5 us, not 100 us) to time a
+    const headers = {'Content-Type': type, 'Cache-Control': 'no-store'};
+    // Cross-origin isolated, the page's clock is fine enough (5 us, not 100 us) to time a
     // frame's work.
-    const headers = {'Content-Type': type, 'Cache-Control': 'no-store',
-      'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'};
+    if (isolated) Object.assign(headers, {'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp'});
     if (gzip) {
       const key = file + ':' + fs.statSync(file).mtimeMs;
       if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, {level: 6}));
