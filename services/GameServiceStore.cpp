@@ -160,10 +160,11 @@ sqlite3* GameServiceStore::Db() {
     return m_db;
 }
 
-void GameServiceStore::Post(Job job) {
+void GameServiceStore::Post(Job job, bool urgent) {
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
+        m_urgent |= urgent;
     }
     if (m_mode == Mode::Worker) m_wake.notify_one();
 }
@@ -210,14 +211,7 @@ void GameServiceStore::WorkerLoop() {
 }
 
 void GameServiceStore::Pump() {
-    if (m_mode == Mode::Deferred) {
-        std::deque<Job> batch;
-        {
-            std::lock_guard lock(m_mutex);
-            batch.swap(m_jobs);
-        }
-        if (!batch.empty()) RunBatch(batch);
-    }
+    if (m_mode == Mode::Deferred) RunDeferred(false);
     {
         std::lock_guard lock(m_mutex);
         if (m_answers.empty()) return;
@@ -227,11 +221,26 @@ void GameServiceStore::Pump() {
     m_running.clear();
 }
 
+void GameServiceStore::RunDeferred(bool now) {
+    std::deque<Job> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_jobs.empty()) return;
+        if (!now && !m_urgent && ++m_pumpsWaiting < kDeferredPumps) return;
+        batch.swap(m_jobs);
+        m_urgent = false;
+        m_pumpsWaiting = 0;
+    }
+    RunBatch(batch);
+}
+
 void GameServiceStore::Flush() {
     for (int round = 0; round < 64; ++round) {
         if (m_mode == Mode::Worker) {
             std::unique_lock lock(m_mutex);
             m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+        } else {
+            RunDeferred(true);
         }
         Pump();
         std::lock_guard lock(m_mutex);
@@ -307,33 +316,36 @@ void GameServiceStore::Remember(std::optional<int64_t> playerId) {
 
 void GameServiceStore::Submit(std::string leaderboard, int64_t playerId, int64_t score,
                               int64_t unixSeconds, std::function<void(bool)> done) {
-    Post([this, leaderboard = std::move(leaderboard), playerId, score, unixSeconds,
-          done = std::move(done)](sqlite3* db) {
-        // Each period keeps the player's best; a lower score leaves the row as it is.
-        bool ok = db &&
-                  Stmt(db,
-                       "INSERT INTO scores_all(board, player, score, time) VALUES (?1, ?2, ?3, ?4) "
-                       "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, "
-                       "time = excluded.time WHERE excluded.score > scores_all.score")
-                      .Bind(1, leaderboard)
-                      .Bind(2, playerId)
-                      .Bind(3, score)
-                      .Bind(4, unixSeconds)
-                      .Run() &&
-                  Stmt(db,
-                       "INSERT INTO scores_week(board, week, player, score, time) "
-                       "VALUES (?1, ?5, ?2, ?3, ?4) ON CONFLICT(board, week, player) DO UPDATE "
-                       "SET score = excluded.score, time = excluded.time "
-                       "WHERE excluded.score > scores_week.score")
-                      .Bind(1, leaderboard)
-                      .Bind(2, playerId)
-                      .Bind(3, score)
-                      .Bind(4, unixSeconds)
-                      .Bind(5, WeekOf(unixSeconds))
-                      .Run();
-        if (db && !ok) Fail("submit");
-        if (done) Answer([done, ok] { done(ok); });
-    });
+    Post(
+        [this, leaderboard = std::move(leaderboard), playerId, score, unixSeconds,
+         done = std::move(done)](sqlite3* db) {
+            // Each period keeps the player's best; a lower score leaves the row as it is.
+            bool ok =
+                db &&
+                Stmt(db,
+                     "INSERT INTO scores_all(board, player, score, time) VALUES (?1, ?2, ?3, ?4) "
+                     "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, "
+                     "time = excluded.time WHERE excluded.score > scores_all.score")
+                    .Bind(1, leaderboard)
+                    .Bind(2, playerId)
+                    .Bind(3, score)
+                    .Bind(4, unixSeconds)
+                    .Run() &&
+                Stmt(db,
+                     "INSERT INTO scores_week(board, week, player, score, time) "
+                     "VALUES (?1, ?5, ?2, ?3, ?4) ON CONFLICT(board, week, player) DO UPDATE "
+                     "SET score = excluded.score, time = excluded.time "
+                     "WHERE excluded.score > scores_week.score")
+                    .Bind(1, leaderboard)
+                    .Bind(2, playerId)
+                    .Bind(3, score)
+                    .Bind(4, unixSeconds)
+                    .Bind(5, WeekOf(unixSeconds))
+                    .Run();
+            if (db && !ok) Fail("submit");
+            if (done) Answer([done, ok] { done(ok); });
+        },
+        (bool)done);
 }
 
 void GameServiceStore::Query(std::string leaderboard, PERIOD period, int64_t playerId,
@@ -409,28 +421,33 @@ void GameServiceStore::Query(std::string leaderboard, PERIOD period, int64_t pla
 }
 
 void GameServiceStore::UnlockAchievement(std::string id, int64_t playerId) {
-    Post([this, id = std::move(id), playerId](sqlite3* db) {
-        if (db && !Stmt(db,
-                        "INSERT INTO achievements(id, player, unlocked) VALUES (?1, ?2, 1) "
-                        "ON CONFLICT(id, player) DO UPDATE SET unlocked = 1")
-                       .Bind(1, id)
-                       .Bind(2, playerId)
-                       .Run())
-            Fail("achievement");
-    });
+    Post(
+        [this, id = std::move(id), playerId](sqlite3* db) {
+            if (db && !Stmt(db,
+                            "INSERT INTO achievements(id, player, unlocked) VALUES (?1, ?2, 1) "
+                            "ON CONFLICT(id, player) DO UPDATE SET unlocked = 1")
+                           .Bind(1, id)
+                           .Bind(2, playerId)
+                           .Run())
+                Fail("achievement");
+        },
+        false);
 }
 
 void GameServiceStore::IncrementAchievement(std::string id, int64_t playerId, int32_t steps) {
-    Post([this, id = std::move(id), playerId, steps](sqlite3* db) {
-        if (db && !Stmt(db,
-                        "INSERT INTO achievements(id, player, steps) VALUES (?1, ?2, max(?3, 0)) "
-                        "ON CONFLICT(id, player) DO UPDATE SET steps = steps + max(?3, 0)")
-                       .Bind(1, id)
-                       .Bind(2, playerId)
-                       .Bind(3, steps)
-                       .Run())
-            Fail("achievement");
-    });
+    Post(
+        [this, id = std::move(id), playerId, steps](sqlite3* db) {
+            if (db &&
+                !Stmt(db,
+                      "INSERT INTO achievements(id, player, steps) VALUES (?1, ?2, max(?3, 0)) "
+                      "ON CONFLICT(id, player) DO UPDATE SET steps = steps + max(?3, 0)")
+                     .Bind(1, id)
+                     .Bind(2, playerId)
+                     .Bind(3, steps)
+                     .Run())
+                Fail("achievement");
+        },
+        false);
 }
 
 void GameServiceStore::Achievements(

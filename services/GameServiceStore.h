@@ -85,8 +85,11 @@ class GameServiceStore {
     void ReadSave(int64_t playerId, std::string name,
                   std::function<void(std::optional<SaveGame>)> done);
 
-    // Runs the answers that are ready (and, deferred, the waiting jobs first).
+    // Runs the answers that are ready. Deferred, it first runs the waiting jobs: at once when
+    // someone waits for an answer, else every kDeferredPumps calls, so a stream of score
+    // reports costs one transaction now and then rather than a disk write every frame.
     void Pump();
+    static constexpr int32_t kDeferredPumps = 30;
     // Waits until every job posted so far has run, then runs the answers (tests, shutdown).
     void Flush();
     // Whether the last job could use the database.
@@ -95,9 +98,11 @@ class GameServiceStore {
 
   private:
     using Job = std::function<void(sqlite3*)>;
-    void Post(Job job);
+    // urgent: someone waits for the answer (deferred mode runs it on the next Pump).
+    void Post(Job job, bool urgent = true);
     void Answer(std::function<void()> fn);
     void RunBatch(std::deque<Job>& jobs);
+    void RunDeferred(bool now);
     void WorkerLoop();
     sqlite3* Db();
     bool Fail(const char* what);
@@ -115,6 +120,8 @@ class GameServiceStore {
     std::vector<std::function<void()>> m_answers;
     std::vector<std::function<void()>> m_running;  // the answers being run (reused)
     bool m_busy = false;
+    bool m_urgent = false;
+    int32_t m_pumpsWaiting = 0;
     bool m_stop = false;
     bool m_available = true;
 #ifndef __EMSCRIPTEN__

@@ -57,7 +57,8 @@ class GameServiceDesktopTest : public ::testing::Test {
         GameServiceDesktop::SetScreens(&screens);
         GameServiceDesktop::SetClockForTests([] { return kNow; });
         dir = std::filesystem::temp_directory_path() /
-              ("orrivale-gs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("orrivale-gs-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / GameServiceStore::kFileName).string();
@@ -76,7 +77,8 @@ class GameServiceDesktopTest : public ::testing::Test {
         gs = std::make_unique<GameServiceDesktop>(
             std::make_unique<GameServiceStore>(path, GameServiceStore::Mode::Deferred));
         gs->AddEventChangeLogin([this](bool v) { logins.push_back(v); });
-        gs->AddEventChangeSaveFile([this](const SaveDataValid& v) { saveFiles.push_back(v.isValid); });
+        gs->AddEventChangeSaveFile(
+            [this](const SaveDataValid& v) { saveFiles.push_back(v.isValid); });
         gs->Init();
         return *gs;
     }
@@ -84,9 +86,10 @@ class GameServiceDesktopTest : public ::testing::Test {
     // Signs in through Login with both callbacks; answers the result.
     std::optional<bool> Login(bool* saveFileDone = nullptr) {
         std::optional<bool> result;
-        gs->Login([&](bool ok) { result = ok; }, [saveFileDone] {
-            if (saveFileDone) *saveFileDone = true;
-        });
+        gs->Login([&](bool ok) { result = ok; },
+                  [saveFileDone] {
+                      if (saveFileDone) *saveFileDone = true;
+                  });
         Pump();
         return result;
     }
@@ -148,12 +151,12 @@ TEST_P(SignInRefused, AnswersFalseAndStillRunsTheSaveFileCompletion) {
     EXPECT_FALSE(gs->GetSaveDataValid().isValid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SignInRefused,
-                         ::testing::Values(RefusalCase{"cancelled", FakeScreens::Answer::Cancel, ""},
-                                           RefusalCase{"empty", FakeScreens::Answer::Name, ""},
-                                           RefusalCase{"only_controls", FakeScreens::Answer::Name,
-                                                       "\x01\x02 \t"}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& p) { return p.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SignInRefused,
+    ::testing::Values(RefusalCase{"cancelled", FakeScreens::Answer::Cancel, ""},
+                      RefusalCase{"empty", FakeScreens::Answer::Name, ""},
+                      RefusalCase{"only_controls", FakeScreens::Answer::Name, "\x01\x02 \t"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& p) { return p.param.label; });
 
 TEST_F(GameServiceDesktopTest, ABrokenDatabaseFailsTheSignInWithoutAPrompt) {
     {

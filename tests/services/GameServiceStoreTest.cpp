@@ -22,9 +22,10 @@ class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Debug::SetQuiet(true);
-        dir = std::filesystem::temp_directory_path() /
-              ("orrivale-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("orrivale-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / GameServiceStore::kFileName).string();
@@ -92,7 +93,8 @@ TEST_F(StoreTest, KeepsEachPlayersBestForAllTimeAndForTheWeek) {
 TEST_F(StoreTest, EqualScoresShareARankAndThePlayerIsRankedBeyondTheTop) {
     Open();
     int64_t me = SignIn("me");
-    for (int i = 0; i < 30; ++i) store->Submit(kBoard, SignIn("p" + std::to_string(i)), 1000 - (i / 2) * 10, kMonday);
+    for (int i = 0; i < 30; ++i)
+        store->Submit(kBoard, SignIn("p" + std::to_string(i)), 1000 - (i / 2) * 10, kMonday);
     store->Submit(kBoard, me, 5, kMonday);
     auto page = Query(PERIOD::ALL_TIME, me, kMonday, 10);
     ASSERT_TRUE(page.ok);
@@ -112,7 +114,10 @@ TEST_F(StoreTest, ScoresAtTheEdgesOfTheRangeAreKeptExactly) {
         const char* name;
         int64_t score;
     };
-    const Case cases[] = {{"zero", 0}, {"negative", -42}, {"max", INT64_MAX}, {"min", INT64_MIN},
+    const Case cases[] = {{"zero", 0},
+                          {"negative", -42},
+                          {"max", INT64_MAX},
+                          {"min", INT64_MIN},
                           {"near max", INT64_MAX - 1}};
     for (const Case& c : cases) store->Submit(kBoard, SignIn(c.name), c.score, kMonday);
     auto page = Query(PERIOD::ALL_TIME, 0);
@@ -156,10 +161,19 @@ TEST_F(StoreTest, DeferredWorkWaitsForTheNextPumpAndLandsInOneGo) {
     int64_t id = SignIn("late");
     for (int i = 0; i < 50; ++i) store->Submit(kBoard, id, i, kMonday);
     EXPECT_EQ(store->pendingJobs(), 50u);
-    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    // Reports nobody waits for go out together, not in every frame.
+    for (int32_t i = 1; i < GameServiceStore::kDeferredPumps; ++i) store->Pump();
+    EXPECT_EQ(store->pendingJobs(), 50u);
     store->Pump();
     EXPECT_EQ(store->pendingJobs(), 0u);
     EXPECT_EQ(Query(PERIOD::ALL_TIME, id).player->score, 49);
+    // A question is answered on the next pump, with the reports before it.
+    store->Submit(kBoard, id, 60, kMonday);
+    bool answered = false;
+    store->Query(kBoard, PERIOD::ALL_TIME, id, 10, kMonday,
+                 [&](GameServiceStore::Page p) { answered = p.player && p.player->score == 60; });
+    store->Pump();
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(StoreTest, WorkerThreadAnswersThroughPump) {

@@ -25,7 +25,8 @@ struct LocaleCase {
     const char* countryCode;
 };
 
-class NativeOverride : public NativeManagerTest, public ::testing::WithParamInterface<LocaleCase> {};
+class NativeOverride : public NativeManagerTest,
+                       public ::testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(NativeOverride, AnswersUpperCaseInTheTablesTerms) {
     Application::SetLocaleOverride(GetParam().lang, GetParam().country);
@@ -33,24 +34,26 @@ TEST_P(NativeOverride, AnswersUpperCaseInTheTablesTerms) {
     EXPECT_EQ(NativeManager::GetCountryCode(), GetParam().countryCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NativeOverride,
-                         ::testing::Values(LocaleCase{"en", "us", "EN", "US"},
-                                           LocaleCase{"ko", "KR", "KO", "KR"},
-                                           LocaleCase{"zh", "tw", "TC", "TW"},
-                                           LocaleCase{"zh", "HK", "TC", "HK"},
-                                           LocaleCase{"zh", "MO", "TC", "MO"},
-                                           LocaleCase{"zh", "CN", "SC", "CN"},
-                                           LocaleCase{"zh", "SG", "SC", "SG"},
-                                           LocaleCase{"vi", "VN", "VN", "VN"},
-                                           LocaleCase{"ar", "EG", "AR", "EG"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NativeOverride,
+    ::testing::Values(LocaleCase{"en", "us", "EN", "US"}, LocaleCase{"ko", "KR", "KO", "KR"},
+                      LocaleCase{"zh", "tw", "TC", "TW"}, LocaleCase{"zh", "HK", "TC", "HK"},
+                      LocaleCase{"zh", "MO", "TC", "MO"}, LocaleCase{"zh", "CN", "SC", "CN"},
+                      LocaleCase{"zh", "SG", "SC", "SG"}, LocaleCase{"vi", "VN", "VN", "VN"},
+                      LocaleCase{"ar", "EG", "AR", "EG"}));
 
 TEST(DesktopNativeLocale, PosixLocaleNamesSplitIntoLanguageAndCountry) {
     struct Case {
         const char* name;
         const char* language;
         const char* country;
-    } cases[] = {{"pt_BR.UTF-8", "pt", "BR"}, {"de_DE@euro", "de", "DE"}, {"ja", "ja", ""},
-                 {"C", "", ""}, {"POSIX", "", ""}, {"", "", ""}, {"C.UTF-8", "", ""}};
+    } cases[] = {{"pt_BR.UTF-8", "pt", "BR"},
+                 {"de_DE@euro", "de", "DE"},
+                 {"ja", "ja", ""},
+                 {"C", "", ""},
+                 {"POSIX", "", ""},
+                 {"", "", ""},
+                 {"C.UTF-8", "", ""}};
     for (const Case& c : cases) {
         std::string l, k;
         DesktopNative::ParsePosixLocale(c.name, l, k);

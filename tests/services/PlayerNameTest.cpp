@@ -24,14 +24,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"empty", "", ""}, NameCase{"spaces only", "   \t ", ""},
                       NameCase{"trimmed and single spaced", "  Ann   Lee ", "Ann Lee"},
                       NameCase{"quotes and SQL stay text", "O'Neil\"; DROP--", "O'Neil\"; DROP--"},
-                      NameCase{"control characters", std::string("a\x01\x1b[31mb\x7f", 9), "a[31mb"},
+                      NameCase{"control characters", std::string("a\x01\x1b[31mb\x7f", 9),
+                               "a[31mb"},
                       NameCase{"right to left kept", "مريم", "مريم"},
                       NameCase{"direction override dropped", "ab\u202Ecd\u2066e", "abcde"},
                       NameCase{"invalid UTF-8 dropped", "ok\xff\xc3", "ok"},
                       NameCase{"overlong encoding dropped", "a\xc0\xafz", "az"},
                       NameCase{"cut at the code point limit", std::string(10 * 1024, 'x'),
                                std::string(PlayerName::kMaxCodepoints, 'x')},
-                      NameCase{"multi-byte cut on a boundary", std::string(30, ' ') + "さくらさくらさくらさくらさくらさくらさくら",
+                      NameCase{"multi-byte cut on a boundary",
+                               std::string(30, ' ') + "さくらさくらさくらさくらさくらさくらさくら",
                                "さくらさくらさくらさくらさくらさくらさく"}),
     [](const ::testing::TestParamInfo<NameCase>& p) {
         std::string n = p.param.label;

@@ -166,9 +166,11 @@ TEST_F(ServiceScreensTest, ThePromptKeepsTheNameShortAndPrintable) {
 TEST_F(ServiceScreensTest, TheBoardScrollsThroughManyEntriesWithAFewRowViews) {
     GameServiceStore& store = Desktop().store();
     for (int i = 0; i < 150; ++i)
-        store.SignIn("p" + std::to_string(i), [&store, i](std::optional<GameServiceStore::Player> p) {
-            store.Submit(GPGSIds::leaderboard_rank, p->id, 100000 - i * 10, GameServiceDesktop::Now());
-        });
+        store.SignIn("p" + std::to_string(i),
+                     [&store, i](std::optional<GameServiceStore::Player> p) {
+                         store.Submit(GPGSIds::leaderboard_rank, p->id, 100000 - i * 10,
+                                      GameServiceDesktop::Now());
+                     });
     store.Flush();
     DataManager::data().bestScore(5);
     SignInThroughPrompt("last");
