@@ -22,7 +22,7 @@ namespace {
 constexpr float kListWidth = 600;
 constexpr Color kRowColor{1, 1, 1, 0.06f};
 constexpr Color kRowAltColor{1, 1, 1, 0.11f};
-constexpr Color kHighlightColor{1.0f, 0.85f, 0.42f, 0.34f};
+constexpr Color kHighlightColor{1.0f, 0.85f, 0.42f, 0.55f};
 
 std::string Replace0(std::string text, std::string_view value) {
     size_t at = text.find("{0}");

@@ -1,5 +1,6 @@
 #include "ui/UIPopupSignIn.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "engine/Input.h"
@@ -13,6 +14,30 @@
 #include "ui/TranslateManager.h"
 
 namespace L = GamePopupsLayout;
+
+namespace {
+// Whether the first letter with a direction writes right to left (Hebrew, Arabic and
+// their neighbours).
+bool IsRightToLeft(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        if (c < 0x80) {
+            if (std::isalpha(c)) return false;
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            char32_t cp = ((char32_t)(c & 0x1F) << 6) | ((unsigned char)text[i + 1] & 0x3F);
+            if (cp >= 0x0590 && cp <= 0x08FF) return true;
+            if (cp >= 0x00C0) return false;
+            i += 2;
+            continue;
+        }
+        return false;  // three- and four-byte letters here write left to right
+    }
+    return false;
+}
+}  // namespace
 
 UIPopupSignIn::UIPopupSignIn() : PopupBaseAnimation(std::string(ClassName)) {
     L::FillScreen(this);
@@ -131,7 +156,11 @@ void UIPopupSignIn::Refresh() {
     m_textName->SetText(empty ? m_placeholder : m_name);
     m_textName->color =
         empty ? Color{L::kLabelColor.r, L::kLabelColor.g, L::kLabelColor.b, 0.6f} : L::kTextColor;
-    const float w = empty ? 0.0f : L::FittedWidth(m_textName);
-    m_imgCaret->SetAnchoredPosition({w * 0.5f + 4, 0});
+    // The caret sits where the next letter goes: after the text, which for right-to-left
+    // writing is its left end (and the placeholder's start when nothing is typed yet).
+    const float w = L::FittedWidth(m_textName);
+    const bool rtl = IsRightToLeft(empty ? m_placeholder : m_name);
+    const float edge = w * 0.5f + 4;
+    m_imgCaret->SetAnchoredPosition({(rtl != empty) ? -edge : edge, 0});
     m_btnOK->interactable = !PlayerName::Clean(m_name).empty();
 }

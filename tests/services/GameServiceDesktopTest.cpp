@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "data/AchieveScoreTable.h"
+#include "data/DataManager.h"
+#include "data/Table.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "services/GPGSIds.h"
 #include "services/GameServiceDesktop.h"
 #include "services/IGameServiceScreens.h"
 
@@ -304,6 +308,34 @@ TEST_F(GameServiceDesktopTest, AchievementsAreHeldPerPlayer) {
             EXPECT_EQ(a.steps, 3);
         }
     }
+}
+
+TEST_F(GameServiceDesktopTest, TheAchievementTableIsShownWithWhatThePlayerUnlocked) {
+    DataManager::ResetForTests();
+    auto& rows = DataManager::table().achieveScoreTables;
+    rows.push_back(std::make_shared<const AchieveScoreTable>(
+        AchieveScoreTable{1, 3000, "achievement_score_3000"}));
+    rows.push_back(std::make_shared<const AchieveScoreTable>(
+        AchieveScoreTable{2, 4500, "achievement_score_4500"}));
+    Start();
+    gs->ShowAchievement();
+    Pump();
+    ASSERT_EQ(screens.achievements.size(), 1u);
+    EXPECT_FALSE(screens.achievements[0].signedIn);
+    ASSERT_EQ(screens.achievements[0].rows.size(), 2u);
+
+    ASSERT_EQ(Login(), std::optional<bool>(true));
+    gs->ReportAchievemnet(GPGSIds::achievement_score_3000);
+    gs->ShowAchievement();
+    Pump();
+    const auto& shown = screens.achievements.back();
+    ASSERT_TRUE(shown.ok);
+    ASSERT_EQ(shown.rows.size(), 2u);
+    EXPECT_EQ(shown.rows[0].id, GPGSIds::achievement_score_3000);
+    EXPECT_EQ(shown.rows[0].score, 3000);
+    EXPECT_TRUE(shown.rows[0].unlocked);
+    EXPECT_FALSE(shown.rows[1].unlocked);
+    DataManager::ResetForTests();
 }
 
 TEST_F(GameServiceDesktopTest, CallbacksAfterTheServiceIsGoneDoNothing) {

@@ -135,7 +135,7 @@ TEST_F(StoreTest, NamesAreStoredAsDataWhateverTheyHold) {
     const std::string names[] = {
         "O'Brien \"the best\"",
         "x'); DROP TABLE players; --",
-        std::string("tab\tnew\nline\x01\x7f", 17),
+        std::string("tab\tnew\nline\x01\x7f") + std::string(1, '\0') + "nul",
         "مريم \u202Eevil",
         std::string(10 * 1024, 'n'),
         "",
