@@ -1,5 +1,6 @@
 // Analytics start-up: the asynchronous check, consent, the events file and its faults.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,8 @@ class AnalyticsTest : public ::testing::Test {
     void SetUp() override {
         Debug::SetQuiet(true);
         PlayerPrefs::OpenInMemory();
-        dir = std::filesystem::temp_directory_path() / "orrivale-analytics-test";
+        dir = std::filesystem::temp_directory_path() /
+              ("orrivale-analytics-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         AnalyticsPlatform::ResetForTests();

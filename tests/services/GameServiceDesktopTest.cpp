@@ -1,6 +1,7 @@
 // The desktop game service: sign-in outcomes, what reaches the board, sign-out and back,
 // the saved game opened after each sign-in.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ class GameServiceDesktopTest : public ::testing::Test {
         GameServiceDesktop::SetScreens(&screens);
         GameServiceDesktop::SetClockForTests([] { return kNow; });
         dir = std::filesystem::temp_directory_path() /
-              ("orrivale-gs-" +
+              ("orrivale-gs-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);

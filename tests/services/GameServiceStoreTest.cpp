@@ -1,6 +1,7 @@
 // The desktop game service's database: best per period, ranks, names as data, faults.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -22,10 +23,9 @@ class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Debug::SetQuiet(true);
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("orrivale-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() /
+              ("orrivale-store-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / GameServiceStore::kFileName).string();

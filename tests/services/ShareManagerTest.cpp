@@ -1,5 +1,6 @@
 // Sharing on desktop: what reaches the clipboard, the picture beside the saves, the notice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -20,7 +21,8 @@ class ShareTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Debug::SetQuiet(true);
-        dir = std::filesystem::temp_directory_path() / "orrivale-share-test";
+        dir = std::filesystem::temp_directory_path() /
+              ("orrivale-share-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         keptPath = Application::persistentDataPath();

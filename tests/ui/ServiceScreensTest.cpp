@@ -1,6 +1,7 @@
 // The game's side of the platform services: the result popup's leaderboard path through the
 // sign-in prompt, the leaderboard screen, and the share notice.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -213,7 +214,8 @@ TEST_F(ServiceScreensTest, AnUnreadableBoardSaysItIsUnavailable) {
 }
 
 TEST_F(ServiceScreensTest, ShareCopiesTheScoreAndShowsItsNotice) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "orrivale-share-ui";
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("orrivale-share-ui-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Application::SetPersistentDataPath(dir.string());
     std::string copied;
