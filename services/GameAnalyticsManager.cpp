@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/Application.h"
+#include "engine/Debug.h"
 #include "services/AnalyticsPlatform.h"
 
 GameAnalyticsManager::~GameAnalyticsManager() {
@@ -11,6 +12,7 @@ GameAnalyticsManager::~GameAnalyticsManager() {
 
 void GameAnalyticsManager::Init() {
     m_startTicks = SDL_GetTicks64();
+    Debug::Log("Analytics : GameAnalytics started");
     AnalyticsPlatform::LogEvent(kBackend, "session_start");
     if (!m_quitToken)
         m_quitToken = Application::onQuit().Add([this] {

@@ -246,9 +246,11 @@ TEST_F(GameServiceDesktopTest, SigningBackInFindsTheScoresAgainAcrossRestarts) {
     Start();
     EXPECT_TRUE(gs->IsAuthenticated());
     EXPECT_FALSE(gs->IsLogin());
+    gs->ReportLeaderboard(4300, kBoard);  // the stored best, reported as the data loads
     ASSERT_EQ(Login(), std::optional<bool>(true));
     EXPECT_EQ(screens.prompts, 1) << "a remembered profile signs in without asking";
     ASSERT_TRUE(Board().player);
+    EXPECT_EQ(Board().player->score, 4300);
 
     screens.signOut();
     Start();
@@ -258,7 +260,7 @@ TEST_F(GameServiceDesktopTest, SigningBackInFindsTheScoresAgainAcrossRestarts) {
     EXPECT_EQ(screens.suggested, "Ann") << "the prompt offers the last name again";
     auto page = Board();
     ASSERT_TRUE(page.player);
-    EXPECT_EQ(page.player->score, 4200);
+    EXPECT_EQ(page.player->score, 4300);
 }
 
 TEST_F(GameServiceDesktopTest, SavedGameWritesAndReadsThroughTheOpenHandle) {
