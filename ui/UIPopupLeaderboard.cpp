@@ -20,9 +20,9 @@ namespace L = GamePopupsLayout;
 namespace {
 
 constexpr float kListWidth = 600;
-constexpr Color kRowColor{1, 1, 1, 0.06f};
-constexpr Color kRowAltColor{1, 1, 1, 0.11f};
-constexpr Color kHighlightColor{1.0f, 0.85f, 0.42f, 0.55f};
+constexpr Color kRowColor{1, 1, 1, 0.03f};
+constexpr Color kRowAltColor{1, 1, 1, 0.07f};
+constexpr Color kHighlightColor{1.0f, 0.84f, 0.42f, 0.22f};
 
 std::string Replace0(std::string text, std::string_view value) {
     size_t at = text.find("{0}");
@@ -88,9 +88,8 @@ UIPopupLeaderboard::RowView UIPopupLeaderboard::MakeRow(RectTransform* parent,
     r.root = parent->AddChild<RectTransform>(std::string(name));
     r.root->SetAnchor({0.5f, 1});
     r.root->SetSize({kListWidth, kRowHeight});
+    // A plain band: the tint is the whole look (a lighter stripe, or gold for the player).
     r.back = r.root->AddChild<UIImage>("Back");
-    r.back->SetSprite("panel_glass");
-    r.back->type = UIImage::Type::Sliced;
     r.back->SetSize({kListWidth - 8, kRowHeight - 6});
     r.back->color = kRowColor;
     r.rank = L::Text(r.root, "TextRank", {86, 44}, {-kListWidth * 0.5f + 54, 0}, 28, L::kGoldColor,
