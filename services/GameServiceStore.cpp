@@ -222,16 +222,15 @@ void GameServiceStore::Pump() {
 }
 
 void GameServiceStore::RunDeferred(bool now) {
-    std::deque<Job> batch;
     {
         std::lock_guard lock(m_mutex);
         if (m_jobs.empty()) return;
         if (!now && !m_urgent && ++m_pumpsWaiting < kDeferredPumps) return;
-        batch.swap(m_jobs);
+        m_batch.swap(m_jobs);  // both kept: no allocation per frame
         m_urgent = false;
         m_pumpsWaiting = 0;
     }
-    RunBatch(batch);
+    RunBatch(m_batch);
 }
 
 void GameServiceStore::Flush() {

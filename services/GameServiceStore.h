@@ -117,6 +117,7 @@ class GameServiceStore {
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;
+    std::deque<Job> m_batch;  // deferred mode: the jobs being run
     std::vector<std::function<void()>> m_answers;
     std::vector<std::function<void()>> m_running;  // the answers being run (reused)
     bool m_busy = false;
