@@ -19,6 +19,10 @@ GameServiceManager& GameServiceManager::Instance() {
     return *Slot();
 }
 
+void GameServiceManager::Shutdown() {
+    Slot().reset();
+}
+
 void GameServiceManager::ResetForTests() {
     Slot().reset();
     FactorySlot() = nullptr;

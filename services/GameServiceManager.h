@@ -13,6 +13,8 @@ class GameServiceManager {
     using Factory = std::function<std::unique_ptr<IGameService>()>;
 
     static GameServiceManager& Instance();
+    // Ends the service (its pending writes land first); the next Instance starts afresh.
+    static void Shutdown();
     static void ResetForTests();
     // Which implementation Init creates (null: this platform's own).
     static void SetServiceFactory(Factory factory);

@@ -62,7 +62,7 @@ bool Run(std::string& error) {
 
 void Shutdown() {
     // Before the preferences close: pending leaderboard writes land, the worker ends.
-    GameServiceManager::ResetForTests();
+    GameServiceManager::Shutdown();
 }
 
 }  // namespace GameStartup
