@@ -1,5 +1,6 @@
 #include "ui/GameStartup.h"
 
+#include "ads/AdManager.h"
 #include "constellation/ConstellationManager.h"
 #include "core/CoreLink.h"
 #include "core/GameManager.h"
@@ -49,8 +50,11 @@ bool Run(std::string& error) {
     tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
 
     if (!LoadPlayerData(error)) return false;
+    // Ad start-up (moves into SceneIntro's start-up order): Init, then the stored ad-free flag.
+    AdManager::Instance()->Init();
+    AdManager::Instance()->SetRemoveAds(DataManager::data().isRemoveAds());
 
-    // Platform services after the data.
+    // Platform services after the data and the ads.
     ServicesStartup::InitAnalytics();
     ServicesStartup::InitNative();
     // (end of the second services block)
