@@ -34,6 +34,8 @@ orrivale_web_archive(benchmark::benchmark libbenchmark.a)
 orrivale_web_archive(fmt::fmt libfmt.a)
 orrivale_web_headers(nlohmann_json::nlohmann_json)
 orrivale_web_headers(CLI11::CLI11)
+# No threads in the browser build (its code takes the no-thread paths): nothing to link.
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # Exceptions are on in both builds; emcc turns them off unless asked, at compile and link.
 # WebAssembly's own exceptions: the JavaScript-based ones route every call that may throw

@@ -41,7 +41,7 @@ async function placeOnce(page, opts = {}) {
 
 // The first run teaches with three set boards (not stored): play through them.
 async function finishTutorial(page) {
-  for (let i = 0; i < 6 && (await waitMove(page, 20000)).tutorial !== 0; ++i) await placeOnce(page);
+  for (let i = 0; i < 12 && (await waitMove(page, 20000)).tutorial !== 0; ++i) await placeOnce(page);
   check((await state(page)).tutorial === 0, 'the tutorial did not end');
 }
 
