@@ -28,7 +28,9 @@
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
 #include "engine/platform/BrowserLoop.h"
+#include "engine/platform/BrowserShare.h"
 #include "engine/platform/BrowserStorage.h"
+#include "services/ShareDesktop.h"
 #include "ui/GameStartup.h"
 
 namespace {
@@ -203,6 +205,10 @@ int main(int argc, char** argv) {
     cfg.height = o.height;
 #ifdef __EMSCRIPTEN__
     cfg.renderDriver = "opengles2";  // WebGL
+    // SDL has no clipboard in the browser: shares take the page's share sheet or clipboard.
+    ShareDesktop::SetClipboardWriter([](const std::string& text) {
+        return BrowserShare::Share(text, "") != BrowserShare::Via::None;
+    });
 #endif
     int rc = 1;
     {
