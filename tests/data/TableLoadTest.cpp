@@ -3,8 +3,14 @@
 #include "DataTestFixture.h"
 #include "data/Data.h"
 #include "data/DataLoader.h"
+#include "data/SaveKeyString.h"
 #include "data/Table.h"
 #include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -214,9 +220,57 @@ TEST_P(Playable, DetectsTablesThatCannotGiveAGame) {
     UsePrivateTables();
     WriteTable("block", GetParam().blocks);
     WriteTable("probability", GetParam().spawn);
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);  // these tables have no tutorial shapes
     Debug::Capture cap;
     DataLoader::Load();
     EXPECT_EQ(DataLoader::IsPlayable(), GetParam().playable) << GetParam().name;
+}
+
+namespace {
+// The shipped block table with `change` applied to its rows.
+std::string ShippedBlocks(const std::string& root,
+                          const std::function<void(nlohmann::json&)>& change) {
+    std::ifstream in(root + "/Table/block.json");
+    nlohmann::json rows = nlohmann::json::parse(in);
+    change(rows);
+    return rows.dump();
+}
+}  // namespace
+
+TEST_F(TableLoadTest, ATutorialAheadNeedsItsShapesFittingItsBoards) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> change;
+        bool playable;
+    };
+    nlohmann::json wide = nlohmann::json::array();
+    for (int x = 0; x < 10; ++x) wide.push_back({{"x", x}, {"y", 0}});
+    const Case cases[] = {
+        {"shipped", [](nlohmann::json&) {}, true},
+        // Shapes are taken by position: dropping rows leaves too few for the later steps.
+        {"too few shapes", [](nlohmann::json& r) { r.erase(r.begin() + 20, r.end()); }, false},
+        {"first step's shape ten cells wide", [&](nlohmann::json& r) { r[20]["tiles"] = wide; },
+         false},
+        {"a shape that lands on a filled cell",
+         [](nlohmann::json& r) {
+             r[1]["tiles"] = {{{"x", 0}, {"y", 0}}, {{"x", 0}, {"y", 2}}};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        UsePrivateTables();
+        WriteTable("block", ShippedBlocks(m_oldRoot, c.change));
+        for (int done : {0, 1}) {
+            ResetStatics();
+            PlayerPrefs::OpenInMemory();
+            PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, done);
+            Debug::Capture cap;
+            DataLoader::Load();
+            // Once the tutorial is done its shapes no longer matter.
+            EXPECT_EQ(DataLoader::IsPlayable(), c.playable || done == 1)
+                << c.name << ", tutorial done " << done;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -72,9 +72,10 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, size_t blockCou
         Scenario s;
         if (j.contains("seed")) s.seed = Int(j["seed"], "seed", INT64_MIN, INT64_MAX);
         if (j.contains("coin")) s.coin = (int32_t)Int(j["coin"], "coin", 0, INT32_MAX);
-        if (j.contains("combo")) s.combo = (int32_t)Int(j["combo"], "combo", 0, INT32_MAX);
+        if (j.contains("combo"))
+            s.combo = (int32_t)Int(j["combo"], "combo", 0, ConstData::maxCombo);
         if (j.contains("putCount"))
-            s.putCount = (int32_t)Int(j["putCount"], "putCount", 0, INT32_MAX);
+            s.putCount = (int32_t)Int(j["putCount"], "putCount", 0, ConstData::maxPutCount);
         if (j.contains("score")) s.score = Int(j["score"], "score", 0, INT64_MAX);
         if (j.contains("state")) {
             if (j["state"] == "PLAY_FIRST")
