@@ -95,8 +95,8 @@ class StoreFault : public DataTestFixture {
             if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                 nullptr) == SQLITE_OK) {
                 sqlite3_stmt* s = nullptr;
-                sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = 'ORRIVALE_COIN'", -1,
-                                   &s, nullptr);
+                sqlite3_prepare_v2(db, "SELECT ival FROM prefs WHERE key = 'ORRIVALE_COIN'", -1, &s,
+                                   nullptr);
                 if (s && sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
                 sqlite3_finalize(s);
             }
