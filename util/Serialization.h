@@ -147,8 +147,9 @@ struct Serializer;
 class Serialization {
   public:
     static constexpr uint8_t kFormatVersion = 1;
-    // Stored texts longer than this are not decoded (no record comes near it).
-    static constexpr size_t kMaxTextLength = 1 << 20;
+    // Stored texts longer than this are not decoded (full constellation progress, the
+    // largest record, stays below it).
+    static constexpr size_t kMaxTextLength = 4 << 20;
 
     template <typename T>
     static std::vector<uint8_t> GetSerialize(const T& o) {
