@@ -5,7 +5,8 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev nlohmann-json3-dev
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
-  fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache)
+  fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
+  clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
