@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make run` builds and starts the game; `make test` builds and
-# runs every test, once plainly and once under AddressSanitizer and UBSan.
+# runs every test, once plainly and once under AddressSanitizer and UBSan, then each fuzz
+# target for a few seconds. `make fuzz FUZZ_SECONDS=600` fuzzes each target that long.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz

@@ -248,6 +248,10 @@ TEST_F(StoreFault, FullDiskKeepsTheLastSaveAndTheOldFiles) {
     // A text file replaced on a full disk keeps its old text.
     EXPECT_FALSE(Util::FileInOut::WriteFile(folder + "/", "note.txt", std::string(64 * 1024, 'n')));
     EXPECT_EQ(*Util::FileInOut::ReadFile(folder + "/", "note.txt"), "the old text");
+    // So does a record written over the start of a file: the failure is reported.
+    std::vector<uint8_t> big(64 * 1024, 7);
+    EXPECT_FALSE(Util::Serialization::WriteOver(folder + "/note.txt", big));
+    EXPECT_EQ(*Util::FileInOut::ReadFile(folder + "/", "note.txt"), "the old text");
     PlayerPrefs::Close();
     EXPECT_EQ(StoredCoins(folder), 2500);
 }
