@@ -5,10 +5,10 @@
 #include "ui/TranslateManager.h"
 
 namespace {
-// Along the bottom edge, below the tray; over the board and its effects, under the popups.
+// Between the tray and the banner; over the board and its effects, under the popups.
 constexpr int32_t kSortingOrder = 50;
-constexpr Vector2 kSize{680, 48};
-constexpr float kBottom = 30;
+constexpr Vector2 kSize{680, 44};
+constexpr float kBottom = 106;
 }  // namespace
 
 UIStoreNotice::UIStoreNotice() : Canvas("UIStoreNotice") {
@@ -20,10 +20,10 @@ UIStoreNotice::UIStoreNotice() : Canvas("UIStoreNotice") {
     m_imageBack->color = Color{0, 0, 0, 0.6f};
     m_textNotice = m_imageBack->AddChild<UIText>("TextNotice");
     m_textNotice->SetSize({kSize.x - 24, kSize.y - 8});
-    m_textNotice->SetFontSize(24);
+    m_textNotice->SetFontSize(22);
     m_textNotice->alignment = TextAnchor::MiddleCenter;
     m_textNotice->resizeTextForBestFit = true;
-    m_textNotice->resizeTextMaxSize = 24;
+    m_textNotice->resizeTextMaxSize = 22;
     m_textNotice->resizeTextMinSize = 14;
     m_textNotice->color = Color::FromRGBA8(0xf6, 0xe7, 0xb8);
     m_imageBack->SetActive(false);
