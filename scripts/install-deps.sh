@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
-# help2man, lintian, desktop-file-utils and appstream); with "web" also those of the browser
-# build and its tests (emscripten, Chromium, the tools that build the libraries from source).
-# Idempotent: apt-get update runs only when something is missing.
+# help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
+# libFuzzer runtime libclang-rt-14-dev); with "web" also those of the browser build and its
+# tests (emscripten, Chromium, the tools that build the libraries from source). Idempotent:
+# apt-get update runs only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev nlohmann-json3-dev
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
   libvorbis-dev python3-fonttools
-  dpkg-dev file help2man lintian desktop-file-utils appstream)
+  dpkg-dev file help2man lintian desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev)
 if [ "${1:-}" = web ]; then
   PKGS+=(emscripten chromium tcl python3)
   command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
