@@ -112,15 +112,21 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
     cli.add_option("--scenario", o.scenario,
                    "Developer: lay the board, figures and tray of FILE.json before the first "
-                   "frame (keys board, boardCoins, boardStars, tray or steps[0].tray, score, "
+                   "frame (board cells as in --drag: its 8 rows are written top row first, so "
+                   "the first is y = 7 and the last y = 0; [x, y] entries of boardCoins and "
+                   "boardStars count the same way; keys board, boardCoins, boardStars, tray or "
+                   "steps[0].tray, score, "
                    "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
                    "isRetryCoin, isRetryAD; the "
                    "orrivale-sim replay form); "
                    "marks the tutorial done in the data folder")
         ->check(CLI::ExistingFile);
-    cli.add_option("--drag", o.drag,
-                   "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
-                   "holds it where a drop at board cell X,Y would put it (the ghost's place)");
+    cli.add_option(
+        "--drag", o.drag,
+        "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
+        "holds it where a drop at board cell X,Y would put it (the ghost's place). "
+        "Board cells everywhere: x = column 0-7 from the left, y = row 0-7 from the "
+        "bottom; the block's own grid cell (0,0) goes to X,Y, as a drop there would put it");
     cli.add_option("--drag-frame", o.dragFrame,
                    "Developer: frame at which --drag presses (default: 24 frames before the "
                    "end of --frames, or frame 360); the move takes 12 frames")
