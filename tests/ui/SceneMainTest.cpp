@@ -10,6 +10,7 @@
 
 #include "board/BlockManager.h"
 #include "board/EffectManager.h"
+#include "board/GameBlock.h"
 #include "board/HudText.h"
 #include "board/MapManager.h"
 #include "board/UIIngame.h"
@@ -34,6 +35,7 @@
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
+#include "ui/GameStartup.h"
 #include "ui/SceneMain.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -342,3 +344,86 @@ TEST_F(SceneMainTest, CompletedConstellationPaysIntoTheHudCounter) {
 }
 
 }  // namespace
+
+// A tutorial left after its first drop: its points and stars were never stored, so the
+// replayed tutorial pays them once; a finished tutorial's rewards are stored and kept.
+TEST_F(SceneMainTest, TutorialQuitAndRelaunchPaysItsRewardsOnce) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("orrivale-tutorial-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    app.reset();
+    auto launch = [&] {
+        // What a start of the program does: a fresh store opened on the data folder, the
+        // tables and saved data loaded, the start state, the main scene.
+        ResetStatics();
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        AppConfig c;
+        c.headless = true;
+        c.audio = false;
+        c.width = 180;  // small pictures: the test is about the data
+        c.height = 320;
+        app = std::make_unique<App>(c);
+        ASSERT_TRUE(app->ok());
+        std::string error;
+        ASSERT_TRUE(GameStartup::Run(error)) << error;
+        RegisterMainScene();
+        SceneManager::LoadScene("SceneMain");
+        SceneManager::ApplyPendingLoad();
+        Steps(90);  // the board and the tray come in
+    };
+    auto quit = [&] {
+        Application::Quit();
+        Steps(1);
+        SceneManager::Reset();
+        app.reset();
+    };
+    auto dropTutorialBlock = [&](int32_t x, int32_t y) {
+        auto* tray = SceneManager::FindObjectOfType<BlockManager>();
+        auto* game = SceneManager::FindObjectOfType<GameManager>();
+        ASSERT_TRUE(tray && game);
+        SlotData& slot = *DataManager::ingame().slotData[1];
+        ASSERT_EQ(slot.state, SlotData::SLOT_STATE::PUT_ENABLE);
+        game->CallbakcPutBlock(x, y, slot, tray->GetGameBlock(1));
+        Steps(150);  // the stars land and the next step comes
+    };
+    auto credited = [] {
+        int32_t n = 0;
+        for (auto& star : D().currentConstellationData->starDatas) n += star->saveData->star;
+        return n;
+    };
+
+    launch();
+    ASSERT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+    dropTutorialBlock(1, 2);
+    ASSERT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_02);
+    EXPECT_EQ(DataManager::ingame().score, 56);
+    EXPECT_EQ(credited(), 2);
+    quit();
+
+    launch();
+    // The tutorial starts again from its first step with nothing of the first run banked.
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+    EXPECT_EQ(DataManager::ingame().score, 0);
+    EXPECT_EQ(D().bestScore(), 0);
+    EXPECT_EQ(credited(), 0);
+    dropTutorialBlock(1, 2);
+    EXPECT_EQ(DataManager::ingame().score, 56);
+    EXPECT_EQ(credited(), 2);
+    dropTutorialBlock(1, 1);
+    dropTutorialBlock(2, 2);
+    ASSERT_EQ(PlayerPrefs::GetInt(SaveKeyString::TUTORIAL, 0), 1);
+    const int64_t score = DataManager::ingame().score;
+    EXPECT_EQ(score, 56 + 180 + 2520);
+    EXPECT_EQ(credited(), 7);
+    quit();
+
+    launch();
+    // Done: the first game resumes with the tutorial's points and stars, once.
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::NONE);
+    EXPECT_EQ(DataManager::ingame().score, score);
+    EXPECT_EQ(credited(), 7);
+    quit();
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
+}
