@@ -37,6 +37,7 @@ test: test-plain test-asan
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@bash bench/idle_cpu.sh $(BUILD)/orrivale
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

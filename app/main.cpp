@@ -2,9 +2,12 @@
 // shell and the scenes, then the frame loop.
 #include <SDL.h>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +42,7 @@ struct Options {
     std::string scenario;
     std::string drag;
     int64_t dragFrame = 0;
+    int64_t dragMoves = 12;
     bool drop = false;
     bool logSound = false;
 };
@@ -131,6 +135,10 @@ int main(int argc, char** argv) {
                    "Developer: frame at which --drag presses (default: 24 frames before the "
                    "end of --frames, or frame 360); the move takes 12 frames")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--drag-moves", o.dragMoves,
+                   "Developer: frames the --drag move takes (default 12); the frame rate and "
+                   "processor time of the move are logged")
+        ->check(CLI::Range(1, 100000));
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     CLI11_PARSE(cli, argc, argv);
@@ -190,7 +198,7 @@ int main(int argc, char** argv) {
                 done = std::max(done, until);
             };
             if (drag) {
-                constexpr int64_t kMoveFrames = 12;
+                const int64_t kMoveFrames = o.dragMoves;
                 int64_t press = o.dragFrame > 0 ? o.dragFrame
                                 : o.frames > 0  ? std::max<int64_t>(1, o.frames - 24)
                                                 : 360;
@@ -199,12 +207,31 @@ int main(int argc, char** argv) {
                     return o.frames > 0 ? std::min(o.frames - 1, f) : f;
                 };
                 runTo(before(press));
-                if (!DevScenario::PressTrayBlock(*drag))
-                    Debug::LogError("--drag: no tray block to hold yet");
+                // A live window runs frames slowly while nothing moves, so the board may not
+                // be there at the frame asked for: press on the first frame that has it.
+                bool pressed = DevScenario::PressTrayBlock(*drag);
+                for (int64_t wait = 0;
+                     !pressed && !o.headless && wait < 3600 && !Application::isQuitting(); ++wait) {
+                    runTo(done + 1);
+                    pressed = DevScenario::PressTrayBlock(*drag);
+                }
+                if (!pressed) Debug::LogError("--drag: no tray block to hold yet");
+                press = std::max(press, done);
+                const auto t0 = std::chrono::steady_clock::now();
+                const std::clock_t cpu0 = std::clock();
+                const int64_t drawn0 = app.framesDrawn();
                 for (int64_t i = 1; i <= kMoveFrames; ++i) {
                     DevScenario::MoveHeldBlock(*drag, (float)i / kMoveFrames);
                     runTo(before(press + i));
                 }
+                const double secs =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const double cpu = (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
+                Debug::Log(fmt::format(
+                    "Drag: {} frames in {:.2f} s, {} drawn ({:.1f} per second), {:.0f}% of a core",
+                    kMoveFrames, secs, app.framesDrawn() - drawn0,
+                    secs > 0 ? (double)(app.framesDrawn() - drawn0) / secs : 0.0,
+                    secs > 0 ? cpu / secs * 100 : 0.0));
                 if (o.drop) DevScenario::ReleaseHeldBlock();
             }
             if (!o.screenshot.empty()) {

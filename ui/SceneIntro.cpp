@@ -31,6 +31,7 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
 
     // A slow breath on the title while the intro waits.
     auto* anim = m_textTitle->AddChild<Animator>("Animator");
+    anim->ambient = true;
     anim->AddClip("Wait", 3.0f)
         .SetLoop(true)
         .Scale({{0, {1, 1, 1}}, {1.5f, {1.04f, 1.04f, 1}}, {3.0f, {1, 1, 1}}},
