@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,17 +30,23 @@
 #include "engine/Audio.h"
 #include "engine/AudioClip.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UIButton.h"
+#include "engine/UIText.h"
 #include "services/SoundManager.h"
 #include "ui/GameStartup.h"
 #include "ui/SceneMain.h"
 #include "ui/TranslateManager.h"
+#include "ui/UICoin.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupExit.h"
+#include "ui/UIPopupPause.h"
 
 namespace {
 
@@ -426,4 +433,43 @@ TEST_F(SceneMainTest, TutorialQuitAndRelaunchPaysItsRewardsOnce) {
     quit();
     PlayerPrefs::Close();
     std::filesystem::remove_all(dir);
+}
+
+// Over a popup the player sees one coin counter: the popup's, in the HUD counter's place
+// (which is hidden meanwhile and back when the popup closes).
+TEST_F(SceneMainTest, PopupCoinCounterLiesOverTheHudCounter) {
+    Load();
+    Steps(90);
+    auto* hud = SceneManager::FindObjectOfType<UIIngame>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->coinGroup()->activeInHierarchy());
+    const Vector3 hudNumber = Camera::main()->WorldToScreenPoint(hud->coinNumber()->position());
+    const Vector3 hudShop = Camera::main()->WorldToScreenPoint(hud->m_btnShop->position());
+    D().uiCoin(620);
+    auto* pause = UIManager::Instance()->OpenPopup<UIPopupPause>();
+    ASSERT_NE(pause, nullptr);
+    Steps(40);  // opened, and the counter re-centred
+    std::function<UICoin*(Node*)> find = [&](Node* n) -> UICoin* {
+        if (auto* c = dynamic_cast<UICoin*>(n)) return c;
+        for (size_t i = 0; i < n->childCount(); ++i)
+            if (UICoin* c = find(n->GetChild(i))) return c;
+        return nullptr;
+    };
+    UICoin* coin = find(pause);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_FALSE(hud->coinGroup()->activeInHierarchy());
+    EXPECT_FALSE(hud->m_btnShop->activeInHierarchy());
+    EXPECT_EQ(coin->m_textCoin->text(), "620");
+    const Canvas* canvas = Canvas::Of(coin);
+    ASSERT_NE(canvas, nullptr);
+    auto screenOf = [&](const Node* n) { return canvas->CanvasToScreen(n->position().xy()); };
+    Vector2 number = screenOf(coin->m_textCoin), shop = screenOf(coin->m_btnShop);
+    EXPECT_NEAR(number.x, hudNumber.x, 2.0f);
+    EXPECT_NEAR(number.y, hudNumber.y, 2.0f);
+    EXPECT_NEAR(shop.x, hudShop.x, 2.0f);
+    EXPECT_NEAR(shop.y, hudShop.y, 2.0f);
+    UIManager::Instance()->ClosePopup(pause);
+    Steps(40);
+    EXPECT_TRUE(hud->coinGroup()->activeInHierarchy());
+    EXPECT_TRUE(hud->m_btnShop->activeInHierarchy());
 }
