@@ -220,8 +220,9 @@ bool SameItem(const DrawItem& a, const DrawItem& b) {
            m.d == n.d && m.tx == n.tx && m.ty == n.ty && a.x0 == b.x0 && a.y0 == b.y0 &&
            a.x1 == b.x1 && a.y1 == b.y1 && a.color.r == b.color.r && a.color.g == b.color.g &&
            a.color.b == b.color.b && a.color.a == b.color.a && a.space == b.space &&
-           a.solid == b.solid && a.additive == b.additive && a.clip.x == b.clip.x &&
-           a.clip.y == b.clip.y && a.clip.width == b.clip.width && a.clip.height == b.clip.height;
+           a.solid == b.solid && a.additive == b.additive && a.fillsWindow == b.fillsWindow &&
+           a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+           a.clip.height == b.clip.height;
 }
 }  // namespace
 
@@ -267,14 +268,23 @@ void App::DrawFrame() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_Rect vp = Screen::viewport();
-    SDL_RenderSetViewport(m_renderer, &vp);
     Camera* cam = Camera::main();
+    // The sky (items that fill the window) covers the whole window, the frame's margins too;
+    // only the game frame keeps its portrait shape.
+    const bool sky = Renderer::HasWindowItems(m_list);
+    if (sky)
+        m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels(), Renderer::Pass::Window,
+                    Screen::outputWidth(), Screen::outputHeight());
+    SDL_RenderSetViewport(m_renderer, &vp);
     Color bg = cam->backgroundColor;
-    auto b = [](float v) { return (Uint8)std::clamp((int)(v * 255.0f + 0.5f), 0, 255); };
-    SDL_SetRenderDrawColor(m_renderer, b(bg.r), b(bg.g), b(bg.b), 255);
-    SDL_Rect all{0, 0, vp.w, vp.h};
-    SDL_RenderFillRect(m_renderer, &all);
-    m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels());
+    if (!sky) {
+        auto b = [](float v) { return (Uint8)std::clamp((int)(v * 255.0f + 0.5f), 0, 255); };
+        SDL_SetRenderDrawColor(m_renderer, b(bg.r), b(bg.g), b(bg.b), 255);
+        SDL_Rect all{0, 0, vp.w, vp.h};
+        SDL_RenderFillRect(m_renderer, &all);
+    }
+    m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels(),
+                sky ? Renderer::Pass::Frame : Renderer::Pass::All);
     m_shown.items() = m_list.items();
     m_shownTextureVersion = RenderDevice::textureVersion();
     m_shownBackground = bg;

@@ -19,6 +19,7 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
     auto* sky = canvas->AddChild<UIImage>("ImageBack");
     sky->Stretch();
     sky->SetSprite("bg_night_sky");
+    sky->fillsWindow = true;
 
     m_textTitle = canvas->AddChild<UIText>("TextTitle");
     m_textTitle->SetSize({640, 160});

@@ -51,6 +51,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     sky->SetSprite("bg_night_sky");
     sky->size = kSkySize;
     sky->sortingOrder = kOrderSky;
+    sky->fillsWindow = true;  // the whole window, beside the portrait frame too
 
     auto* map = root->AddChild<MapManager>();
     map->SetLocalPosition(kBoardOffset);
