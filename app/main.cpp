@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "ads/desktop/SimulatedAdConfig.h"
+#include "ads/desktop/SimulatedAdNetwork.h"
+#include "app/AdDemo.h"
 #include "app/DevScenario.h"
 #include "app/GameScenes.h"
 #include "engine/App.h"
@@ -21,6 +24,7 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/ResourceCheck.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
@@ -45,6 +49,8 @@ struct Options {
     int64_t dragMoves = 12;
     bool drop = false;
     bool logSound = false;
+    std::string ads;
+    std::string adDemo;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
-    cli.add_option("--res-dir", o.resDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--res-dir", o.resDir,
+                   "Content folder (default: found from the program's own place)");
     cli.add_option("--width", o.width, "Window width (output width when headless)")
         ->check(CLI::Range(16, 16384));
     cli.add_option("--height", o.height, "Window height (output height when headless)")
@@ -141,6 +148,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
+    cli.add_option("--ad-demo", o.adDemo,
+                   "Developer: a second into the main scene show a rewarded ad (reward), an "
+                   "interstitial (interstitial) or the pause popup with its native ad (pause)");
     CLI11_PARSE(cli, argc, argv);
     std::optional<DevScenario::Drag> drag;
     if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
@@ -149,11 +160,34 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.ads.empty()) {
+        SimulatedAdConfig check;
+        if (!check.Apply(o.ads)) {
+            std::fprintf(stderr, "orrivale: --ads: %s\n", SimulatedAdConfig::HelpText());
+            return 2;
+        }
+        SimulatedAdNetwork::SetCommandLineOptions(o.ads);
+    }
+    if (!o.adDemo.empty()) {
+        auto what = AdDemo::Parse(o.adDemo);
+        if (!what) {
+            std::fprintf(stderr, "orrivale: --ad-demo wants reward, interstitial or pause\n");
+            return 2;
+        }
+        AdDemo::Arm(*what);
+    }
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);
     Debug::SetLogFile(data + "/orrivale.log");
     if (!o.resDir.empty()) Resources::SetRoot(o.resDir);
+    if (std::string why = ResourceCheck::Verify(Resources::root()); !why.empty()) {
+        Debug::LogError(why);
+        if (!o.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(), nullptr);
+        Debug::SetLogFile("");
+        return 1;
+    }
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);
