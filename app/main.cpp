@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("orrivale ") + ORRIVALE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without window or sound");
     cli.add_option("--frames", o.frames,
-                   "Stop after N frames (0: run until closed; headless frames last 1/60 s)")
+                   "Stop after N frames (0: run until closed; headless frames last 1/60 s; a "
+                   "window runs few frames while its screen is still)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
