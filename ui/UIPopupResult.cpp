@@ -125,9 +125,6 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
     playIcon->SetAnchoredPosition({0, 3});
     // The banner over the trophy's glow.
     m_textTitle->parent()->SetAsLastSibling();
-    // Under the panel, over everything.
-    m_toast = AddChild<UIToast>();
-    m_toast->SetAnchoredPosition({0, -kPanelHeight * 0.5f - 40});
 }
 
 int64_t UIPopupResult::CountValue(float t, int64_t target) {
@@ -161,7 +158,6 @@ void UIPopupResult::OnActivate() {
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
     if (!isBest) m_textToBest->SetText(ToBestText(data.bestScore() - game.score));
-    if (m_toast) m_toast->SetActive(false);
     m_imgTrophyBurst->SetLocalEulerAngles({0, 0, 0});
     PopupBaseAnimation::OnActivate();
 }
@@ -220,7 +216,7 @@ void UIPopupResult::OnClickRating() {
     GamePopupsSound::PlayButton();
     // The page opens outside the game: say so, or that it failed.
     const bool opened = ResultActions::OpenStorePage();
-    m_toast->Show(
+    UIToast::Show(
         TranslateManager::Instance().GetTranslateText(opened ? "normal191" : "normal193"));
 }
 
@@ -237,7 +233,7 @@ void UIPopupResult::OnClickShare() {
 void UIPopupResult::OnClickMoreGames() {
     GamePopupsSound::PlayButton();
     const bool opened = ResultActions::OpenDeveloperPage();
-    m_toast->Show(
+    UIToast::Show(
         TranslateManager::Instance().GetTranslateText(opened ? "normal192" : "normal193"));
 }
 

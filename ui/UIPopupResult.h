@@ -13,7 +13,6 @@ class UIButton;
 class UICoin;
 class UIImage;
 class UIText;
-class UIToast;
 
 class UIPopupResult : public PopupBaseAnimation {
   public:
@@ -51,7 +50,6 @@ class UIPopupResult : public PopupBaseAnimation {
     UIText* m_textMoreGames = nullptr;
     Node* m_objTrophy = nullptr;
     UIText* m_textToBest = nullptr;  // how far the best still is, under the plain trophy
-    UIToast* m_toast = nullptr;      // what the rating and more-games buttons did
     Node* m_objTrophyEffect = nullptr;
     UIImage* m_imgTrophyBurst = nullptr;
     UIButton* m_btnPlay = nullptr;

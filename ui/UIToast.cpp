@@ -1,49 +1,71 @@
 #include "ui/UIToast.h"
 
-#include <string>
+#include <algorithm>
 
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "ui/GamePopupsLayout.h"
-#include "util/Tween.h"
 
-namespace {
-constexpr Vector2 kSize{560, 64};
-constexpr Color kBack{0.04f, 0.06f, 0.16f, 0.92f};
-}  // namespace
+namespace L = GamePopupsLayout;
 
-UIToast::UIToast() : RectTransform("UIToast") {
-    SetSize(kSize);
-    m_back = AddChild<UIImage>("Back");
-    m_back->SetSprite("panel_glass");
-    m_back->type = UIImage::Type::Sliced;
-    m_back->SetSize(kSize);
-    m_back->color = kBack;
-    m_text = GamePopupsLayout::Text(this, "Text", {kSize.x - 40, kSize.y - 12}, {0, 0}, 28,
-                                    GamePopupsLayout::kTextColor, false);
-    SetActive(false);
+UIToast* UIToast::Find() {
+    Node* root = SceneManager::persistentRoot();
+    if (!root) return nullptr;
+    for (size_t i = 0; i < root->childCount(); ++i)
+        if (auto* t = dynamic_cast<UIToast*>(root->GetChild(i))) return t;
+    return nullptr;
 }
 
-void UIToast::Show(std::string_view text) {
+UIToast* UIToast::Show(std::string_view text) {
+    UIToast* toast = Find();
+    if (!toast) {
+        Node* root = SceneManager::persistentRoot();
+        if (!root) return nullptr;
+        toast = root->AddChild<UIToast>();
+    }
+    toast->SetText(text);
+    return toast;
+}
+
+UIToast::UIToast() : Canvas("UIToast") {
+    sortingOrder = kSortingOrder;
+    m_panel = AddChild<UIImage>("Panel");
+    m_panel->SetSprite("panel_glass");
+    m_panel->type = UIImage::Type::Sliced;
+    m_panel->SetAnchor({0.5f, 0});
+    m_panel->SetSize({620, 110});
+    m_panel->SetAnchoredPosition({0, 150});
+    m_text = L::Text(m_panel, "TextNotice", {570, 84}, {0, 0}, 30, L::kTextColor);
+    ApplyAlpha(0);
+}
+
+void UIToast::SetText(std::string_view text) {
     m_text->SetText(text);
-    SetAlpha(1);
-    SetActive(true);
-    StopRoutine(m_routine);
-    m_routine = StartRoutine(Play());
+    // The panel follows the text's height (two lines for long translations).
+    const float h = std::clamp(m_text->preferredHeight() + 36, 90.0f, 170.0f);
+    m_panel->SetSize({620, h});
+    m_text->SetSize({570, h - 26});
+    m_time = 0;
+    ApplyAlpha(0);
 }
 
-void UIToast::OnDisable() {
-    m_routine = RoutineHandle();
-}
-
-Routine UIToast::Play() {
-    co_await WaitSecondsRealtime{kHoldTime};
-    co_await Util::Tween::TweenFloat(1, 0, kFadeTime, true, Util::EasingCurve::EASING_TYPE::linear,
-                                     nullptr, [this](float a) { SetAlpha(a); });
-    SetActive(false);
-}
-
-void UIToast::SetAlpha(float a) {
-    m_back->color.a = kBack.a * a;
+void UIToast::ApplyAlpha(float a) {
+    m_panel->color = Color{0.05f, 0.08f, 0.2f, 0.92f * a};
     m_text->color.a = a;
+    m_panel->SetActive(a > 0);
+}
+
+void UIToast::Update() {
+    if (!isShowing()) return;
+    m_time += Time::unscaledDeltaTime;
+    float a;
+    if (m_time < kFadeTime)
+        a = m_time / kFadeTime;
+    else if (m_time < kFadeTime + kShowTime)
+        a = 1;
+    else
+        a = std::max(0.0f, 1 - (m_time - kFadeTime - kShowTime) / kFadeTime);
+    ApplyAlpha(a);
 }

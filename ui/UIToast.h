@@ -1,34 +1,36 @@
 #pragma once
-// A short notice in a pill that says what a button did where its result is not on screen
-// (a store page opening in the browser, a page that would not open): shown at once, held
-// for a moment, then faded out. Showing it again restarts it with the new text.
+// A short notice at the bottom of the screen, over every popup ("Copied to clipboard"): it
+// fades in, stays a moment and fades out; a new notice replaces the one showing. It lives
+// under the persistent root, so a scene change does not cut it off.
+#include <string>
 #include <string_view>
 
-#include "engine/RectTransform.h"
-#include "engine/Routine.h"
+#include "engine/Canvas.h"
 
 class UIImage;
 class UIText;
 
-class UIToast : public RectTransform {
+class UIToast : public Canvas {
   public:
-    static constexpr float kHoldTime = 1.6f;
-    static constexpr float kFadeTime = 0.4f;
+    static constexpr int32_t kSortingOrder = 900;  // over popups, under the scene fade
+    static constexpr float kFadeTime = 0.2f;
+    static constexpr float kShowTime = 2.4f;
+
+    // Shows text (made once and reused).
+    static UIToast* Show(std::string_view text);
+    // The notice, when one was made and still exists.
+    static UIToast* Find();
 
     UIToast();
+    void Update() override;
+    void SetText(std::string_view text);
 
-    void Show(std::string_view text);
-    bool isShowing() const { return activeSelf(); }
-    UIText* text() const { return m_text; }
-
-  protected:
-    void OnDisable() override;
+    const UIText* text() const { return m_text; }
+    bool isShowing() const { return m_time < kShowTime + 2 * kFadeTime; }
 
   private:
-    Routine Play();
-    void SetAlpha(float a);
-
-    UIImage* m_back = nullptr;
+    void ApplyAlpha(float a);
+    UIImage* m_panel = nullptr;
     UIText* m_text = nullptr;
-    RoutineHandle m_routine;
+    float m_time = 1e9f;
 };

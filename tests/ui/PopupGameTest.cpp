@@ -423,16 +423,15 @@ TEST_F(PopupFixture, ResultLinkButtonsSayWhatTheyDid) {
     bool opens = true;
     ResultActions::SetUrlOpener([&](std::string_view) { return opens; });
     auto* popup = Open<UIPopupResult>();
-    UIToast* toast = popup->m_toast;
-    ASSERT_NE(toast, nullptr);
-    EXPECT_FALSE(toast->isShowing());
     Click(popup->m_btnRating);
+    UIToast* toast = UIToast::Find();
+    ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(toast->isShowing());
     EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal191"));
     opens = false;
     Click(popup->m_btnMoreGames);
     EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal193"));
-    Steps(150);  // held, then faded out
+    Steps(200);  // held, then faded out
     EXPECT_FALSE(toast->isShowing());
     EXPECT_TRUE(IsOpen(popup));
 }
