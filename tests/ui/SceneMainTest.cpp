@@ -360,8 +360,8 @@ TEST_F(SceneMainTest, TutorialQuitAndRelaunchPaysItsRewardsOnce) {
     std::filesystem::remove_all(dir);
     app.reset();
     auto launch = [&] {
-        // What a start of the program does: a fresh store opened on the data folder, the
-        // tables and saved data loaded, the start state, the main scene.
+        // What a start of the program does: a fresh store opened on the data folder, then
+        // the main scene.
         ResetStatics();
         PlayerPrefs::Close();
         ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
@@ -372,8 +372,13 @@ TEST_F(SceneMainTest, TutorialQuitAndRelaunchPaysItsRewardsOnce) {
         c.height = 320;
         app = std::make_unique<App>(c);
         ASSERT_TRUE(app->ok());
+        // The tables and saved data through the game's own loading step, and the start
+        // state (the platform services of a full start play no part here).
+        TranslateManager::Instance().Init();
+        TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
         std::string error;
-        ASSERT_TRUE(GameStartup::Run(error)) << error;
+        ASSERT_TRUE(GameStartup::LoadPlayerData(error)) << error;
+        GameManager::SetStartState();
         RegisterMainScene();
         SceneManager::LoadScene("SceneMain");
         SceneManager::ApplyPendingLoad();
