@@ -33,6 +33,9 @@
 
 namespace {
 
+// Frame numbers stop far below the 64-bit limit, so frame arithmetic cannot overflow.
+constexpr int64_t kMaxFrame = int64_t(1) << 40;
+
 struct Options {
     bool headless = false;
     int64_t frames = 0;
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames,
                    "Stop after N frames (0: run until closed; headless frames last 1/60 s; a "
                    "window runs few frames while its screen is still)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(int64_t(0), kMaxFrame));
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
     cli.add_option("--res-dir", o.resDir,
@@ -146,11 +149,11 @@ int main(int argc, char** argv) {
     cli.add_option("--drag-frame", o.dragFrame,
                    "Developer: frame at which --drag presses (default: 24 frames before the "
                    "end of --frames, or frame 360); the move takes 12 frames")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(int64_t(1), kMaxFrame));
     cli.add_option("--drag-moves", o.dragMoves,
                    "Developer: frames the --drag move takes (default 12); the frame rate and "
                    "processor time of the move are logged")
-        ->check(CLI::Range(1, 100000));
+        ->check(CLI::Range(int64_t(1), int64_t(100000)));
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     cli.add_option("--service-screen", o.serviceScreen,
