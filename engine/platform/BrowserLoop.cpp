@@ -27,7 +27,9 @@ void Frame(void*) {
                                  : 1.0f / 60.0f;
     g_loop.lastMs = now;
     BrowserLoop::FitCanvas(app);
-    app.Step(dt);
+    // Drawn only when something changed, as on the desktop: the page keeps showing the
+    // last picture in between.
+    app.StepLive(dt);
     BrowserStorage::FlushIfChanged();
     if (!g_loop.shown) {
         g_loop.shown = true;
