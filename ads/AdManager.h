@@ -31,6 +31,9 @@ class AdManager {
     static AdManager* Instance();
     static void ResetForTests();
 
+    // Starts the ad network (nothing to start in this build).
+    void Init() {}
+
     void SetRemoveAds(bool isRemoveAds) { m_isEnableRemoveAds = isRemoveAds; }
     void SetRemoveRewardAds(bool isRemove) { m_isEnableRemoveRewardAds = isRemove; }
 

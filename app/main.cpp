@@ -11,6 +11,7 @@
 
 #include "app/DevScenario.h"
 #include "app/GameScenes.h"
+#include "app/TestTime.h"
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -22,6 +23,7 @@
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
 #include "ui/GameStartup.h"
+#include "ui/SceneIntro.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ struct Options {
     int64_t dragFrame = 0;
     bool drop = false;
     bool logSound = false;
+    bool dev = false;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -127,6 +130,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_flag("--dev", o.dev,
+                 "Developer: show the star-count overlay (its Start button writes test.json)");
     CLI11_PARSE(cli, argc, argv);
     std::optional<DevScenario::Drag> drag;
     if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
@@ -155,10 +160,15 @@ int main(int argc, char** argv) {
             Debug::LogError("Orrivale could not start its window");
         } else {
             std::string error;
-            if (!GameStartup::Run(error)) {
-                std::fprintf(stderr, "orrivale: %s\n", error.c_str());
+            GameStartup::LinkServices();
+            // The intro scene loads the tables and the player's data as soon as it starts.
+            SceneManager::LoadScene(RegisterScenes());
+            SceneManager::ApplyPendingLoad();
+            if (!SceneIntro::startupError().empty()) {
+                const std::string& why = SceneIntro::startupError();
+                std::fprintf(stderr, "orrivale: %s\n", why.c_str());
                 if (!o.headless)
-                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", error.c_str(),
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(),
                                              nullptr);
                 PlayerPrefs::Close();
                 return 1;
@@ -169,8 +179,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (o.logSound) DevScenario::LogSounds();
-            SceneManager::LoadScene(RegisterScenes());
-            SceneManager::ApplyPendingLoad();
+            if (o.dev) TestTime::Install();
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given
             // and `until` is 0.

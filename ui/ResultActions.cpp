@@ -89,6 +89,10 @@ void ResultActions::OpenDeveloperPage() {
     Open(GetLink(LINK::MORE_GAME));
 }
 
+void ResultActions::OpenPrivacyPolicy() {
+    Open(GetLink(LINK::PRIVACY_POLICY));
+}
+
 void ResultActions::ShowLeaderboard() {
     if (S().leaderboard) {
         S().leaderboard();

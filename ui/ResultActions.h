@@ -19,6 +19,7 @@ class ResultActions {
 
     static void OpenStorePage();
     static void OpenDeveloperPage();
+    static void OpenPrivacyPolicy();
     static void ShowLeaderboard();
     // Shares text followed by the link (either may be empty).
     static void ShareText(std::string_view text, std::string_view link);

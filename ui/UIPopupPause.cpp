@@ -1,5 +1,6 @@
 #include "ui/UIPopupPause.h"
 
+#include "constellation/UIPopupConstellation.h"
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
@@ -9,8 +10,8 @@
 #include "engine/UIText.h"
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
 
 namespace L = GamePopupsLayout;
 
@@ -111,7 +112,7 @@ void UIPopupPause::OnClickRestart() {
 
 void UIPopupPause::OnClickConstellation() {
     GamePopupsSound::PlayButton();
-    PlaceholderPopups::OpenByName("UIPopupConstellation");
+    UIManager::Instance()->OpenPopup<UIPopupConstellation>();
 }
 
 void UIPopupPause::OnClickContinue() {
