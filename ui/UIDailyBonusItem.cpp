@@ -50,9 +50,9 @@ std::unique_ptr<Node> MakeUIDailyBonusItem() {
     // Today's glow sits behind the card and breathes.
     auto* ready = view->AddChild<RectTransform>("ObjReady");
     auto* light = ready->AddChild<UIImage>("ImagePadLight");
-    light->SetSprite("panel_inset");
+    light->SetSprite("btn_gold");
     light->type = UIImage::Type::Sliced;
-    light->color = Color::FromRGBA8(0xff, 0xd8, 0x6b, 0xff);
+    light->color = Color::white();
     auto* anim = ready->AddChild<Animator>("Animator");
     anim->updateMode = Animator::UPDATE_MODE::UnscaledTime;
     anim->AddClip("Ready", 1.6f)
@@ -68,7 +68,7 @@ std::unique_ptr<Node> MakeUIDailyBonusItem() {
 
     view->m_textDay = L::Text(pad, "TextDay", {150, 40}, {0, 70}, 26, L::kLabelColor, false);
     auto* coin = pad->AddChild<UIImage>("ImageCoin");
-    coin->SetSprite("coin_three");
+    coin->SetSprite("coin_three_large");
     coin->preserveAspect = true;
     coin->SetSize({84, 84});
     coin->SetAnchoredPosition({0, 4});

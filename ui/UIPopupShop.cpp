@@ -32,7 +32,7 @@ UIPopupShop::UIPopupShop() : PopupBaseAnimation(std::string(ClassName)) {
     m_btnClose->SetAnchoredPosition({262, 282});
 
     auto* chest = panel->AddChild<UIImage>("ImageCoins");
-    chest->SetSprite("coin_three");
+    chest->SetSprite("coin_three_large");
     chest->preserveAspect = true;
     chest->SetSize({200, 200});
     chest->SetAnchoredPosition({0, 90});

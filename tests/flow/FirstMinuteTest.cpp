@@ -51,8 +51,8 @@ TEST_F(FirstMinute, StartUpRunsEveryStepInOrderThenHoldsTheStartScreen) {
     auto* intro = Scene<SceneIntro>();
     ASSERT_NE(intro, nullptr);
     const std::vector<std::string_view> order{
-        "SetDeviceOptions", "InitFirebase",      "InitGameService",   "LoadData",
-        "InitAds",          "InitAnalytics",     "SetSaveState",      "SetDisplayedCoins",
+        "SetDeviceOptions",  "InitFirebase",  "InitGameService", "LoadData",
+        "InitAds",           "InitAnalytics", "SetSaveState",    "SetDisplayedCoins",
         "InitConstellation", "InitLanguage"};
     EXPECT_EQ(intro->stepsRun(), order);
     EXPECT_EQ(D().uiCoin(), 140);
@@ -136,19 +136,23 @@ TEST_F(FirstMinute, KoreanTermsShowALineWhenATextIsMissing) {
     // A content folder whose "Table/personal" is gone; the rest links to the real content.
     namespace fs = std::filesystem;
     const fs::path real = fs::absolute(Resources::root());
-    const fs::path dir = fs::temp_directory_path() / ("orrivale-noterms-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("orrivale-noterms-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "Table");
     for (const auto& e : fs::directory_iterator(real))
-        if (e.path().filename() != "Table") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+        if (e.path().filename() != "Table")
+            fs::create_directory_symlink(e.path(), dir / e.path().filename());
     for (const auto& e : fs::directory_iterator(real / "Table"))
-        if (e.path().stem() != "personal") fs::create_symlink(e.path(), dir / "Table" / e.path().filename());
+        if (e.path().stem() != "personal")
+            fs::create_symlink(e.path(), dir / "Table" / e.path().filename());
     Resources::SetRoot(dir.string());
     Debug::Capture cap;
     Launch("KR");
     ASSERT_TRUE(ReachScene<SceneTermKR>());
     auto* kr = Scene<SceneTermKR>();
-    EXPECT_EQ(kr->m_textPersonal->text(), TranslateManager::Instance().GetTranslateText("normal129"));
+    EXPECT_EQ(kr->m_textPersonal->text(),
+              TranslateManager::Instance().GetTranslateText("normal129"));
     EXPECT_NE(kr->m_textUsed->text().find("이용약관"), std::string::npos);
     EXPECT_EQ(cap.Count("No Resources = Table/personal"), 1u);
     kr->m_btnAgreeAll->onClick.Invoke();
@@ -195,8 +199,9 @@ TEST_F(FirstMinute, DailyBonusMarksTodayAndPaysOnceAlongTheFlight) {
     ASSERT_EQ(bonus->m_listDailyItems.size(), 7u);
     using T = UIDailyBonusItem::DAILY_BONUS_TYPE;
     for (size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(bonus->m_listDailyItems[i]->type(),
-                  i < 3 ? T::REWARD_COMPLETE : i == 3 ? T::REWARD_READY : T::REWARD_ENABLE);
+        EXPECT_EQ(bonus->m_listDailyItems[i]->type(), i < 3    ? T::REWARD_COMPLETE
+                                                      : i == 3 ? T::REWARD_READY
+                                                               : T::REWARD_ENABLE);
     EXPECT_EQ(bonus->m_listDailyItems[3]->m_textDay->text().find("4") != std::string::npos, true);
     EXPECT_EQ(bonus->m_listDailyItems[6]->m_rectPad->sizeDelta, UIDailyBonusItem::kWideSize);
     BackKey();
@@ -403,9 +408,10 @@ TEST_F(OverMain, BookChecksACompletedConstellationAndWidensItsRewardRow) {
     EXPECT_LT(check, label);
     // The row is centred on the middle.
     const float left = check - book->m_rectClearCheck->rect().width * 0.5f;
-    const float right = book->m_textRewardValue->localPosition().x +
-                        std::min(book->m_textRewardValue->preferredWidth(),
-                                 book->m_textRewardValue->rect().width) * 0.5f;
+    const float right =
+        book->m_textRewardValue->localPosition().x +
+        std::min(book->m_textRewardValue->preferredWidth(), book->m_textRewardValue->rect().width) *
+            0.5f;
     EXPECT_NEAR(left, -right, 0.5f);
 }
 
