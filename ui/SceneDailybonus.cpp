@@ -74,6 +74,7 @@ std::unique_ptr<Node> SceneDailybonus::BuildScene() {
     // Coins fly above everything on the canvas, in the strip's units.
     auto* effects = canvas->AddChild<RectTransform>("RootCoinEffect");
     effects->Stretch();
+    effects->ReserveChildren(UICoinFlight::kCoinCount * 2 + 1);
     s->m_transRootCoinEffect = effects;
     auto* particle = effects->AddChild<ParticleSystem>("CoinParticle");
     particle->space = DrawSpace::UI;
@@ -113,6 +114,7 @@ void SceneDailybonus::OnActivate() {
     if (!m_coin && Resources::HasTemplate(UICoin::kClassName))
         m_coin = PoolingManager::Instance()->PopItem<UICoin>();
     if (m_coin) Util::Transform::SetParent(m_coin, m_transRootCoin, false, {0, 0, 0});
+    UICoinFlight::Prewarm(1);
 
     const auto& rewards = DataManager::data().dailyBonusRewards;
     const int32_t count = StripLength();

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "engine/Animator.h"
@@ -13,10 +15,13 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "engine/SpriteLibrary.h"
 #include "engine/Time.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "services/SoundManager.h"
 #include "ui/GameStartup.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/SceneMain.h"
@@ -167,8 +172,27 @@ Routine SceneIntro::StartUp() {
     SetDisplayedCoins();
     InitConstellation();
     InitLanguage();
+    StartRoutine(PreloadSprites());
     co_await WaitSeconds{kWaitSeconds};
     ChangeNextScene();
+}
+
+// What the loading pulse stands for: the sounds and the sprites of the screens that follow are
+// rasterised during the hold, one a frame, so the first frame of the next scene does not wait for
+// them.
+Routine SceneIntro::PreloadSprites() {
+    // The sound service loads its clips when first asked; better now than at the first coin.
+    co_await NextFrame{};
+    SoundManager::Instance();
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Resources::PathOf("Sprites"), ec))
+        if (e.path().extension() == ".svg") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        co_await NextFrame{};
+        SpriteLibrary::Get(n);
+    }
 }
 
 void SceneIntro::Step(std::string_view name) {

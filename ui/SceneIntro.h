@@ -65,6 +65,7 @@ class SceneIntro : public SceneBase {
     void InitLanguage();
     void ChangeNextScene();
     Routine StartUp();
+    Routine PreloadSprites();
     void Step(std::string_view name);
 
     UIText* m_textTitle = nullptr;

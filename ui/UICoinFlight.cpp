@@ -1,5 +1,7 @@
 #include "ui/UICoinFlight.h"
 
+#include <vector>
+
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/Random.h"
@@ -50,6 +52,31 @@ UICoinItem* UICoinFlight::SendCoin(Node* root, Vector3 from, Vector3 to, Vector3
                                                    Util::Tween::EASING_TYPE::linear));
     item->StartRoutine(item->MoveAlong(from, control, to, time, onArrive, owner));
     return item;
+}
+
+void UICoinFlight::Prewarm(int32_t flights) {
+    if (!Resources::HasTemplate(UICoinItem::kClassName)) return;
+    PoolingManager* pool = PoolingManager::Instance();
+    const size_t count = static_cast<size_t>(kCoinCount * flights);
+    std::vector<UICoinItem*> items;
+    items.reserve(count);
+    while (pool->CountFree<UICoinItem>() > 0 && items.size() < count)
+        items.push_back(pool->PopItem<UICoinItem>());
+    while (items.size() < count) {
+        UICoinItem* made = pool->CreateItem<UICoinItem>();
+        if (!made) break;
+        items.push_back(made);
+    }
+    // Routines made and dropped unstarted leave their frames in the routine free lists.
+    std::vector<Routine> frames;
+    frames.reserve(items.size() * 2);
+    for (UICoinItem* item : items) {
+        frames.push_back(item->MoveAlong({}, {}, {}, 1, nullptr, nullptr));
+        frames.push_back(Util::Tween::TweenScale(item, Vector3::one(), Vector3::one(), 1,
+                                                 Util::Tween::EASING_TYPE::linear));
+    }
+    frames.clear();
+    for (UICoinItem* item : items) pool->PushItem(item);
 }
 
 void UICoinFlight::Land(UICoinItem* coin) {

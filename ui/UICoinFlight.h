@@ -30,6 +30,10 @@ class UICoinFlight {
                                 Vector3 endScale, int32_t coin, bool isLast,
                                 UICoinItem::Arrive onArrive, Node* owner);
 
+    // Readies `flights` overlapping flights before they are needed: the pooled coins and the
+    // routine frames their moves run in, so that launching and landing allocate nothing.
+    static void Prewarm(int32_t flights);
+
     // What every landing does: the coin sound, the coin's share added to the displayed count,
     // the coin back in the pool.
     static void Land(UICoinItem* coin);

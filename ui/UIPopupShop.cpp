@@ -47,6 +47,8 @@ UIPopupShop::UIPopupShop() : PopupBaseAnimation(std::string(ClassName)) {
     // The flight layer covers the popup, in the panel's units.
     m_transRootEffectCoin = AddChild<RectTransform>("RootEffectCoin");
     m_transRootEffectCoin->Stretch();
+    // Two overlapping flights and the sparkle.
+    m_transRootEffectCoin->ReserveChildren(UICoinFlight::kCoinCount * 2 + 1);
     m_objCoinParticle = m_transRootEffectCoin->AddChild<ParticleSystem>("CoinParticle");
     m_objCoinParticle->space = DrawSpace::UI;
     m_objCoinParticle->count = 18;
@@ -74,6 +76,7 @@ void UIPopupShop::OnActivate() {
     m_objCoinParticle->SetActive(false);
     DataManager::data().eventChangeUICoin.Add([this] { SetCoin(); }, this);
     SetCoin();
+    UICoinFlight::Prewarm(2);
     DataManager::ingame().isPause = true;
     const TranslateManager& tm = TranslateManager::Instance();
     m_textTitle->SetText(tm.GetTranslateText("normal015"));
