@@ -41,19 +41,24 @@ UIPopupConstellation::UIPopupConstellation() : PopupBaseAnimation(std::string(Cl
     UIImage* panel = L::Panel(this, {680, 1060}, {0, -30});
 
     m_textName = L::Text(panel, "TextName", {460, 70}, {0, 460}, 44, L::kGoldColor, false);
-    auto wing = [&](const char* name) {
+    // Each wing's pivot is its inner edge, so it sits just clear of the name.
+    auto wing = [&](const char* name, float pivotX) {
         auto* w = m_textName->AddChild<UIImage>(name);
         w->SetSprite("icon_star");
         w->SetSize({34, 34});
+        w->pivot = {pivotX, 0.5f};
         w->color = L::kGoldColor;
         return w;
     };
-    m_tarnsWingLeft = wing("WingLeft");
-    m_tarnsWingRight = wing("WingRight");
+    m_tarnsWingLeft = wing("WingLeft", 1);
+    m_tarnsWingRight = wing("WingRight", 0);
     m_textRate = L::Text(panel, "TextRate", {460, 44}, {0, 405}, 28, L::kLabelColor, false);
 
+    // Pages slide in and out of the panel's picture window, not across the screen.
     auto* pages = panel->AddChild<RectTransform>("RootPages");
+    pages->SetSize({660, 640});
     pages->SetAnchoredPosition({0, 60});
+    pages->clipChildren = true;
     for (size_t i = 0; i < 2; ++i) {
         auto* page = pages->AddChild<RectTransform>("Page");
         page->SetSize({600, 600});
@@ -153,7 +158,7 @@ Routine UIPopupConstellation::SetTitleWing() {
 }
 
 void UIPopupConstellation::LayTitleWing() {
-    const float w = L::FittedWidth(m_textName) * 0.5f + 10 + 17;  // the wing's half width
+    const float w = L::FittedWidth(m_textName) * 0.5f + 10;
     m_tarnsWingRight->SetLocalPosition({w, 0, 0});
     m_tarnsWingLeft->SetLocalPosition({-w, 0, 0});
 }

@@ -58,7 +58,9 @@ TEST_F(FirstMinute, StartUpRunsEveryStepInOrderThenHoldsTheStartScreen) {
     EXPECT_EQ(D().uiCoin(), 140);
     EXPECT_NE(D().currentConstellationData, nullptr);
     EXPECT_TRUE(SceneIntro::startupError().empty());
-    Steps(static_cast<int>(SceneIntro::kWaitSeconds * 60) - 3);
+    BackKey();  // the intro does not react to it
+    EXPECT_EQ(Scene<SceneIntro>(), intro);
+    Steps(static_cast<int>(SceneIntro::kWaitSeconds * 60) - 5);
     EXPECT_NE(Scene<SceneIntro>(), nullptr) << "held for 4.5 s";
     EXPECT_TRUE(ReachScene<SceneDailybonus>()) << "a first start has a bonus due";
 }
@@ -363,6 +365,11 @@ TEST_F(OverMain, BookOpensOnTheCollectingConstellationAndSlidesPages) {
     EXPECT_EQ(book->m_textPage->text(), "Page 1/" + std::to_string(count));
     EXPECT_EQ(book->m_textRate->text(), "0% complete");
     EXPECT_FALSE(book->m_rectClearCheck->activeSelf());
+    // The wings stand 10 beside the name, whatever its length.
+    const float half =
+        std::min(book->m_textName->preferredWidth(), book->m_textName->rect().width) * 0.5f;
+    EXPECT_FLOAT_EQ(book->m_tarnsWingRight->localPosition().x, half + 10);
+    EXPECT_FLOAT_EQ(book->m_tarnsWingLeft->localPosition().x, -(half + 10));
 
     const int32_t front = book->m_mainIndex;
     Tap(book->m_btnNext);

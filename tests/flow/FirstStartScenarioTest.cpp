@@ -143,16 +143,16 @@ class FirstStart : public FlowFixture, public testing::WithParamInterface<const 
         GameManager* game = Game();
         UIManager* ui = UIManager::Instance();
         int drops = 0;
-        while (G().state == GAME_STATE::PLAY_FIRST && drops < 400) {
-            if (!ui->openPopups().empty()) {
-                // New-block news and the like: read and close.
-                if (!ui->GetOpenPopup<UIPopupContinue>()) {
-                    Steps(30);
-                    ui->AndroidBackKey();
-                    Steps(30);
-                    continue;
-                }
-                break;
+        // Bounded: a game played by first fits ends well within this many tries.
+        for (int tries = 0; tries < 2000 && G().state == GAME_STATE::PLAY_FIRST; ++tries) {
+            if (PopupBase* top = ui->GetCurrentOpenPopup()) {
+                if (ui->GetOpenPopup<UIPopupContinue>()) break;
+                // New-block news and the like: read, then close.
+                Steps(30);
+                ui->AndroidBackKey();
+                Steps(30);
+                if (ui->GetCurrentOpenPopup() == top) ui->ClosePopup(top);
+                continue;
             }
             int32_t slot = 0, x = 0, y = 0;
             if (!FindMove(*game->blockGameManager(), slot, x, y)) {

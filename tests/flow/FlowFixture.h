@@ -22,6 +22,7 @@
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
@@ -50,6 +51,7 @@ class FlowFixture : public testing::Test {
         app = std::make_unique<App>(c);
         ASSERT_TRUE(app->ok());
         Audio::Init(true);
+        Random::InitState(20261224);
         // 2026-12-24 10:00 UTC.
         now = std::chrono::sys_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours(10);
         Util::UtcClock::SetSource([this] { return now; });
