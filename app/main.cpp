@@ -9,7 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "ads/desktop/SimulatedAdConfig.h"
+#include "ads/desktop/SimulatedAdNetwork.h"
+#include "app/AdDemo.h"
 #include "app/DevScenario.h"
+#include "app/DevServices.h"
 #include "app/GameScenes.h"
 #include "app/TestTime.h"
 #include "engine/App.h"
@@ -19,6 +23,7 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/ResourceCheck.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
@@ -44,6 +49,11 @@ struct Options {
     bool drop = false;
     bool logSound = false;
     bool dev = false;
+    std::string serviceScreen;
+    std::string serviceName;
+    int32_t serviceSamples = 0;
+    std::string ads;
+    std::string adDemo;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -105,7 +115,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
-    cli.add_option("--res-dir", o.resDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--res-dir", o.resDir,
+                   "Content folder (default: found from the program's own place)");
     cli.add_option("--width", o.width, "Window width (output width when headless)")
         ->check(CLI::Range(16, 16384));
     cli.add_option("--height", o.height, "Window height (output height when headless)")
@@ -132,6 +143,19 @@ int main(int argc, char** argv) {
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     cli.add_flag("--dev", o.dev,
                  "Developer: show the star-count overlay (its Start button writes test.json)");
+    cli.add_option("--service-screen", o.serviceScreen,
+                   "Developer: open the game service's signin, leaderboard or achievements "
+                   "screen after start-up (the last two signed in as --service-name)")
+        ->check(CLI::IsMember({"signin", "leaderboard", "achievements"}));
+    cli.add_option("--service-name", o.serviceName,
+                   "Developer: the player name for --service-screen (default Player)");
+    cli.add_option("--leaderboard-samples", o.serviceSamples,
+                   "Developer: add N sample players to the local leaderboard")
+        ->check(CLI::Range(0, 100000));
+    cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
+    cli.add_option("--ad-demo", o.adDemo,
+                   "Developer: a second into the main scene show a rewarded ad (reward), an "
+                   "interstitial (interstitial) or the pause popup with its native ad (pause)");
     CLI11_PARSE(cli, argc, argv);
     std::optional<DevScenario::Drag> drag;
     if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
@@ -140,11 +164,34 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.ads.empty()) {
+        SimulatedAdConfig check;
+        if (!check.Apply(o.ads)) {
+            std::fprintf(stderr, "orrivale: --ads: %s\n", SimulatedAdConfig::HelpText());
+            return 2;
+        }
+        SimulatedAdNetwork::SetCommandLineOptions(o.ads);
+    }
+    if (!o.adDemo.empty()) {
+        auto what = AdDemo::Parse(o.adDemo);
+        if (!what) {
+            std::fprintf(stderr, "orrivale: --ad-demo wants reward, interstitial or pause\n");
+            return 2;
+        }
+        AdDemo::Arm(*what);
+    }
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);
     Debug::SetLogFile(data + "/orrivale.log");
     if (!o.resDir.empty()) Resources::SetRoot(o.resDir);
+    if (std::string why = ResourceCheck::Verify(Resources::root()); !why.empty()) {
+        Debug::LogError(why);
+        if (!o.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(), nullptr);
+        Debug::SetLogFile("");
+        return 1;
+    }
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);
@@ -170,16 +217,21 @@ int main(int argc, char** argv) {
                 if (!o.headless)
                     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(),
                                              nullptr);
+                GameStartup::Shutdown();
                 PlayerPrefs::Close();
                 return 1;
             }
             if (!o.scenario.empty() && !DevScenario::Apply(o.scenario, error)) {
                 std::fprintf(stderr, "orrivale: %s\n", error.c_str());
+                GameStartup::Shutdown();
                 PlayerPrefs::Close();
                 return 2;
             }
             if (o.logSound) DevScenario::LogSounds();
             if (o.dev) TestTime::Install();
+            if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
+            if (!o.serviceScreen.empty())
+                DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given
             // and `until` is 0.
@@ -221,6 +273,7 @@ int main(int argc, char** argv) {
             Application::Quit();
             rc = app.screenshotFailed() ? 1 : 0;
         }
+        GameStartup::Shutdown();
     }
     PlayerPrefs::Close();
     Debug::SetLogFile("");

@@ -1,9 +1,5 @@
 #include "ui/GameStartup.h"
 
-#include <SDL.h>
-
-#include <cctype>
-
 #include "ads/AdManager.h"
 #include "constellation/ConstellationManager.h"
 #include "core/CoreLink.h"
@@ -11,56 +7,36 @@
 #include "data/Data.h"
 #include "data/DataLoader.h"
 #include "data/DataManager.h"
-#include "engine/Application.h"
 #include "engine/Debug.h"
+#include "services/GameServiceManager.h"
+#include "services/NativeManager.h"
+#include "services/ServicesStartup.h"
 #include "services/SoundManager.h"
+#include "ui/ServiceLinks.h"
 #include "ui/TranslateManager.h"
 
 namespace GameStartup {
 
-namespace {
-void Upper(std::string& s) {
-    for (char& c : s) c = (char)std::toupper((unsigned char)c);
-}
-// The first preferred locale's language and country, as the system names them.
-void SystemLocale(std::string& language, std::string& country) {
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) language = locales[0].language;
-        if (locales[0].country) country = locales[0].country;
-        SDL_free(locales);
-    }
-}
-}  // namespace
-
 std::string DeviceLanguage() {
-    std::string code = Application::languageOverride();
-    std::string country = Application::countryOverride();
-    if (code.empty()) {
-        std::string systemCountry;
-        SystemLocale(code, systemCountry);
-        if (country.empty()) country = systemCountry;
-    }
-    Upper(code);
-    Upper(country);
-    // Devices name Chinese and Vietnamese by their ISO codes, which are not the table's
-    // column names: without this they would read English although their texts exist.
-    if (code == "ZH") return country == "TW" || country == "HK" || country == "MO" ? "TC" : "SC";
-    if (code == "VI") return "VN";
-    return code;
+    return NativeManager::GetLanguageCode();
 }
 
 std::string DeviceCountry() {
-    std::string country = Application::countryOverride();
-    if (country.empty()) {
-        std::string language;
-        SystemLocale(language, country);
-    }
-    Upper(country);
-    return country;
+    return NativeManager::GetCountryCode();
 }
 
 void LinkServices() {
+    // Before the data loads, so the stored best reaches the leaderboard as it is read.
+    ServiceLinks::Install();
     CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
+}
+
+void InitFirebase() {
+    ServicesStartup::InitFirebase();
+}
+
+void InitGameService() {
+    ServicesStartup::InitGameService();
 }
 
 bool LoadData(std::string& error) {
@@ -79,6 +55,11 @@ void InitAds() {
     const bool removeAds = DataManager::data().isRemoveAds();
     ads->SetRemoveAds(removeAds);
     if (removeAds) ads->HideBanner(AdManager::BANNER_TYPE::NORMAL);
+}
+
+void InitAnalytics() {
+    ServicesStartup::InitAnalytics();
+    ServicesStartup::InitNative();
 }
 
 void SetSaveState() {
@@ -108,13 +89,22 @@ bool LoadPlayerData(std::string& error) {
 }
 
 bool Run(std::string& error) {
+    LinkServices();
+    InitFirebase();
+    InitGameService();
     if (!LoadData(error)) return false;
     InitAds();
+    InitAnalytics();
     SetSaveState();
     SetDisplayedCoins();
     InitConstellation();
     InitLanguage();
     return true;
+}
+
+void Shutdown() {
+    // Before the preferences close: pending leaderboard writes land, the worker ends.
+    GameServiceManager::Shutdown();
 }
 
 }  // namespace GameStartup

@@ -6,8 +6,13 @@
 
 namespace GameStartup {
 
-// Sounds and scores of the puzzle core reach the sound service (before the first scene).
+// Scores reach the game service and sounds of the puzzle core the sound service (before
+// the first scene).
 void LinkServices();
+// The analytics platform's dependency check (answers later; switches collection on).
+void InitFirebase();
+// The game service, with a silent sign-in when one is stored.
+void InitGameService();
 
 // The tables, then the player's data; false, with a reason, when the tables cannot give a
 // game at all.
@@ -15,6 +20,8 @@ bool LoadData(std::string& error);
 // The ad network and policy: started, the ad-free flag from the player's data, and the
 // normal banner hidden when it is on.
 void InitAds();
+// The analytics back ends and the device bridge.
+void InitAnalytics();
 // The stored game's saved state becomes the state the game starts in.
 void SetSaveState();
 // The coin counters start at the balance.
@@ -28,12 +35,18 @@ void InitLanguage();
 bool LoadPlayerData(std::string& error);
 // Every step in the intro scene's order, without its wait (tools and tests).
 bool Run(std::string& error);
+// Ends the platform services (the game service's database writes land first).
+void Shutdown();
 
 // The language code of the device (or the --lang override), upper-cased; Chinese answers
-// "TC" for Taiwan, Hong Kong and Macau and "SC" elsewhere, Vietnamese answers "VN".
+// "TC" for Taiwan, Hong Kong and Macau and "SC" elsewhere, Vietnamese answers "VN"
+// (NativeManager::GetLanguageCode).
 std::string DeviceLanguage();
 // The country code of the device (or the --country override), upper-cased; empty when the
 // system names none.
 std::string DeviceCountry();
+
+// Ends the platform services (the game service's database writes land first).
+void Shutdown();
 
 }  // namespace GameStartup

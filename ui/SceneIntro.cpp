@@ -208,18 +208,17 @@ void SceneIntro::SetDeviceOptions() {
     Step("SetDeviceOptions");
 }
 
-// The analytics platform's dependency check; collection is switched on when it passes.
-// Wire here: AnalyticsManager's platform check (its own issue) once it exists.
+// The analytics platform's dependency check: it answers on a later frame and switches
+// collection on when it passes.
 void SceneIntro::InitFirebase() {
     Step("InitFirebase");
+    GameStartup::InitFirebase();
 }
 
-// Wire here: GameServiceManager::Instance()->Init(), then, when kKeyLogin is non-zero,
-// GameServiceManager::Instance()->Login(nullptr, nullptr).
+// The game service, signing in silently when kKeyLogin is stored non-zero.
 void SceneIntro::InitGameService() {
     Step("InitGameService");
-    if (PlayerPrefs::GetInt(kKeyLogin, 0) != 0)
-        Debug::Log("Game service: silent sign-in requested");
+    GameStartup::InitGameService();
 }
 
 bool SceneIntro::LoadData() {
@@ -235,9 +234,10 @@ void SceneIntro::InitAds() {
     GameStartup::InitAds();
 }
 
-// Wire here: AnalyticsManager::Instance().Init() (its own issue).
+// The analytics back ends, then the device bridge's network flag.
 void SceneIntro::InitAnalytics() {
     Step("InitAnalytics");
+    GameStartup::InitAnalytics();
 }
 
 void SceneIntro::SetSaveState() {
@@ -254,15 +254,14 @@ void SceneIntro::InitConstellation() {
     GameStartup::InitConstellation();
 }
 
-// The language comes from GameStartup::DeviceLanguage (NativeManager::GetLanguageCode once
-// the native bridge exists).
+// The language comes from the device bridge (NativeManager::GetLanguageCode).
 void SceneIntro::InitLanguage() {
     Step("InitLanguage");
     GameStartup::InitLanguage();
 }
 
-// The one place the country comes from: GameStartup::DeviceCountry (the --country option or
-// the system locale; NativeManager::GetCountryCode once the native bridge exists).
+// The one place the country comes from: the device bridge (NativeManager::GetCountryCode: the
+// --country option or the system locale on the desktop).
 std::string SceneIntro::GetCountryCode() {
     std::string country = GameStartup::DeviceCountry();
     if (country.empty()) country = Random::Range(0, 2) == 0 ? "NL" : "kr";

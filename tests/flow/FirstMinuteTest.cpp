@@ -268,6 +268,22 @@ TEST_F(FirstMinute, ClaimTwiceNeedsAReadyVideo) {
     EXPECT_EQ(D().dailyBonusData.rewardIndex, 1);
 }
 
+TEST_F(FirstMinute, ClaimTwiceThroughAWatchedVideo) {
+    InstallAds(1, 1);
+    SceneDailybonus* bonus = ReachBonus();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_EQ(AdManager::Instance()->GetRewardState(AdManager::REWARD_AD_TYPE::NORMAL),
+              AdManager::REWARD_AD_STATE::LOAD_SUCCESS);
+    Tap(bonus->m_btnADReward);
+    EXPECT_FALSE(bonus->isCollecting()) << "nothing before the video has paid";
+    Steps(static_cast<int>(sim->config().countdown * 60) + 12);
+    ASSERT_TRUE(sim->isRewardEarned());
+    sim->PressClose();
+    ASSERT_TRUE(ReachScene<SceneMain>());
+    EXPECT_EQ(D().coin(), 50);
+    EXPECT_EQ(D().uiCoin(), 50);
+}
+
 TEST_F(FirstMinute, PressesDuringTheFadeInReachNothing) {
     Launch("US");
     ASSERT_TRUE(RunUntil([] { return Scene<SceneDailybonus>() != nullptr; }));

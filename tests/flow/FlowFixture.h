@@ -10,6 +10,9 @@
 #include <string>
 
 #include "ads/AdManager.h"
+#include "ads/AdPlatform.h"
+#include "ads/desktop/SimulatedAdNetwork.h"
+#include "ads/desktop/SimulatedConsent.h"
 #include "app/GameScenes.h"
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
@@ -59,13 +62,31 @@ class FlowFixture : public testing::Test {
             urls.emplace_back(url);
             return true;
         });
+        InstallAds();
         GameStartup::LinkServices();
         RegisterGameScenes();
+    }
+    // The ad network the next start-up finds: by default none fills (no video is ever ready)
+    // and no consent form is asked, so the game's own screens are what the test sees.
+    void InstallAds(float fill = 0, float countdown = 1) {
+        m_fill = fill;
+        m_countdown = countdown;
+        SimulatedAdConfig c;
+        c.fill = fill;
+        c.latency = 0.2f;
+        c.startLatency = 0.1f;
+        c.countdown = countdown;
+        c.consent = SimulatedAdConfig::CONSENT::NOT_REQUIRED;
+        auto net = std::make_unique<SimulatedAdNetwork>(c);
+        sim = net.get();
+        auto consent = std::make_unique<SimulatedConsent>(*net);
+        AdPlatform::Install(std::move(net), std::move(consent));
     }
     void TearDown() override {
         Input::Reset();
         ResetStatics();
         Util::UtcClock::SetSource(nullptr);
+        AdPlatform::ResetForTests();
         Application::SetLocaleOverride("", "");
         Audio::Shutdown();
         app.reset();
@@ -99,6 +120,7 @@ class FlowFixture : public testing::Test {
         Steps(1);
         ResetStatics();
         Application::ResetForTests();
+        InstallAds(m_fill, m_countdown);  // the ad reset dropped the installed network
         RegisterGameScenes();
         Launch(country, language);
     }
@@ -166,4 +188,8 @@ class FlowFixture : public testing::Test {
     std::unique_ptr<App> app;
     std::chrono::sys_seconds now{};
     std::vector<std::string> urls;
+    SimulatedAdNetwork* sim = nullptr;
+
+  private:
+    float m_fill = 0, m_countdown = 1;
 };
