@@ -55,9 +55,11 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
     AddChild<Camera>();
     auto* canvas = AddChild<Canvas>("Canvas");
 
+    // Its sprite, the largest to rasterise, is set on the first frame of the hold: the screen
+    // is still black under the fade then, and the hold's clock absorbs the work.
     m_imgSky = canvas->AddChild<UIImage>("ImageBack");
     m_imgSky->Stretch();
-    m_imgSky->SetSprite("bg_night_sky");
+    m_imgSky->color = Color::FromRGBA8(0x0b, 0x12, 0x33);
 
     // Faint stars drifting across the sky, each breathing at its own pace.
     m_transStars = canvas->AddChild<RectTransform>("RootStars");
@@ -134,6 +136,10 @@ void SceneIntro::RegisterScene() {
 }
 
 void SceneIntro::Update() {
+    if (!m_imgSky->sprite) {
+        m_imgSky->SetSprite("bg_night_sky");
+        m_imgSky->color = Color::white();
+    }
     m_time += Time::deltaTime;
     // The sky drifts a little and the stars breathe; the dots pulse one after another.
     const float drift = std::sin(m_time * 0.25f);
