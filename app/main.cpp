@@ -124,13 +124,14 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", o.lang, "Language code, overriding the system's");
     cli.add_option("--country", o.country, "Country code, overriding the system's");
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
-    cli.add_option("--scenario", o.scenario,
-                   "Developer: lay the board, figures and tray of FILE.json before the first "
-                   "frame (keys board, boardCoins, boardStars, tray or steps[0].tray, score, "
-                   "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
-                   "isRetryCoin, isRetryAD; the "
-                   "orrivale-sim replay form); "
-                   "marks the tutorial done in the data folder")
+    cli.add_option(
+           "--scenario", o.scenario,
+           "Developer: lay the board, figures and tray of FILE.json before the first "
+           "frame (keys board, boardCoins, boardStars, tray or steps[0].tray, score, "
+           "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
+           "isRetryCoin, isRetryAD; the "
+           "orrivale-sim replay form); "
+           "marks the tutorial, the consent screens and today's bonus done in the data folder")
         ->check(CLI::ExistingFile);
     cli.add_option("--drag", o.drag,
                    "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
