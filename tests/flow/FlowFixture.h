@@ -31,8 +31,14 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/UIButton.h"
+#include "services/AnalyticsManager.h"
+#include "services/AnalyticsPlatform.h"
+#include "services/GameServiceManager.h"
+#include "services/NativeManager.h"
+#include "services/ShareManager.h"
 #include "ui/GameStartup.h"
 #include "ui/ResultActions.h"
+#include "ui/ServiceLinks.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "util/PoolingManager.h"
@@ -94,6 +100,13 @@ class FlowFixture : public testing::Test {
         Debug::SetQuiet(false);
     }
     static void ResetStatics() {
+        // The platform services the start-up started.
+        ServiceLinks::Uninstall();
+        GameServiceManager::ResetForTests();
+        AnalyticsManager::ResetForTests();
+        AnalyticsPlatform::ResetForTests();
+        NativeManager::ResetForTests();
+        ShareManager::ResetForTests();
         UIManager::ResetForTests();
         SceneManager::Reset();
         RoutineScheduler::StopAll();
