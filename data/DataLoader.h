@@ -14,15 +14,17 @@ class DataLoader {
     // logged and left out or replaced by their defaults.
     static void Load();
     // The game snapshot, the tables (nothing stored) and the player's data, as one
-    // transaction: a crash mid-save keeps the previous complete save.
-    static void Save();
+    // transaction: a crash mid-save keeps the previous complete save. False (logged) when the
+    // save did not reach the disk.
+    static bool Save();
 
     // Puts a stored daily-bonus place back on the strip (day 1 when its day is outside a strip
-    // of stripLength cards) and a claim after now's day on today; logs once and answers
-    // true when it changed anything.
+    // of stripLength cards) and a claim after now on today; logs once and answers true when
+    // it changed anything.
     static bool MendDailyBonus(DailyBonusData& d, size_t stripLength, std::chrono::sys_seconds now);
 
-    // False when the loaded tables cannot give a game (no blocks, nothing to draw at score 0).
+    // False when the loaded tables cannot give a game (no blocks, nothing to draw at score 0,
+    // or a tutorial still to be played whose shapes are missing or do not fit its boards).
     static bool IsPlayable();
 
     template <typename T>
@@ -30,9 +32,9 @@ class DataLoader {
         for (const auto& m : T::Members()) m->Load(target);
     }
     template <typename T>
-    static void Save(const T& target) {
+    static bool Save(const T& target) {
         PlayerPrefs::BeginTransaction();
         for (const auto& m : T::Members()) m->Save(target);
-        PlayerPrefs::Commit();
+        return PlayerPrefs::Commit();
     }
 };

@@ -34,8 +34,8 @@ int SDLCALL Watch(void*, SDL_Event* e) {
 }
 }  // namespace
 
-// Never destroyed: services kept in other statics leave these lists from their destructors
-// at exit, whatever the order the statics were made in.
+// The application's events outlive every other static: services kept in statics leave them
+// from their destructors at exit, whatever order those run in.
 Event<bool>& Application::onPause() {
     static auto* e = new Event<bool>();
     return *e;
