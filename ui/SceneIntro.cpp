@@ -59,6 +59,7 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
     // is still black under the fade then, and the hold's clock absorbs the work.
     m_imgSky = canvas->AddChild<UIImage>("ImageBack");
     m_imgSky->Stretch();
+    m_imgSky->fillsWindow = true;
     m_imgSky->color = Color::FromRGBA8(0x0b, 0x12, 0x33);
 
     // Faint stars drifting across the sky, each breathing at its own pace.
@@ -110,6 +111,7 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
 
     // A slow breath on the title while the intro waits.
     auto* anim = m_textTitle->AddChild<Animator>("Animator");
+    anim->ambient = true;
     anim->AddClip("Wait", 3.0f)
         .SetLoop(true)
         .Scale({{0, {1, 1, 1}}, {1.5f, {1.04f, 1.04f, 1}}, {3.0f, {1, 1, 1}}},
