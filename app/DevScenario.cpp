@@ -21,6 +21,8 @@
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "ui/SceneIntro.h"
+#include "util/UtcClock.h"
 
 namespace DevScenario {
 
@@ -240,6 +242,11 @@ bool ApplyChecked(const std::string& path, std::string& error) {
     if (best > 0) data.bestScore(best);
     data.tutorial(TUTORIAL_TYPE::NONE);
     PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+    // A laid-out board is what the developer wants to see: the first-minute screens (the
+    // consents, today's bonus) count as done, so the intro goes straight to the game.
+    PlayerPrefs::SetInt(SceneIntro::kKeyTermKR, 1);
+    PlayerPrefs::SetInt(SceneIntro::kKeyAcceptEU, 1);
+    data.dailyBonusData.rewardTime = Util::UtcClock::StartOfDay(Util::UtcClock::Now());
     ConstellationManager::Instance().CheckEnableAppearStar();
     return true;
 }

@@ -4,7 +4,6 @@
 #include "board/EffectTemplates.h"
 #include "constellation/ConstellationTemplates.h"
 #include "ui/GamePopups.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/SceneIntro.h"
 #include "ui/SceneMain.h"
 
@@ -13,8 +12,6 @@ void RegisterGameScenes() {
     RegisterEffectTemplates();
     RegisterConstellationTemplates();
     RegisterGamePopups();
-    // Screens still to come (the constellation book, the coin shop) open a plain stand-in.
-    PlaceholderPopups::RegisterMissing();
     SceneIntro::RegisterScene();
     RegisterMainScene();
 }

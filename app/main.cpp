@@ -19,6 +19,7 @@
 #include "app/DevScenario.h"
 #include "app/DevServices.h"
 #include "app/GameScenes.h"
+#include "app/TestTime.h"
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -35,6 +36,7 @@
 #include "engine/platform/BrowserStorage.h"
 #include "services/ShareDesktop.h"
 #include "ui/GameStartup.h"
+#include "ui/SceneIntro.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ struct Options {
     int64_t dragMoves = 12;
     bool drop = false;
     bool logSound = false;
+    bool dev = false;
     std::string serviceScreen;
     std::string serviceName;
     int32_t serviceSamples = 0;
@@ -143,7 +146,8 @@ int main(int argc, char** argv) {
                    "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
                    "isRetryCoin, isRetryAD; the "
                    "orrivale-sim replay form); "
-                   "marks the tutorial done in the data folder")
+                   "marks the tutorial, the consent screens and today's bonus done in the data "
+                   "folder")
         ->check(CLI::ExistingFile);
     cli.add_option(
         "--drag", o.drag,
@@ -161,6 +165,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(int64_t(1), int64_t(100000)));
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_flag("--dev", o.dev,
+                 "Developer: show the star-count overlay (its Start button writes test.json)");
     cli.add_option("--service-screen", o.serviceScreen,
                    "Developer: open the game service's signin, leaderboard or achievements "
                    "screen after start-up (the last two signed in as --service-name)")
@@ -237,10 +243,15 @@ int main(int argc, char** argv) {
             Debug::LogError("Orrivale could not start its window");
         } else {
             std::string error;
-            if (!GameStartup::Run(error)) {
-                std::fprintf(stderr, "orrivale: %s\n", error.c_str());
+            GameStartup::LinkServices();
+            // The intro scene loads the tables and the player's data as soon as it starts.
+            SceneManager::LoadScene(RegisterScenes());
+            SceneManager::ApplyPendingLoad();
+            if (!SceneIntro::startupError().empty()) {
+                const std::string& why = SceneIntro::startupError();
+                std::fprintf(stderr, "orrivale: %s\n", why.c_str());
                 if (!o.headless)
-                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", error.c_str(),
+                    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(),
                                              nullptr);
                 GameStartup::Shutdown();
                 PlayerPrefs::Close();
@@ -253,8 +264,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (o.logSound) DevScenario::LogSounds();
-            SceneManager::LoadScene(RegisterScenes());
-            SceneManager::ApplyPendingLoad();
+            if (o.dev) TestTime::Install();
             if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
             if (!o.serviceScreen.empty())
                 DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);

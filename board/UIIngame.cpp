@@ -8,6 +8,8 @@
 
 #include "board/HudText.h"
 #include "board/SfxHook.h"
+#include "constellation/UIIngameConstellation.h"
+#include "constellation/UIPopupConstellation.h"
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
@@ -15,8 +17,10 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "engine/Time.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/UICoin.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupPause.h"
+#include "ui/UIPopupShop.h"
 #include "util/CustomTextMesh.h"
 
 namespace {
@@ -217,20 +221,32 @@ bool UIIngame::ButtonsLive() {
     return DataManager::data().tutorial() == TUTORIAL_TYPE::NONE;
 }
 
+bool UIIngame::CompletionPlaying() const {
+    auto* panel = static_cast<const UIIngameConstellation*>(m_constellationPanel.get());
+    return panel && panel->isCompleteEffectPlaying();
+}
+
+void UIIngame::SetConstellationPanel(UIIngameConstellation* panel) {
+    m_constellationPanel = NodeRef(panel);
+}
+
 void UIIngame::OnClickConstellation() {
     if (!ButtonsLive()) return;
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
-    PlaceholderPopups::OpenByName("UIPopupConstellation");
+    if (CompletionPlaying()) return;
+    UIManager::Instance()->OpenPopup<UIPopupConstellation>();
 }
 
 void UIIngame::OnClickPause() {
     if (!ButtonsLive()) return;
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
-    PlaceholderPopups::OpenByName("UIPopupPause");
+    if (CompletionPlaying()) return;
+    UIManager::Instance()->OpenPopup<UIPopupPause>();
 }
 
 void UIIngame::OnClickShop() {
     if (!ButtonsLive()) return;
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
-    PlaceholderPopups::OpenByName("UIPopupShop");
+    if (CompletionPlaying()) return;
+    UIManager::Instance()->OpenPopup<UIPopupShop>();
 }

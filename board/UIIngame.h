@@ -2,7 +2,8 @@
 // The heads-up display above the board: score and best score counting up to their new values
 // in half a second, the displayed coin count with its icon, and the buttons that open the
 // constellation book, the pause popup and the coin shop. It reads data and opens popups;
-// it changes no game state. The buttons do nothing during the tutorial.
+// it changes no game state. The buttons do nothing during the tutorial, and click without
+// opening anything while a completed constellation plays.
 #include <cstdint>
 
 #include "engine/Node.h"
@@ -11,6 +12,7 @@
 class Collider2D;
 class CustomTextMesh;
 class SpriteRenderer;
+class UIIngameConstellation;
 
 class UIIngame : public Node {
   public:
@@ -53,6 +55,8 @@ class UIIngame : public Node {
     void OnClickConstellation();
     void OnClickPause();
     void OnClickShop();
+    // While this panel plays a completed constellation the buttons click but open nothing.
+    void SetConstellationPanel(UIIngameConstellation* panel);
 
     bool isCountingScore() const { return m_routineScore.IsRunning(); }
     bool isCountingBest() const { return m_routineBest.IsRunning(); }
@@ -71,6 +75,8 @@ class UIIngame : public Node {
     void SetBest();
     // False while the tutorial runs: the buttons are then inert.
     static bool ButtonsLive();
+    bool CompletionPlaying() const;
+    NodeRef m_constellationPanel;
 
     RoutineHandle m_routineScore;
     RoutineHandle m_routineBest;

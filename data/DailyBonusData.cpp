@@ -1,7 +1,5 @@
 #include "data/DailyBonusData.h"
 
-#include "data/TableLoad.h"
-
 namespace Util {
 
 void Serializer<DailyBonusData>::Write(BinaryWriter& w, const DailyBonusData& d) {
@@ -11,13 +9,12 @@ void Serializer<DailyBonusData>::Write(BinaryWriter& w, const DailyBonusData& d)
 
 bool Serializer<DailyBonusData>::Read(BinaryReader& r, DailyBonusData& out) {
     int64_t seconds = 0;
-    if (!r.I64(seconds)) return false;
-    auto latest =
-        std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now()) +
-        std::chrono::hours(24);
-    if (seconds < 0 || seconds > latest.time_since_epoch().count()) return r.Fail();
+    int32_t index = 0;
+    if (!r.I64(seconds) || !r.I32(index)) return false;
+    if (seconds < 0) return r.Fail();
     out.rewardTime = std::chrono::sys_seconds(std::chrono::seconds(seconds));
-    return r.I32In(out.rewardIndex, 0, static_cast<int32_t>(DailyBonusLoad::kMaxDays) - 1);
+    out.rewardIndex = index;
+    return true;
 }
 
 }  // namespace Util

@@ -16,8 +16,8 @@ template <>
 struct Serializer<DailyBonusData> {
     static constexpr uint8_t kTag = 2;
     static void Write(BinaryWriter& w, const DailyBonusData& d);
-    // Refuses a day position outside the strip and a claim time more than a day ahead of the
-    // clock (which would hold the bonus back for good).
+    // Refuses only a time before 1970. A day position outside the strip and a claim time
+    // ahead of the clock are mended by DataLoader, which knows the strip and the clock.
     static bool Read(BinaryReader& r, DailyBonusData& out);
 };
 }  // namespace Util

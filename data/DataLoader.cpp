@@ -7,6 +7,7 @@
 #include "data/SaveKeyString.h"
 #include "data/Table.h"
 #include "engine/Debug.h"
+#include "util/UtcClock.h"
 
 void DataLoader::Load() {
     Table& table = DataManager::table();
@@ -15,14 +16,29 @@ void DataLoader::Load() {
 
     Data& data = DataManager::data();
     Load(data);
-    // A day position beyond a shorter strip cannot be claimed; start the strip again but keep
+    MendDailyBonus(data.dailyBonusData, data.dailyBonusRewards.size(), Util::UtcClock::Now());
+}
+
+bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength,
+                                std::chrono::sys_seconds now) {
+    bool mended = false;
+    // A day position outside the strip cannot be claimed; start the strip again but keep
     // the claim date, so the bonus is not paid twice in a day.
-    const auto& rewards = data.dailyBonusRewards;
-    if (!rewards.empty() &&
-        static_cast<size_t>(data.dailyBonusData.rewardIndex) >= rewards.size()) {
-        LogUnreadableStoredValue(SaveKeyString::DAILY_BONUSE);
-        data.dailyBonusData.rewardIndex = 0;
+    if (d.rewardIndex < 0 ||
+        (stripLength > 0 && static_cast<size_t>(d.rewardIndex) >= stripLength)) {
+        d.rewardIndex = 0;
+        mended = true;
     }
+    // A claim after now means the clock was set back. Counting it as today's claim keeps the
+    // strip and pays nothing twice, and the bonus comes back at the next midnight instead of
+    // being held back until the clock catches up.
+    const auto today = Util::UtcClock::StartOfDay(now);
+    if (d.rewardTime > now) {
+        d.rewardTime = today;
+        mended = true;
+    }
+    if (mended) LogUnreadableStoredValue(SaveKeyString::DAILY_BONUSE);
+    return mended;
 }
 
 bool DataLoader::Save() {

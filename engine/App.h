@@ -44,6 +44,8 @@ class App {
     static App* instance() { return s_instance; }
     bool ok() const { return m_ok; }
     const AppConfig& config() const { return m_config; }
+    // The frame rate the windowed loop paces itself to.
+    void SetTargetFps(int fps) { m_config.targetFps = fps; }
 
     // One frame of dt seconds, always drawn (tests and tools look at every frame).
     void Step(float dt);

@@ -68,6 +68,8 @@ class Node {
         return raw;
     }
     Node* Adopt(std::unique_ptr<Node> child, bool worldPositionStays = false);
+    // Room for n children, so views pooled in and out later do not grow the list mid-frame.
+    void ReserveChildren(size_t n) { m_children.reserve(n); }
     // Moves this node under newParent (nullptr detaches it; the caller must then own it
     // through Detach instead). Keeps the world placement when worldPositionStays.
     void SetParent(Node* newParent, bool worldPositionStays = true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "constellation/UIPopupConstellation.h"
 #include "engine/Resources.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupContinue.h"
@@ -12,6 +13,7 @@
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupShop.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
 
@@ -56,4 +58,6 @@ void RegisterGamePopups() {
     Register<UIPopupNewBlock>();
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();
+    Register<UIPopupShop>();
+    RegisterConstellationBookTemplates();
 }

@@ -16,5 +16,5 @@ class GamePopups : public IGamePopups {
 };
 
 // Registers the templates of the continue, review, new-record, result, pause, exit,
-// new-block, tutorial and no-ad popups.
+// new-block, tutorial, no-ad and coin-shop popups and the constellation book.
 void RegisterGamePopups();

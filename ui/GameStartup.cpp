@@ -7,7 +7,6 @@
 #include "data/Data.h"
 #include "data/DataLoader.h"
 #include "data/DataManager.h"
-#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "services/GameServiceManager.h"
 #include "services/NativeManager.h"
@@ -22,45 +21,84 @@ std::string DeviceLanguage() {
     return NativeManager::GetLanguageCode();
 }
 
-bool LoadPlayerData(std::string& error) {
+std::string DeviceCountry() {
+    return NativeManager::GetCountryCode();
+}
+
+void LinkServices() {
+    // Before the data loads, so the stored best reaches the leaderboard as it is read.
+    ServiceLinks::Install();
+    CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
+}
+
+void InitFirebase() {
+    ServicesStartup::InitFirebase();
+}
+
+void InitGameService() {
+    ServicesStartup::InitGameService();
+}
+
+bool LoadData(std::string& error) {
     DataLoader::Load();
     if (!DataLoader::IsPlayable()) {
         error = "The game's block tables are missing or broken, so no game can be dealt.";
         Debug::LogError(error);
         return false;
     }
+    return true;
+}
+
+void InitAds() {
+    AdManager* ads = AdManager::Instance();
+    ads->Init();
+    const bool removeAds = DataManager::data().isRemoveAds();
+    ads->SetRemoveAds(removeAds);
+    if (removeAds) ads->HideBanner(AdManager::BANNER_TYPE::NORMAL);
+}
+
+void InitAnalytics() {
+    ServicesStartup::InitAnalytics();
+    ServicesStartup::InitNative();
+}
+
+void SetSaveState() {
+    GameManager::SetStartState();
+}
+
+void SetDisplayedCoins() {
     Data& data = DataManager::data();
     data.uiCoin(data.coin());
+}
+
+void InitConstellation() {
     ConstellationManager::Instance().Init();
+}
+
+void InitLanguage() {
+    auto& tm = TranslateManager::Instance();
+    tm.Init();
+    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
+}
+
+bool LoadPlayerData(std::string& error) {
+    if (!LoadData(error)) return false;
+    SetDisplayedCoins();
+    InitConstellation();
     return true;
 }
 
 bool Run(std::string& error) {
-    // Platform services, in the start-up order, until the intro scene makes these calls
-    // itself: the links (so the stored best reaches the leaderboard as the data loads), the
-    // analytics check, the game service with its silent sign-in, then after the data the
-    // analytics back ends and the device bridge.
-    ServiceLinks::Install();
-    ServicesStartup::InitFirebase();
-    ServicesStartup::InitGameService();
-    // (end of the first services block)
-
-    auto& tm = TranslateManager::Instance();
-    tm.Init();
-    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
-
-    if (!LoadPlayerData(error)) return false;
-    // Ad start-up (moves into SceneIntro's start-up order): Init, then the stored ad-free flag.
-    AdManager::Instance()->Init();
-    AdManager::Instance()->SetRemoveAds(DataManager::data().isRemoveAds());
-
-    // Platform services after the data and the ads.
-    ServicesStartup::InitAnalytics();
-    ServicesStartup::InitNative();
-    // (end of the second services block)
-
-    GameManager::SetStartState();
-    CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
+    LinkServices();
+    InitFirebase();
+    InitGameService();
+    if (!LoadData(error)) return false;
+    InitAds();
+    InitAnalytics();
+    SetSaveState();
+    SetDisplayedCoins();
+    InitConstellation();
+    InitLanguage();
     return true;
 }
 

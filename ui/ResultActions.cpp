@@ -105,6 +105,10 @@ bool ResultActions::OpenDeveloperPage() {
     return Open(GetLink(LINK::MORE_GAME));
 }
 
+bool ResultActions::OpenPrivacyPolicy() {
+    return Open(GetLink(LINK::PRIVACY_POLICY));
+}
+
 void ResultActions::ShowLeaderboard() {
     if (S().leaderboard) {
         S().leaderboard();

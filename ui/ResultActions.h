@@ -21,6 +21,7 @@ class ResultActions {
     // Answer whether the page could be handed to the system's browser or store.
     static bool OpenStorePage();
     static bool OpenDeveloperPage();
+    static bool OpenPrivacyPolicy();
     static void ShowLeaderboard();
     // Shares text followed by the link (either may be empty).
     static void ShareText(std::string_view text, std::string_view link);

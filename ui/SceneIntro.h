@@ -1,10 +1,20 @@
 #pragma once
-// The scene the game starts in: the title over the night sky, faded in from black, then the
-// main scene. It has no SceneName: nothing changes back to it.
+// The scene the game starts in. It sets the device options, then, in this order: the
+// analytics platform check, the game service (with a silent sign-in when one is stored), the
+// tables and player data, the ads, analytics, the starting game state, the displayed coins,
+// the current constellation and the language. It then holds the start screen (title art over a
+// slowly moving night sky, a quiet loading pulse) for 4.5 s and fades to the first that
+// applies of the Korean terms, the European consent, the daily bonus and the main scene.
+// It has no SceneName: nothing changes back to it.
+#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/Routine.h"
 #include "ui/SceneBase.h"
 
+class UIImage;
 class UIText;
 
 class SceneIntro : public SceneBase {
@@ -12,6 +22,12 @@ class SceneIntro : public SceneBase {
     static constexpr std::string_view kSceneId = "SceneIntro";
     static constexpr std::string_view kTitle = "Orrivale";
     static constexpr float kWaitSeconds = 4.5f;
+    static constexpr std::string_view kKeyTermKR = "ORRIVALE_IS_SHOW_TERM_KR";
+    static constexpr std::string_view kKeyAcceptEU = "ORRIVALE_ACCEPT_EU_CLAUSE";
+    static constexpr std::string_view kKeyLogin = "ORRIVALE_IS_LOGIN";
+    static constexpr std::array<std::string_view, 28> kEUCountries = {
+        "GR", "NL", "DK", "DE", "LV", "RO", "LU", "LT", "MT", "BE", "BG", "SE", "ES", "SK",
+        "SI", "IE", "EE", "GB", "AT", "IT", "CZ", "HR", "CY", "PT", "PL", "FR", "FI", "HU"};
 
     SceneIntro();
     // Registers the scene with SceneManager under "SceneIntro".
@@ -19,8 +35,44 @@ class SceneIntro : public SceneBase {
 
     void OnActivate() override;
 
+    // The device's country: the platform's answer, else "NL" or "kr" at random.
+    static std::string GetCountryCode();
+    static bool CheckKrTerm();
+    static bool CheckEUTerm();
+    static bool CheckDailyBonus();
+    static void SetSaveState();
+
+    // Why start-up stopped (the tables cannot give a game); empty while all is well.
+    static const std::string& startupError();
+    // The steps run so far, by name, in order (tests and the log).
+    const std::vector<std::string_view>& stepsRun() const { return m_stepsRun; }
+
     UIText* title() const { return m_textTitle; }
 
+  protected:
+    void Update() override;
+
   private:
+    // One step per service, in start-up order.
+    void SetDeviceOptions();
+    void InitFirebase();
+    void InitGameService();
+    bool LoadData();
+    void InitAds();
+    void InitAnalytics();
+    void SetDisplayedCoins();
+    void InitConstellation();
+    void InitLanguage();
+    void ChangeNextScene();
+    Routine StartUp();
+    Routine PreloadSprites();
+    void Step(std::string_view name);
+
     UIText* m_textTitle = nullptr;
+    UIImage* m_imgSky = nullptr;
+    Node* m_transStars = nullptr;
+    std::array<UIImage*, 3> m_arrayLoadingDot{};
+    std::vector<UIImage*> m_listTwinkle;
+    std::vector<std::string_view> m_stepsRun;
+    float m_time = 0;
 };

@@ -67,6 +67,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
 
     effects->m_transTargetCoin = NodeRef(hud->coinIconCenter());
     panel->SetCoinTarget(hud->coinIconCenter());
+    hud->SetConstellationPanel(panel);
     game->SetViews(map, tray, effects);
 
     auto* scene = root->AddChild<SceneMain>();

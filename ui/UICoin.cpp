@@ -8,7 +8,8 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
-#include "ui/PlaceholderPopups.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupShop.h"
 
 void UICoin::OnEnable() {
     DataManager::data().eventChangeUICoin.Add([this] { SetCoin(); }, this);
@@ -61,5 +62,5 @@ Routine UICoin::CenterNextFrame() {
 
 void UICoin::OnClickShop() {
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
-    PlaceholderPopups::OpenByName("UIPopupShop", 1.0f, true, true, true);
+    UIManager::Instance()->OpenPopup<UIPopupShop>(1.0f, true, true, true);
 }

@@ -11,10 +11,10 @@
 #include "engine/UIText.h"
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupNoticeNoAD.h"
+#include "ui/UIPopupShop.h"
 
 namespace L = GamePopupsLayout;
 
@@ -156,7 +156,7 @@ void UIPopupContinue::OnClickCoin() {
     m_clickType = CLICK_TYPE::OK;
     Data& data = DataManager::data();
     if (data.coin() < kContinueCoin) {
-        PlaceholderPopups::OpenByName("UIPopupShop");
+        UIManager::Instance()->OpenPopup<UIPopupShop>();
         return;
     }
     data.coin(data.coin() - kContinueCoin);

@@ -1,6 +1,7 @@
 #include "ui/UIPopupPause.h"
 
 #include "ads/UINativeADItem.h"
+#include "constellation/UIPopupConstellation.h"
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
@@ -10,8 +11,8 @@
 #include "engine/UIText.h"
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
 
 namespace L = GamePopupsLayout;
 
@@ -114,7 +115,7 @@ void UIPopupPause::OnClickRestart() {
 
 void UIPopupPause::OnClickConstellation() {
     GamePopupsSound::PlayButton();
-    PlaceholderPopups::OpenByName("UIPopupConstellation");
+    UIManager::Instance()->OpenPopup<UIPopupConstellation>();
 }
 
 void UIPopupPause::OnClickContinue() {

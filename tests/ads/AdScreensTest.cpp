@@ -6,6 +6,7 @@
 #include "ads/UINativeADItem.h"
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
+#include "constellation/UIPopupConstellation.h"
 #include "core/BlockGameManager.h"
 #include "core/BoardText.h"
 #include "core/GameManager.h"
@@ -17,7 +18,6 @@
 #include "engine/UIText.h"
 #include "tests/ads/AdsFixture.h"
 #include "ui/GamePopups.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/SceneMain.h"
 #include "ui/UIPopupContinue.h"
 #include "ui/UIPopupExit.h"
@@ -43,7 +43,7 @@ class AdScreens : public AdsFixture {
         ConstellationManager::Instance().Init();
         PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
         GameManager::SetStartState();
-        PlaceholderPopups::RegisterMissing();
+        RegisterGamePopups();
     }
     void TearDown() override {
         AdManager::ResetForTests();
@@ -224,7 +224,7 @@ TEST_F(AdScreens, PauseShowsTheNativeAdWhoseTouchAreasFollowTheTopPopup) {
     item->m_colHeadline->OnPointerClick({});
     EXPECT_TRUE(logs.Contains("Native OnNativeAdClicked Type : NORMAL"));
 
-    PlaceholderPopups::OpenByName("UIPopupConstellation");
+    UIManager::Instance()->OpenPopup<UIPopupConstellation>();
     Steps(2);
     EXPECT_FALSE(item->m_colIcon->isTouchEnabled());
     EXPECT_FALSE(item->m_colMainImage->isTouchEnabled());

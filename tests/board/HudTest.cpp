@@ -27,6 +27,7 @@
 #include "engine/SceneManager.h"
 #include "engine/TextMesh.h"
 #include "engine/Time.h"
+#include "ui/GamePopups.h"
 #include "ui/UIManager.h"
 #include "util/CustomTextMesh.h"
 
@@ -215,6 +216,7 @@ struct ButtonCase {
 class HudButtonTest : public HudFixture, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(HudButtonTest, SilentAndInertDuringTheTutorialThenOpensItsPopup) {
+    RegisterGamePopups();
     Collider2D* button = hud->*GetParam().button;
     for (TUTORIAL_TYPE step :
          {TUTORIAL_TYPE::TUTORIAL_01, TUTORIAL_TYPE::TUTORIAL_03, TUTORIAL_TYPE::TUTORIAL_END}) {

@@ -227,8 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
         GarbageCase{"snapshot of another record", SaveKeyString::INGAME, DailyBonusText(0, 1)},
         GarbageCase{"daily bonus noise", SaveKeyString::DAILY_BONUSE, "QUJD"},
         GarbageCase{"daily bonus day 9", SaveKeyString::DAILY_BONUSE, DailyBonusText(0, 9)},
-        GarbageCase{"daily bonus in the far future", SaveKeyString::DAILY_BONUSE,
-                    DailyBonusText(Now() + 400 * 86400, 1)},
         GarbageCase{"constellation noise", SaveKeyString::CONSTELLATION, "AAAAAAAA"},
         GarbageCase{"constellation negative star", SaveKeyString::CONSTELLATION,
                     [] {
@@ -275,6 +273,51 @@ TEST_F(DataLoaderTest, DayBeyondAShorterStripRestartsTheStripButKeepsTheClaimDat
     EXPECT_EQ(DataManager::data().dailyBonusData.rewardIndex, 0);
     EXPECT_EQ(DataManager::data().dailyBonusData.rewardTime.time_since_epoch().count(), claimed);
 }
+
+// A clock set back leaves a claim in the future: it counts as today's, so neither is the
+// bonus paid again nor does the strip start over; tomorrow it is due as usual.
+struct BonusRecordCase {
+    const char* name;
+    int64_t claimedOffset;  // seconds from now
+    int32_t index;
+    int32_t expectIndex;
+    bool expectMended;
+};
+
+class StoredBonusRecord : public DataTestFixture,
+                          public testing::WithParamInterface<BonusRecordCase> {};
+
+TEST_P(StoredBonusRecord, IsMendedOnlyWhereItCannotStand) {
+    const BonusRecordCase& c = GetParam();
+    const int64_t claimed = Now() + c.claimedOffset;
+    PlayerPrefs::SetString(SaveKeyString::DAILY_BONUSE, DailyBonusText(claimed, c.index));
+    Debug::Capture cap;
+    DataLoader::Load();
+    EXPECT_EQ(cap.errors().size(), c.expectMended ? 1u : 0u) << c.name;
+    const DailyBonusData& d = DataManager::data().dailyBonusData;
+    EXPECT_EQ(d.rewardIndex, c.expectIndex) << c.name;
+    const auto now = sys_seconds(seconds(Now()));
+    const auto today = floor<days>(now);
+    if (c.claimedOffset > 0) {
+        EXPECT_EQ(d.rewardTime, today) << c.name;
+    } else {
+        EXPECT_EQ(d.rewardTime.time_since_epoch().count(), claimed) << c.name;
+    }
+    // Due exactly when a whole day has passed since the stored day.
+    const bool due = duration<double, std::ratio<86400>>(now - d.rewardTime).count() >= 1.0;
+    EXPECT_EQ(due, c.claimedOffset <= -2 * 86400) << c.name;
+    using Days = duration<double, std::ratio<86400>>;
+    EXPECT_GE(Days(today + days(1) - d.rewardTime).count(), 1.0) << c.name << ": due tomorrow";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredBonusRecord,
+    testing::Values(BonusRecordCase{"an_hour_ahead", 3600, 3, 3, true},
+                    BonusRecordCase{"a_year_ahead", 400 * 86400, 5, 5, true},
+                    BonusRecordCase{"years_ago", -6 * 365 * 86400, 4, 4, false},
+                    BonusRecordCase{"day_past_the_table", -3 * 86400, 9, 0, true},
+                    BonusRecordCase{"negative_day", -3 * 86400, -2, 0, true}),
+    [](const testing::TestParamInfo<BonusRecordCase>& p) { return std::string(p.param.name); });
 
 TEST_F(DataLoaderTest, StoredProgressIsKeptEvenForStarsNoLongerInThePictures) {
     ConstellationStarSaveDatas list{

@@ -22,7 +22,6 @@
 #include "services/SoundManager.h"
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -59,7 +58,6 @@ class PopupFixture : public CoreFixture {
         TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
         RegisterEffectTemplates();
         RegisterGamePopups();
-        PlaceholderPopups::RegisterMissing();
         SceneManager::RegisterScene("PopupTest", [] { return std::make_unique<Node>("Scene"); });
         SceneManager::LoadScene("PopupTest");
         SceneManager::ApplyPendingLoad();

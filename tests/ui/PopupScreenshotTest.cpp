@@ -26,7 +26,6 @@
 #include "engine/UIText.h"
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -66,7 +65,6 @@ class PopupShotTest : public CoreFixture {
         RegisterBoardTemplates();
         RegisterEffectTemplates();
         RegisterGamePopups();
-        PlaceholderPopups::RegisterMissing();
         SceneManager::RegisterScene("Shot", [] {
             auto root = std::make_unique<Node>("Shot");
             root->AddChild<Camera>();

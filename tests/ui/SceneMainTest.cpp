@@ -19,6 +19,7 @@
 #include "constellation/ConstellationStarItem.h"
 #include "constellation/EventManager.h"
 #include "constellation/UIIngameConstellation.h"
+#include "core/CoreLink.h"
 #include "core/GameManager.h"
 #include "core/IngameData.h"
 #include "data/Data.h"
@@ -334,6 +335,13 @@ TEST_F(SceneMainTest, CompletedConstellationPaysIntoTheHudCounter) {
     }
     ASSERT_EQ(D().coin(), before + reward);
     ASSERT_TRUE(scene->m_uiConstellation->isCompleteEffectPlaying());
+    // Meanwhile the HUD buttons click but open nothing.
+    CoreLink::PlayedSounds().clear();
+    scene->m_uiIngame->OnClickConstellation();
+    scene->m_uiIngame->OnClickPause();
+    scene->m_uiIngame->OnClickShop();
+    EXPECT_EQ(CoreLink::PlayedSounds().size(), 3u);
+    EXPECT_EQ(UIManager::Instance()->GetCurrentOpenPopup(), nullptr);
 
     Steps(60 * 4 + 55);  // pulse, slide in, burst: the coins are on their way
     if (const char* dir = std::getenv("ORRIVALE_SHOT_DIR")) {

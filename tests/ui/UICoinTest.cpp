@@ -22,10 +22,11 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
-#include "ui/PlaceholderPopups.h"
+#include "ui/GamePopups.h"
 #include "ui/UICoin.h"
 #include "ui/UICoinItem.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupShop.h"
 #include "util/PoolingManager.h"
 
 namespace {
@@ -38,6 +39,7 @@ class UICoinFixture : public HeadlessAppFixture {
         HeadlessAppFixture::SetUp();
         if (HasFatalFailure()) return;
         RegisterEffectTemplates();
+        RegisterGamePopups();
         canvas = SceneManager::persistentRoot()->AddChild<Canvas>("TestCanvas");
         Frames();
     }
@@ -116,33 +118,15 @@ TEST_F(UICoinFixture, ShopButtonOpensTheCoinShopAndCanBeHidden) {
     ASSERT_NE(UIManager::Instance()->popupBack(), nullptr);
     EXPECT_TRUE(UIManager::Instance()->popupBack()->activeSelf());
 
-    // The stand-in's close button closes it.
-    auto* placeholder = dynamic_cast<PlaceholderPopups::Popup*>(shop);
-    ASSERT_NE(placeholder, nullptr);
-    placeholder->m_btnClose->OnPointerClick(PointerEventData{});
+    auto* real = dynamic_cast<UIPopupShop*>(shop);
+    ASSERT_NE(real, nullptr);
+    UIManager::Instance()->ClosePopup(real);
     EXPECT_EQ(UIManager::Instance()->GetCurrentOpenPopup(), nullptr);
 
     coin->SetActiveShopButton(false);
     EXPECT_FALSE(coin->m_btnShop->activeSelf());
     coin->SetActiveShopButton(true);
     EXPECT_TRUE(coin->m_btnShop->activeSelf());
-}
-
-TEST_F(UICoinFixture, StandInsAreOnlyMadeWhereNoPopupIsRegistered) {
-    Resources::RegisterTemplate("TestWrittenPopup",
-                                [] { return std::make_unique<PopupBase>("TestWrittenPopup"); });
-    PlaceholderPopups::RegisterIfMissing("TestWrittenPopup");
-    PopupBase* written = PlaceholderPopups::OpenByName("TestWrittenPopup");
-    ASSERT_NE(written, nullptr);
-    EXPECT_EQ(dynamic_cast<PlaceholderPopups::Popup*>(written), nullptr);
-
-    PopupBase* unwritten = PlaceholderPopups::OpenByName("TestUnwrittenPopup");
-    ASSERT_NE(unwritten, nullptr);
-    EXPECT_NE(dynamic_cast<PlaceholderPopups::Popup*>(unwritten), nullptr);
-    EXPECT_EQ(UIManager::Instance()->GetCurrentOpenPopup(), unwritten);
-
-    PlaceholderPopups::RegisterMissing();
-    for (std::string_view n : PlaceholderPopups::kNames) EXPECT_TRUE(Resources::HasTemplate(n));
 }
 
 TEST_F(UICoinFixture, FlyingCoinItemsArePooledImages) {

@@ -1,0 +1,158 @@
+#include "ui/SceneTermKR.h"
+
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/UIButton.h"
+#include "engine/UIImage.h"
+#include "engine/UIScrollArea.h"
+#include "engine/UIText.h"
+#include "engine/UIToggle.h"
+#include "services/SoundManager.h"
+#include "ui/ConsentLayout.h"
+#include "ui/GamePopupsLayout.h"
+#include "ui/SceneDailybonus.h"
+#include "ui/SceneMain.h"
+#include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+
+namespace L = GamePopupsLayout;
+
+namespace {
+constexpr const char* kKeyTermKR = "ORRIVALE_IS_SHOW_TERM_KR";
+constexpr Vector2 kScrollSize{620, 300};
+
+// A heading, a scroll box with its text, and the check box below it; answers the parts.
+struct Section {
+    UIText* title;
+    UIScrollArea* scroll;
+    RectTransform* content;
+    UIText* text;
+    ConsentLayout::CheckBox check;
+};
+Section MakeSection(Node* panel, std::string_view name, float top) {
+    Section s{};
+    s.title =
+        L::Text(panel, std::string(name) + "Title", {620, 48}, {0, top}, 30, L::kGoldColor, false);
+    auto* frame = panel->AddChild<UIImage>(std::string(name) + "Frame");
+    frame->SetSprite("panel_inset");
+    frame->type = UIImage::Type::Sliced;
+    frame->SetSize(kScrollSize + Vector2{12, 12});
+    frame->SetAnchoredPosition({0, top - 46 - kScrollSize.y * 0.5f});
+    s.scroll = frame->AddChild<UIScrollArea>(std::string(name) + "Scroll");
+    s.scroll->SetSize(kScrollSize);
+    s.content = s.scroll->AddChild<RectTransform>("Content");
+    s.content->SetAnchor({0.5f, 1});
+    s.content->SetSize({SceneTermKR::kTextWidth, kScrollSize.y});
+    s.scroll->content = s.content;
+    s.text = s.content->AddChild<UIText>("Text");
+    s.text->Stretch();
+    s.text->SetFontSize(22);
+    s.text->color = L::kTextColor;
+    s.text->alignment = TextAnchor::UpperLeft;
+    s.check = ConsentLayout::MakeCheckBox(panel, std::string(name) + "Toggle",
+                                          {-290, top - 46 - kScrollSize.y - 46}, 540);
+    return s;
+}
+}  // namespace
+
+std::unique_ptr<Node> SceneTermKR::BuildScene() {
+    auto root = std::make_unique<SceneTermKR>();
+    SceneTermKR* s = root.get();
+    Node* canvas = ConsentLayout::Screen(s);
+    UIImage* panel = L::Panel(canvas, {680, 1120}, {0, -20});
+    s->m_textTitle = L::Title(panel, 480);
+
+    Section personal = MakeSection(panel, "Personal", 480);
+    Section term = MakeSection(panel, "Term", 40);
+    s->m_textPersonalTitle = personal.title;
+    s->m_textTermTitle = term.title;
+    s->m_scrollPersonal = personal.scroll;
+    s->m_scrollTerm = term.scroll;
+    s->m_rectPersonal = personal.content;
+    s->m_rectTerm = term.content;
+    s->m_textPersonal = personal.text;
+    s->m_textUsed = term.text;
+    s->m_togglePersonal = personal.check.toggle;
+    s->m_toggleUsed = term.check.toggle;
+    s->m_textPersonalAgree = personal.check.label;
+    s->m_textUsedAgree = term.check.label;
+
+    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {460, 100}, {0, -480});
+    s->m_btnAgreeAll = all.button;
+    s->m_textAgreeAll = all.text;
+    return root;
+}
+
+std::string SceneTermKR::LoadTerms(std::string_view path) {
+    if (auto text = Resources::LoadText(path); text && !text->empty()) return *text;
+    // Logged by Resources; the player can still read why the box is empty and go on.
+    return TranslateManager::Instance().GetTranslateText("normal129");
+}
+
+void SceneTermKR::FitContent(UIText* text, RectTransform* content, UIScrollArea* scroll) {
+    content->SetSize({kTextWidth, text->preferredHeight()});
+    content->SetAnchoredPosition({0, 0});
+    scroll->Clamp();
+}
+
+void SceneTermKR::OnActivate() {
+    m_isClosing = false;
+    const TranslateManager& tm = TranslateManager::Instance();
+    m_textTitle->SetText(tm.GetTranslateText("normal120"));
+    m_textPersonalTitle->SetText(tm.GetTranslateText("normal121"));
+    m_textTermTitle->SetText(tm.GetTranslateText("normal122"));
+    m_textPersonalAgree->SetText(tm.GetTranslateText("normal123"));
+    m_textUsedAgree->SetText(tm.GetTranslateText("normal123"));
+    m_textAgreeAll->SetText(tm.GetTranslateText("normal124"));
+
+    m_textPersonal->SetText(LoadTerms("Table/personal"));
+    m_textUsed->SetText(LoadTerms("Table/term"));
+    FitContent(m_textPersonal, m_rectPersonal, m_scrollPersonal);
+    FitContent(m_textUsed, m_rectTerm, m_scrollTerm);
+
+    m_togglePersonal->SetIsOnWithoutNotify(false);
+    m_toggleUsed->SetIsOnWithoutNotify(false);
+    m_togglePersonal->onValueChanged.Add([this](bool v) { OnValueChanged(v); }, this);
+    m_toggleUsed->onValueChanged.Add([this](bool v) { OnValueChanged(v); }, this);
+    m_btnAgreeAll->onClick.Add([this] { OnClickAgreeAll(); }, this);
+    SceneBase::OnActivate();
+}
+
+void SceneTermKR::OnDisable() {
+    if (m_togglePersonal) m_togglePersonal->onValueChanged.Remove(this);
+    if (m_toggleUsed) m_toggleUsed->onValueChanged.Remove(this);
+    if (m_btnAgreeAll) m_btnAgreeAll->onClick.Remove(this);
+}
+
+void SceneTermKR::OnValueChanged(bool) {
+    SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
+    if (m_togglePersonal->isOn() && m_toggleUsed->isOn()) Close();
+}
+
+void SceneTermKR::OnClickAgreeAll() {
+    SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
+    m_togglePersonal->SetIsOnWithoutNotify(true);
+    m_toggleUsed->SetIsOnWithoutNotify(true);
+    Close();
+}
+
+bool SceneTermKR::CheckDailyBonus() {
+    return SceneDailybonus::CheckDailyBonus();
+}
+
+void SceneTermKR::Close() {
+    // Both boxes and the button may land in one frame: one scene change.
+    if (m_isClosing) return;
+    m_isClosing = true;
+    PlayerPrefs::SetInt(kKeyTermKR, 1);
+    PlayerPrefs::Save();
+    if (CheckDailyBonus())
+        UIManager::Instance()->SetSceneWithFade<SceneDailybonus>();
+    else
+        UIManager::Instance()->SetSceneWithFade<SceneMain>();
+}
+
+void RegisterTermKRScene() {
+    SceneManager::RegisterScene(std::string(SceneTermKR::SceneName), SceneTermKR::BuildScene);
+}

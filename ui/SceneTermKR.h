@@ -1,0 +1,59 @@
+#pragma once
+// The Korean terms screen: the personal-data notice and the terms of service, each in its own
+// scroll box with a check box. Once both are ticked (one by one, or with the agree-all
+// button) the agreement is stored and the game goes on to the daily bonus or the main scene.
+#include <memory>
+#include <string_view>
+
+#include "ui/SceneBase.h"
+
+class RectTransform;
+class UIButton;
+class UIScrollArea;
+class UIText;
+class UIToggle;
+
+class SceneTermKR : public SceneBase {
+  public:
+    static constexpr std::string_view SceneName = "SceneTermKR";
+    static constexpr float kTextWidth = 600;
+
+    SceneTermKR() : SceneBase("SceneTermKR") {}
+    static std::unique_ptr<Node> BuildScene();
+
+    void OnActivate() override;
+    void Close();
+    static bool CheckDailyBonus();
+
+    void OnValueChanged(bool isOn);
+    void OnClickAgreeAll();
+
+    UIText* m_textPersonal = nullptr;
+    UIText* m_textUsed = nullptr;
+    RectTransform* m_rectPersonal = nullptr;
+    RectTransform* m_rectTerm = nullptr;
+    UIToggle* m_togglePersonal = nullptr;
+    UIToggle* m_toggleUsed = nullptr;
+    UIScrollArea* m_scrollPersonal = nullptr;
+    UIScrollArea* m_scrollTerm = nullptr;
+    UIButton* m_btnAgreeAll = nullptr;
+    UIText* m_textTitle = nullptr;
+    UIText* m_textPersonalTitle = nullptr;
+    UIText* m_textTermTitle = nullptr;
+    UIText* m_textPersonalAgree = nullptr;
+    UIText* m_textUsedAgree = nullptr;
+    UIText* m_textAgreeAll = nullptr;
+
+    bool isClosing() const { return m_isClosing; }
+
+  protected:
+    void OnDisable() override;
+
+  private:
+    // The resource's text, or a line saying it could not be read.
+    static std::string LoadTerms(std::string_view path);
+    static void FitContent(UIText* text, RectTransform* content, UIScrollArea* scroll);
+    bool m_isClosing = false;
+};
+
+void RegisterTermKRScene();
