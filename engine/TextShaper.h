@@ -28,6 +28,9 @@ enum class FontStyle : int32_t { Normal, Bold };
 
 // Fractions of the block's width and height (from the left and from the top).
 float TextAnchorX(TextAnchor a);
+// The anchor and alignment of the mirror image (left and right swapped).
+TextAnchor MirrorAnchor(TextAnchor a);
+TextAlignment MirrorAlignment(TextAlignment a);
 float TextAnchorY(TextAnchor a);
 TextAlignment TextAnchorAlignment(TextAnchor a);
 

@@ -48,9 +48,13 @@ TextLayoutParams UIText::Params(int size, bool wrapped) const {
         float w = rect().width / CanvasPerPixel(size);
         p.maxWidth = std::max(1, int(std::floor(w)));
     }
-    p.alignment = TextAnchorAlignment(alignment);
+    p.alignment = TextAnchorAlignment(DrawnAlignment());
     p.lineSpacing = m_lineSpacing;
     return p;
+}
+
+TextAnchor UIText::DrawnAlignment() const {
+    return IsPlacedMirrored() ? MirrorAnchor(alignment) : alignment;
 }
 
 bool UIText::FitKeyMatches(const Rect& r) const {
@@ -139,8 +143,9 @@ Rect UIText::GetTextBounds() const {
     float k = CanvasPerPixel(appliedFontSize());
     float w = l.width * k, h = l.height * k;
     Rect r = rect();
-    float left = r.x + TextAnchorX(alignment) * (r.width - w);
-    float top = r.y + r.height - TextAnchorY(alignment) * (r.height - h);
+    const TextAnchor a = DrawnAlignment();
+    float left = r.x + TextAnchorX(a) * (r.width - w);
+    float top = r.y + r.height - TextAnchorY(a) * (r.height - h);
     return {left, top - h, w, h};
 }
 
