@@ -164,8 +164,9 @@ class ScreenTextsTest : public CoreFixture {
         ResultActions::ResetForTests();
         TranslateManager::ResetForTests();
         TranslateManager::Instance().Init();
-        HudText::SetProvider(
-            [](std::string_view key) { return TranslateManager::Instance().GetTranslateText(key); });
+        HudText::SetProvider([](std::string_view key) {
+            return TranslateManager::Instance().GetTranslateText(key);
+        });
         RegisterBoardTemplates();
         RegisterEffectTemplates();
         RegisterConstellationTemplates();
@@ -344,8 +345,8 @@ class ScreenTextsTest : public CoreFixture {
         Rect b = m.GetLocalBounds();
         Affine w = m.WorldMatrix();
         Vector3 lo = w.Apply({b.x, b.y, 0}), hi = w.Apply({b.x, b.y + b.height, 0});
-        row.push_back({m.name(), m.text(), (lo.y + hi.y) * 50.0f, std::fabs(hi.y - lo.y) * 100,
-                       share});
+        row.push_back(
+            {m.name(), m.text(), (lo.y + hi.y) * 50.0f, std::fabs(hi.y - lo.y) * 100, share});
     }
 
     // Texts whose middles lie within half the smaller height of each other share a row.
@@ -357,8 +358,7 @@ class ScreenTextsTest : public CoreFixture {
                 if (std::fabs(a.centerY - b.centerY) > tol) continue;
                 EXPECT_GE(a.share, kRowFloor * b.share)
                     << where << ": '" << a.text << "' (" << a.name << ") drawn at " << a.share
-                    << " of its size beside '" << b.text << "' (" << b.name << ") at "
-                    << b.share;
+                    << " of its size beside '" << b.text << "' (" << b.name << ") at " << b.share;
             }
     }
 
