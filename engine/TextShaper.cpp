@@ -401,10 +401,21 @@ void BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size
     auto& ink = t.segInk;
     full.assign(m + 1, 0.0);
     ink.assign(m, 0.0);
+    // A single space after a word is the common gap: measured once per face.
+    double spaceWidth[size_t(Face::Count)];
+    std::fill(std::begin(spaceWidth), std::end(spaceWidth), -1.0);
     for (size_t i = 0; i < m; ++i) {
         size_t endFull = i + 1 < m ? seg[i + 1] : e;
-        full[i + 1] = full[i] + SpanWidth(src, v, seg[i], endFull, bold, px);
         ink[i] = SpanWidth(src, v, seg[i], inkEnd[i], bold, px);
+        double gap = 0;
+        if (endFull == inkEnd[i] + 1 && v[inkEnd[i]].cp == ' ') {
+            double& cached = spaceWidth[size_t(v[inkEnd[i]].face)];
+            if (cached < 0) cached = SpanWidth(src, v, inkEnd[i], endFull, bold, px);
+            gap = cached;
+        } else if (endFull > inkEnd[i]) {
+            gap = SpanWidth(src, v, inkEnd[i], endFull, bold, px);
+        }
+        full[i + 1] = full[i] + ink[i] + gap;
     }
     const double kInf = 1e300;
     const double W = double(maxWidth);
