@@ -5,10 +5,13 @@
 //
 // The screens are one table (Screens() below): a screen is a name and a step that opens it
 // and answers the node whose texts are checked. New screens join the table with one entry.
+// With ORRIVALE_TEXT_SHOTS=<folder> every screen is also saved as <LANG>_<screen>.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -388,6 +391,11 @@ TEST_F(ScreenTextsTest, EveryScreenReadsWellInEveryLanguage) {
             Check(n, where, texts);
             EXPECT_FALSE(texts.empty()) << where;
             CheckRows(texts, where);
+            if (const char* dir = std::getenv("ORRIVALE_TEXT_SHOTS")) {
+                std::filesystem::create_directories(dir);
+                app->RequestScreenshot(std::string(dir) + "/" + code + "_" + screen.name + ".png");
+                app->Step(kDt);
+            }
             CloseAll();
             D().bestScore(best);
             D().tutorial(tutorial);
