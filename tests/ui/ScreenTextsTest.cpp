@@ -37,7 +37,6 @@
 #include "engine/UIText.h"
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
-#include "ui/PlaceholderPopups.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -174,7 +173,6 @@ class ScreenTextsTest : public CoreFixture {
         RegisterEffectTemplates();
         RegisterConstellationTemplates();
         RegisterGamePopups();
-        PlaceholderPopups::RegisterMissing();
         ConstellationManager::Instance().Init();
         SceneManager::RegisterScene("Texts", [] {
             auto root = std::make_unique<Node>("Texts");
@@ -267,6 +265,8 @@ class ScreenTextsTest : public CoreFixture {
                  return top();
              }},
         };
+        // Each further popup joins with one line, as
+        // {"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }}.
         // The constellation panel under every name.
         for (const auto& c : D().constellationDatas) {
             auto data = c;
