@@ -378,9 +378,10 @@ int SpanWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z
 // fewest lines holding a single word (or, where words are not spaced, a single character),
 // then the most even widths (least sum of squared slack). Segment widths are measured once
 // and summed; the chosen lines are measured whole and must fit, else the greedy breaks stay.
-void BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
-                  int px, int maxWidth, bool thaiClusters, size_t lines,
-                  std::vector<uint32_t>& starts) {
+// Answers the number of single-word lines left, or -1 when the greedy breaks stay.
+int BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
+                 int px, int maxWidth, bool thaiClusters, size_t lines,
+                 std::vector<uint32_t>& starts) {
     Scratch& t = Tmp();
     auto& seg = t.segStart;
     auto& inkEnd = t.segInkEnd;
@@ -396,7 +397,7 @@ void BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size
         i = next;
     }
     const size_t m = seg.size();
-    if (m < lines || m > 400) return;
+    if (m < lines || m > 400) return -1;
     auto& full = t.segFull;
     auto& ink = t.segInk;
     full.assign(m + 1, 0.0);
@@ -443,7 +444,7 @@ void BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size
             from[k * row + j] = arg;
         }
     }
-    if (cost[lines * row + m] >= kInf) return;
+    if (cost[lines * row + m] >= kInf) return -1;
     auto& chosen = t.chosen;
     chosen.assign(lines, 0);
     size_t j = m;
@@ -454,21 +455,28 @@ void BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size
     }
     for (size_t k = 0; k < lines; ++k) {
         size_t lastSeg = (k + 1 < lines ? chosen[k + 1] : m) - 1;
-        if (SpanWidth(src, v, seg[chosen[k]], inkEnd[lastSeg], bold, px) > maxWidth) return;
+        if (SpanWidth(src, v, seg[chosen[k]], inkEnd[lastSeg], bold, px) > maxWidth) return -1;
     }
     starts.resize(starts.size() - lines);
-    for (uint32_t c : chosen) starts.push_back(seg[c]);
+    int lone = 0;
+    for (size_t k = 0; k < lines; ++k) {
+        starts.push_back(seg[chosen[k]]);
+        size_t next = k + 1 < lines ? chosen[k + 1] : m;
+        lone += next - chosen[k] == 1 ? 1 : 0;
+    }
+    return lone;
 }
 
 // Line starts for paragraph [b, e) under a width limit: greedy over break opportunities,
 // forcing cluster breaks when one word alone is too wide, then balanced (above) unless a
 // word had to be cut. Each candidate line is measured whole: summing the pieces drifts by a
 // rounded pixel per piece.
-void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
-                int px, int maxWidth, std::vector<uint32_t>& starts) {
+// Answers the number of wrapped lines holding a single word of several.
+int BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
+               int px, int maxWidth, std::vector<uint32_t>& starts) {
     const size_t first = starts.size();
     starts.push_back(uint32_t(b));
-    if (maxWidth <= 0 || e <= b) return;
+    if (maxWidth <= 0 || e <= b) return 0;
     bool thaiClusters = true;
     for (size_t i = b; i < e && thaiClusters; ++i) thaiClusters = v[i].cp != 0x200B;
     bool forced = false;
@@ -506,8 +514,14 @@ void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t
         seg = next;
     }
     const size_t lines = starts.size() - first;
-    if (lines >= 2 && !forced)
-        BalanceLines(src, v, b, e, bold, px, maxWidth, thaiClusters, lines, starts);
+    if (lines < 2 || forced) return 0;
+    int lone = BalanceLines(src, v, b, e, bold, px, maxWidth, thaiClusters, lines, starts);
+    if (lone >= 0) return lone;
+    // Greedy breaks kept: its last line is the one that can hold a single word.
+    size_t last = starts.back();
+    for (size_t i = last + 1; i < e; ++i)
+        if (CanBreakBefore(v, b, i, thaiClusters)) return 0;
+    return 1;
 }
 
 void Metrics(Face face, bool bold, int px, int& ascent, int& descent, int& skip) {
@@ -665,6 +679,7 @@ void ShapedText::Clear() {
     alignment = TextAlignment::Left;
     lineSpacing = 1.0f;
     fontsMissing = false;
+    loneWordLines = 0;
 }
 
 void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, ShapedText& out) {
@@ -719,7 +734,8 @@ void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, Sh
         ResolveFaces(v, b, contentEnd, out.bold, han);
         auto& starts = Tmp().breaks;
         starts.clear();
-        BreakLines(src, v, b, contentEnd, out.bold, p.pixelSize, p.maxWidth, starts);
+        out.loneWordLines +=
+            BreakLines(src, v, b, contentEnd, out.bold, p.pixelSize, p.maxWidth, starts);
         for (size_t k = 0; k < starts.size(); ++k) {
             size_t a = starts[k];
             size_t z = k + 1 < starts.size() ? starts[k + 1] : contentEnd;

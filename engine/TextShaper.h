@@ -72,6 +72,9 @@ struct ShapedText {
     int width = 0;              // widest line
     int height = 0;             // all lines
     bool fontsMissing = false;  // some run had no face file to draw with
+    // Wrapped lines left holding a single word of a paragraph of several: the best
+    // breaking at this width could not avoid them (a smaller size may).
+    int loneWordLines = 0;
     void Clear();
 };
 
