@@ -155,8 +155,10 @@ class ScreenTextsTest : public CoreFixture {
         AppConfig config;
         config.headless = true;
         config.audio = false;
-        config.width = 720;
-        config.height = 1280;
+        // Half the reference canvas: drawing stays cheap; layouts are measured in canvas
+        // units and do not depend on the screen.
+        config.width = 360;
+        config.height = 640;
         app = std::make_unique<App>(config);
         ASSERT_TRUE(app->ok());
         Audio::Init(true);
@@ -374,35 +376,49 @@ class ScreenTextsTest : public CoreFixture {
     GamePopups popups;
 };
 
-TEST_F(ScreenTextsTest, EveryScreenReadsWellInEveryLanguage) {
-    auto& tm = TranslateManager::Instance();
-    for (int l = 0; l < TranslateManager::kLanguageCount; ++l) {
-        auto lang = static_cast<LANGUAGE>(l);
-        tm.SetLanguageData(lang);
-        const std::string code(TranslateManager::LanguageName(lang));
-        for (Screen& screen : Screens()) {
-            const int64_t best = D().bestScore(), score = G().score;
-            const TUTORIAL_TYPE tutorial = D().tutorial();
-            Node* n = screen.open();
-            ASSERT_NE(n, nullptr) << screen.name;
-            Steps(50);  // opened, counted up, laid out
-            std::vector<TextOnScreen> texts;
-            const std::string where = code + "/" + screen.name;
-            Check(n, where, texts);
-            EXPECT_FALSE(texts.empty()) << where;
-            CheckRows(texts, where);
-            if (const char* dir = std::getenv("ORRIVALE_TEXT_SHOTS")) {
-                std::filesystem::create_directories(dir);
-                app->RequestScreenshot(std::string(dir) + "/" + code + "_" + screen.name + ".png");
-                app->Step(kDt);
-            }
-            CloseAll();
-            D().bestScore(best);
-            D().tutorial(tutorial);
-            G().score = score;
+// One case per language, so the languages run side by side.
+class ScreenTextsInLanguage : public ScreenTextsTest,
+                              public ::testing::WithParamInterface<LANGUAGE> {};
+
+TEST_P(ScreenTextsInLanguage, EveryScreenReadsWell) {
+    const LANGUAGE lang = GetParam();
+    TranslateManager::Instance().SetLanguageData(lang);
+    const std::string code(TranslateManager::LanguageName(lang));
+    for (Screen& screen : Screens()) {
+        const int64_t best = D().bestScore(), score = G().score;
+        const TUTORIAL_TYPE tutorial = D().tutorial();
+        Node* n = screen.open();
+        ASSERT_NE(n, nullptr) << screen.name;
+        Steps(50);       // opened, counted up, laid out
+        app->Step(kDt);  // and drawn: every text is rendered as the player sees it
+        std::vector<TextOnScreen> texts;
+        const std::string where = code + "/" + screen.name;
+        Check(n, where, texts);
+        EXPECT_FALSE(texts.empty()) << where;
+        CheckRows(texts, where);
+        if (const char* dir = std::getenv("ORRIVALE_TEXT_SHOTS")) {
+            std::filesystem::create_directories(dir);
+            app->RequestScreenshot(std::string(dir) + "/" + code + "_" + screen.name + ".png");
+            app->Step(kDt);
         }
+        CloseAll();
+        D().bestScore(best);
+        D().tutorial(tutorial);
+        G().score = score;
     }
 }
+
+std::vector<LANGUAGE> AllLanguages() {
+    std::vector<LANGUAGE> out;
+    for (int l = 0; l < TranslateManager::kLanguageCount; ++l)
+        out.push_back(static_cast<LANGUAGE>(l));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextsInLanguage, ::testing::ValuesIn(AllLanguages()),
+                         [](const ::testing::TestParamInfo<LANGUAGE>& p) {
+                             return std::string(TranslateManager::LanguageName(p.param));
+                         });
 
 // The new-block popup dims the board like the other popups do.
 TEST_F(ScreenTextsTest, NewBlockPopupDimsTheScreen) {
