@@ -18,6 +18,7 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/ResourceCheck.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
-    cli.add_option("--res-dir", o.resDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--res-dir", o.resDir,
+                   "Content folder (default: found from the program's own place)");
     cli.add_option("--width", o.width, "Window width (output width when headless)")
         ->check(CLI::Range(16, 16384));
     cli.add_option("--height", o.height, "Window height (output height when headless)")
@@ -140,6 +142,13 @@ int main(int argc, char** argv) {
     Application::SetPersistentDataPath(data);
     Debug::SetLogFile(data + "/orrivale.log");
     if (!o.resDir.empty()) Resources::SetRoot(o.resDir);
+    if (std::string why = ResourceCheck::Verify(Resources::root()); !why.empty()) {
+        Debug::LogError(why);
+        if (!o.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", why.c_str(), nullptr);
+        Debug::SetLogFile("");
+        return 1;
+    }
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);

@@ -46,6 +46,42 @@ float WavLength(const std::string& path) {
     if (frameBytes <= 0 || wav.freq <= 0) return 0;
     return (float)len / (float)(frameBytes * wav.freq);
 }
+// Seconds of an Ogg Vorbis file without decoding it: the sample rate from the identification
+// header, the frame count from the granule position of the last page. Works without a device.
+float OggLength(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return 0;
+    const Sint64 size = SDL_RWsize(rw);
+    std::string head(size_t(std::min<Sint64>(std::max<Sint64>(size, 0), 512)), '\0');
+    // A page is at most 64 KiB; the last one starts within that much of the end.
+    const Sint64 tailFrom = std::max<Sint64>(0, size - 65536);
+    std::string tail(size_t(std::max<Sint64>(0, size - tailFrom)), '\0');
+    bool ok = size > 0 && SDL_RWread(rw, head.data(), 1, head.size()) == head.size() &&
+              SDL_RWseek(rw, tailFrom, RW_SEEK_SET) == tailFrom &&
+              SDL_RWread(rw, tail.data(), 1, tail.size()) == tail.size();
+    SDL_RWclose(rw);
+    if (!ok) return 0;
+    auto le = [](const std::string& b, size_t at, int bytes) {
+        uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | (uint8_t)b[at + size_t(i)];
+        return v;
+    };
+    size_t id = head.find("\x01vorbis");
+    if (id == std::string::npos || id + 16 > head.size()) return 0;
+    const uint64_t rate = le(head, id + 12, 4);
+    size_t page = tail.rfind("OggS");
+    if (rate == 0 || page == std::string::npos || page + 14 > tail.size()) return 0;
+    const uint64_t granule = le(tail, page + 6, 8);
+    if (granule == ~uint64_t(0)) return 0;  // no packet ends on that page
+    return (float)((double)granule / (double)rate);
+}
+
+// Seconds of a sound file from its headers alone (no device needed).
+float FileLength(const std::string& path) {
+    if (path.ends_with(".wav")) return WavLength(path);
+    if (path.ends_with(".ogg")) return OggLength(path);
+    return 0;
+}
 }  // namespace
 
 bool Audio::Init(bool headless) {
@@ -148,8 +184,8 @@ const AudioClip* Audio::LoadClip(std::string_view name) {
                     clip->m_length = (float)clip->m_chunk->alen / (float)(frameBytes * freq);
             }
         }
-    } else if (clip->m_length == 0 && clip->m_path.ends_with(".wav")) {
-        clip->m_length = WavLength(clip->m_path);
+    } else if (clip->m_length == 0) {
+        clip->m_length = FileLength(clip->m_path);
     }
     return clip;
 }
@@ -169,8 +205,8 @@ const AudioClip* Audio::LoadMusic(std::string_view name) {
                 if (d > 0) clip->m_length = (float)d;
             }
         }
-    } else if (clip->m_length == 0 && clip->m_path.ends_with(".wav")) {
-        clip->m_length = WavLength(clip->m_path);
+    } else if (clip->m_length == 0) {
+        clip->m_length = FileLength(clip->m_path);
     }
     return clip;
 }

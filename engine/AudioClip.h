@@ -18,7 +18,7 @@ class AudioClip {
     // Full path of the file found, empty when none was.
     const std::string& path() const { return m_path; }
     bool missing() const { return m_path.empty(); }
-    // Seconds; 0 when unknown (missing file, or an Ogg file without a sound device).
+    // Seconds; 0 when unknown (missing or unreadable file).
     float length() const { return m_length; }
 
   private:

@@ -22,19 +22,35 @@ namespace {
 struct FaceFile {
     const char* regular;
     const char* bold;
-    long index;  // face inside a collection
+    // The full font the bundled file was cut from, for glyphs outside the cut (a player's
+    // name): where Debian's font packages put it, one face of a collection at `index`.
+    const char* systemRegular;
+    const char* systemBold;
+    long index;
 };
 
-// Noto covers every language of the game; the CJK collection holds one face per region.
+// Noto covers every language of the game; the build cuts each face to the glyphs the game's
+// texts use.
+#define ORRIVALE_NOTO "/usr/share/fonts/truetype/noto/"
+#define ORRIVALE_NOTO_CJK "/usr/share/fonts/opentype/noto/"
 constexpr FaceFile kFaceFiles[] = {
-    {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", 0},
-    {"NotoSansArabicUI-Regular.ttf", "NotoSansArabicUI-Bold.ttf", 0},
-    {"NotoSansThaiUI-Regular.ttf", "NotoSansThaiUI-Bold.ttf", 0},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 0},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 1},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 2},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc", 3},
+    {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", ORRIVALE_NOTO "NotoSans-Regular.ttf",
+     ORRIVALE_NOTO "NotoSans-Bold.ttf", 0},
+    {"NotoSansArabicUI-Regular.ttf", "NotoSansArabicUI-Bold.ttf",
+     ORRIVALE_NOTO "NotoSansArabicUI-Regular.ttf", ORRIVALE_NOTO "NotoSansArabicUI-Bold.ttf", 0},
+    {"NotoSansThaiUI-Regular.ttf", "NotoSansThaiUI-Bold.ttf",
+     ORRIVALE_NOTO "NotoSansThaiUI-Regular.ttf", ORRIVALE_NOTO "NotoSansThaiUI-Bold.ttf", 0},
+    {"NotoSansCJKjp-Regular.otf", "NotoSansCJKjp-Bold.otf",
+     ORRIVALE_NOTO_CJK "NotoSansCJK-Regular.ttc", ORRIVALE_NOTO_CJK "NotoSansCJK-Bold.ttc", 0},
+    {"NotoSansCJKkr-Regular.otf", "NotoSansCJKkr-Bold.otf",
+     ORRIVALE_NOTO_CJK "NotoSansCJK-Regular.ttc", ORRIVALE_NOTO_CJK "NotoSansCJK-Bold.ttc", 1},
+    {"NotoSansCJKsc-Regular.otf", "NotoSansCJKsc-Bold.otf",
+     ORRIVALE_NOTO_CJK "NotoSansCJK-Regular.ttc", ORRIVALE_NOTO_CJK "NotoSansCJK-Bold.ttc", 2},
+    {"NotoSansCJKtc-Regular.otf", "NotoSansCJKtc-Bold.otf",
+     ORRIVALE_NOTO_CJK "NotoSansCJK-Regular.ttc", ORRIVALE_NOTO_CJK "NotoSansCJK-Bold.ttc", 3},
 };
+#undef ORRIVALE_NOTO
+#undef ORRIVALE_NOTO_CJK
 static_assert(std::size(kFaceFiles) == size_t(FontLibrary::Face::Count));
 
 constexpr int kMinPixels = 1;
@@ -102,6 +118,8 @@ struct State {
     std::unordered_map<std::string, FileData> files;
     std::unordered_set<std::string> missingFiles;
     std::unordered_set<std::string> unknownNames;
+    std::unordered_set<uint32_t> missingGlyphs;
+    bool systemFonts = true;
     std::unordered_map<std::string, bool> names{
         {"GodoB", true},         {"Pridi-Regular", false}, {"NotoSans-Regular", false},
         {"NotoSans-Bold", true}, {"Default", false},       {"", false},
@@ -125,8 +143,9 @@ State& S() {
     return s;
 }
 
-uint32_t Key(FontLibrary::Face face, bool bold, int px) {
-    return (uint32_t(face) << 17) | (uint32_t(bold) << 16) | uint32_t(px);
+uint32_t Key(FontLibrary::Face face, bool bold, int px, bool system) {
+    return (uint32_t(system) << 21) | (uint32_t(face) << 17) | (uint32_t(bold) << 16) |
+           uint32_t(px);
 }
 
 void EvictIfFull() {
@@ -139,31 +158,38 @@ void EvictIfFull() {
     fonts.erase(oldest);
 }
 
-Entry* Open(FontLibrary::Face face, bool bold, int px) {
+Entry* Open(FontLibrary::Face face, bool bold, int px, bool system) {
     if (face >= FontLibrary::Face::Count || !FontLibrary::EnsureInit()) return nullptr;
-    px = std::clamp(px, kMinPixels, kMaxPixels);
     auto& s = S();
-    uint32_t key = Key(face, bold, px);
+    if (system && !s.systemFonts) return nullptr;
+    px = std::clamp(px, kMinPixels, kMaxPixels);
+    uint32_t key = Key(face, bold, px, system);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) {
         it->second.lastUse = ++s.clock;
         return &it->second;
     }
     const FaceFile& ff = kFaceFiles[size_t(face)];
-    std::string path = FontLibrary::fontDirectory() + "/" + (bold ? ff.bold : ff.regular);
+    std::string path = system ? std::string(bold ? ff.systemBold : ff.systemRegular)
+                              : FontLibrary::fontDirectory() + "/" + (bold ? ff.bold : ff.regular);
+    const long index = system ? ff.index : 0;  // the bundled cuts hold one face each
     if (s.missingFiles.count(path)) return nullptr;
     auto file = s.files.find(path);
     if (file == s.files.end()) {
         FileData data;
         if (!LoadFile(path, data)) {
             s.missingFiles.insert(path);
-            Debug::LogError(fmt::format("No Font File = {}", path));
+            // The full system fonts are optional; only the bundled ones are an error.
+            if (system)
+                Debug::Log(fmt::format("Font fallback not installed = {}", path));
+            else
+                Debug::LogError(fmt::format("No Font File = {}", path));
             return nullptr;
         }
         file = s.files.emplace(path, data).first;
     }
     ++s.openCalls;
     SDL_RWops* rw = SDL_RWFromConstMem(file->second.data, int(file->second.size));
-    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, ff.index) : nullptr;
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, index) : nullptr;
     if (!f) {
         s.missingFiles.insert(path);
         Debug::LogError(fmt::format("No Font File = {} ({})", path, TTF_GetError()));
@@ -232,8 +258,9 @@ void FontLibrary::SetLanguage(std::string_view code) {
         s_cjkFace = Face::CJK_KR;  // Korean, and the home default for other languages
 }
 
-TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* script, bool rtl) {
-    Entry* e = Open(face, bold, pixelSize);
+TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* script, bool rtl,
+                           bool system) {
+    Entry* e = Open(face, bold, pixelSize, system);
     if (!e) return nullptr;
     if (!script) script = "Latn";
     if (std::strncmp(e->script, script, 4) != 0) {
@@ -248,14 +275,27 @@ TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* scri
     return e->font;
 }
 
-bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint) {
+bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint, bool system) {
     // Coverage does not depend on size; one reference size serves every query.
-    Entry* e = Open(face, bold, 32);
+    Entry* e = Open(face, bold, 32, system);
     return e && TTF_GlyphIsProvided32(e->font, codePoint) != 0;
 }
 
-bool FontLibrary::IsAvailable(Face face, bool bold) {
-    return Open(face, bold, 32) != nullptr;
+bool FontLibrary::IsAvailable(Face face, bool bold, bool system) {
+    return Open(face, bold, 32, system) != nullptr;
+}
+
+void FontLibrary::SetSystemFontsEnabled(bool enabled) {
+    CloseAll();
+    S().systemFonts = enabled;
+    S().missingFiles.clear();
+}
+
+bool FontLibrary::ReportMissingGlyph(uint32_t codePoint) {
+    if (!S().missingGlyphs.insert(codePoint).second) return false;
+    Debug::LogWarning(
+        fmt::format("No font has a glyph for U+{:04X}; it shows as a box", codePoint));
+    return true;
 }
 
 void FontLibrary::CloseAll() {

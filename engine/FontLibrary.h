@@ -1,6 +1,8 @@
 #pragma once
 // The game's fonts: content font names ("GodoB", "Pridi-Regular") resolve to a weight, and
-// each script has its own face file (SDL_ttf has no fallback of its own). Opened fonts are
+// each script has its own face file (SDL_ttf has no fallback of its own). The bundled files
+// are cut to the glyphs of the game's texts; each face's full system font, when installed,
+// serves the glyphs outside the cut (`system` below). Opened fonts are
 // cached per face, weight and pixel size; the script and direction HarfBuzz shapes with are
 // set on the font each time it is handed out, only when they differ from what it has.
 #include <SDL_ttf.h>
@@ -36,10 +38,15 @@ class FontLibrary {
     // missing (logged once per file). The pointer stays valid until the cache evicts it,
     // so take it again for every use instead of keeping it.
     static TTF_Font* Get(Face face, bool bold, int pixelSize, const char* script = "Latn",
-                         bool rtl = false);
+                         bool rtl = false, bool system = false);
     // Whether the face (at any size) has a glyph for the code point.
-    static bool Provides(Face face, bool bold, uint32_t codePoint);
-    static bool IsAvailable(Face face, bool bold);
+    static bool Provides(Face face, bool bold, uint32_t codePoint, bool system = false);
+    static bool IsAvailable(Face face, bool bold, bool system = false);
+    // Tests switch the system fallback off to see a glyph that no font has.
+    static void SetSystemFontsEnabled(bool enabled);
+    // Logs once per code point that nothing can draw it (it shows as the face's box); true
+    // the first time.
+    static bool ReportMissingGlyph(uint32_t codePoint);
 
     // Closes every cached font and frees the face files (tests, shutdown; call it before
     // TTF_Quit). Fonts are reopened on demand.

@@ -9,15 +9,7 @@
 
 namespace {
 std::string& Root() {
-    static std::string r = [] {
-        // Beside the executable first (installed layouts), else the build's copy.
-        if (char* base = SDL_GetBasePath()) {
-            std::string p = std::string(base) + "resources";
-            SDL_free(base);
-            if (std::filesystem::is_directory(p)) return p;
-        }
-        return std::string(ORRIVALE_DEFAULT_RES_DIR);
-    }();
+    static std::string r = Resources::DefaultRoot();
     return r;
 }
 std::unordered_map<std::string, Resources::Factory>& Templates() {
@@ -25,6 +17,33 @@ std::unordered_map<std::string, Resources::Factory>& Templates() {
     return t;
 }
 }  // namespace
+
+std::string Resources::DefaultRoot() {
+    char* raw = SDL_GetBasePath();
+    if (!raw) return ORRIVALE_DEFAULT_RES_DIR;
+    const std::string base = raw;
+    SDL_free(raw);
+    return RootFor(base);
+}
+
+std::string Resources::RootFor(const std::string& exeDir) {
+    namespace fs = std::filesystem;
+    const fs::path base(exeDir);
+    // The build tree and portable copies keep the content beside the executable.
+    if (fs::path beside = base / "resources"; fs::is_directory(beside)) return beside.string();
+#ifdef __EMSCRIPTEN__
+    return ORRIVALE_DEFAULT_RES_DIR;  // the page's preloaded files sit at the build's path
+#else
+    // An installed game finds it from its own place, so any prefix works.
+    const fs::path installed = (base / ORRIVALE_RES_FROM_BIN).lexically_normal();
+    if (fs::is_directory(installed)) return installed.string();
+    // Programs in the build tree (tests, tools) use the build's copy; an installed binary
+    // whose content is gone reports the installed place, not a build folder elsewhere.
+    const std::string build = ORRIVALE_BUILD_DIR;
+    if (exeDir.compare(0, build.size(), build) == 0) return ORRIVALE_DEFAULT_RES_DIR;
+    return installed.string();
+#endif
+}
 
 void Resources::SetRoot(std::string root) {
     Root() = std::move(root);

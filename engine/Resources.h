@@ -15,6 +15,10 @@ class Node;
 class Resources {
   public:
     static void SetRoot(std::string root);
+    // The root a program finds on its own: "resources" beside the executable (the build
+    // tree), else the installed share folder relative to the executable's folder.
+    static std::string DefaultRoot();
+    static std::string RootFor(const std::string& exeDir);
     static const std::string& root();
     // Full path of a content file below the root.
     static std::string PathOf(std::string_view relative);

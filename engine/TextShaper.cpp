@@ -20,6 +20,7 @@ struct Cp {
     Bc bc;
     uint8_t level;
     Face face;
+    bool system;  // drawn from the face's full system font
 };
 
 bool In(uint32_t c, uint32_t a, uint32_t b) {
@@ -265,24 +266,52 @@ void ResolveScripts(std::vector<Cp>& v, size_t b, size_t e) {
     }
 }
 
+bool IsControl(uint32_t c) {
+    return c < 0x20 || In(c, 0x7F, 0x9F);
+}
+
+// The bundled faces first (preferred, then the others), then the same order in the full
+// system fonts; a character none can draw keeps its preferred face (its box) and is logged.
 void ResolveFaces(std::vector<Cp>& v, size_t b, size_t e, bool bold, Face han) {
     const Face chain[] = {Face::Latin, han, Face::Arabic, Face::Thai};
     for (size_t i = b; i < e; ++i) {
         Cp& c = v[i];
+        c.system = false;
         if (IsIgnorable(c.cp) && i > b) {
             c.face = v[i - 1].face;
+            c.system = v[i - 1].system;
             continue;
         }
         Face want = PreferredFace(c.sc, c.cp, han);
+        bool wantSystem = false;
         // A mark stays on its base's face when that face can draw it.
-        if (i > b && IsCombiningMark(c.cp)) want = v[i - 1].face;
+        if (i > b && IsCombiningMark(c.cp)) {
+            want = v[i - 1].face;
+            wantSystem = v[i - 1].system;
+        }
         c.face = want;
-        if (FontLibrary::Provides(want, bold, c.cp)) continue;
-        for (Face f : chain)
-            if (f != want && FontLibrary::Provides(f, bold, c.cp)) {
-                c.face = f;
+        c.system = wantSystem;
+        if (FontLibrary::Provides(want, bold, c.cp, wantSystem)) continue;
+        bool found = false;
+        for (bool system : {false, true}) {
+            if (system && FontLibrary::Provides(want, bold, c.cp, true)) {
+                c.system = found = true;
                 break;
             }
+            for (Face f : chain)
+                if (f != want && FontLibrary::Provides(f, bold, c.cp, system)) {
+                    c.face = f;
+                    c.system = system;
+                    found = true;
+                    break;
+                }
+            if (found) break;
+        }
+        if (!found) {
+            c.face = want;
+            c.system = false;
+            if (!IsControl(c.cp) && !IsIgnorable(c.cp)) FontLibrary::ReportMissingGlyph(c.cp);
+        }
     }
 }
 
@@ -351,14 +380,16 @@ int RunWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z,
     if (a >= z) return 0;
     auto& buf = Tmp().buf;
     buf.assign(src.substr(v[a].byte, v[z - 1].byte + v[z - 1].len - v[a].byte));
-    TTF_Font* f = FontLibrary::Get(v[a].face, bold, px, ScriptTag(v[a].sc), v[a].level & 1);
+    TTF_Font* f =
+        FontLibrary::Get(v[a].face, bold, px, ScriptTag(v[a].sc), v[a].level & 1, v[a].system);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, buf.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
 bool SameRun(const Cp& a, const Cp& b) {
-    return a.level == b.level && a.face == b.face && ScriptTag(a.sc) == ScriptTag(b.sc);
+    return a.level == b.level && a.face == b.face && a.system == b.system &&
+           ScriptTag(a.sc) == ScriptTag(b.sc);
 }
 
 // Width of v[a, z) measured as the runs it would form.
@@ -577,10 +608,11 @@ void BuildLine(std::string_view src, std::vector<Cp>& v, size_t a, size_t z, uin
         r.begin = v[i].byte;
         r.end = v[j - 1].byte + v[j - 1].len;
         r.face = v[i].face;
+        r.system = v[i].system;
         r.rtl = v[i].level & 1;
         r.script = ScriptTag(v[i].sc);
         r.width = RunWidth(src, v, i, j, bold, p.pixelSize);
-        if (!FontLibrary::IsAvailable(r.face, bold)) out.fontsMissing = true;
+        if (!FontLibrary::IsAvailable(r.face, bold, r.system)) out.fontsMissing = true;
         runs.push_back(r);
         levels.push_back(v[i].level);
         i = j;
@@ -755,7 +787,7 @@ void TextShaper::Rescale(const ShapedText& from, int pixelSize, ShapedText& out)
     std::string buf;
     for (ShapedRun& r : out.runs) {
         r.width = 0;
-        TTF_Font* f = FontLibrary::Get(r.face, out.bold, out.pixelSize, r.script, r.rtl);
+        TTF_Font* f = FontLibrary::Get(r.face, out.bold, out.pixelSize, r.script, r.rtl, r.system);
         buf.assign(out.text, r.begin, r.end - r.begin);
         int w = 0, h = 0;
         if (f && TTF_SizeUTF8(f, buf.c_str(), &w, &h) == 0) r.width = w;

@@ -46,6 +46,7 @@ struct TextLayoutParams {
 struct ShapedRun {
     uint32_t begin = 0, end = 0;  // byte range in ShapedText::text
     FontLibrary::Face face = FontLibrary::Face::Latin;
+    bool system = false;  // the face's full system font (a glyph outside the bundled cut)
     bool rtl = false;
     const char* script = "Latn";  // ISO 15924 tag handed to HarfBuzz
     int x = 0;                    // left edge in the block, pixels

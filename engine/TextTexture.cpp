@@ -116,7 +116,7 @@ SDL_Surface* TextTexture::RenderSurface() const {
         for (uint32_t i = line.firstRun; i < line.firstRun + line.runCount; ++i) {
             const ShapedRun& r = t.runs[i];
             if (r.width <= 0) continue;
-            TTF_Font* f = FontLibrary::Get(r.face, t.bold, t.pixelSize, r.script, r.rtl);
+            TTF_Font* f = FontLibrary::Get(r.face, t.bold, t.pixelSize, r.script, r.rtl, r.system);
             if (!f) continue;
             buf.assign(t.text, r.begin, r.end - r.begin);
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, buf.c_str(), white);

@@ -183,3 +183,26 @@ TEST_F(AudioTest, HeadlessOpensNoDeviceButKnowsClipLengths) {
     EXPECT_EQ(heardVolume, 0.5f);
     Audio::onPlayOneShot.Remove(tok);
 }
+
+// The shipped music and longer effects are Ogg Vorbis: headless runs read their lengths from
+// the file's headers (the music's repeat waits for it), and they agree with the decoder's.
+TEST(AudioOggTest, HeadlessLengthsOfOggFilesMatchTheDecoder) {
+    std::vector<std::pair<std::string, float>> headless;
+    ASSERT_TRUE(Audio::Init(true));
+    for (const char* name : {"bgm", "perfect", "Combo1"}) {
+        const AudioClip* c =
+            name == std::string("bgm") ? Audio::LoadMusic(name) : Audio::LoadClip(name);
+        ASSERT_FALSE(c->missing()) << name;
+        EXPECT_TRUE(c->path().ends_with(".ogg")) << c->path();
+        EXPECT_GT(c->length(), 0.5f) << name;
+        headless.emplace_back(name, c->length());
+    }
+    Audio::Shutdown();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ASSERT_TRUE(Audio::Init(false));
+    for (const auto& [name, length] : headless) {
+        const AudioClip* c = name == "bgm" ? Audio::LoadMusic(name) : Audio::LoadClip(name);
+        EXPECT_NEAR(c->length(), length, 0.01f) << name;
+    }
+    Audio::Shutdown();
+}

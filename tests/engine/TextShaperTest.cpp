@@ -97,7 +97,7 @@ TEST_P(ScriptLineTest, EveryGlyphComesFromAFaceThatHasIt) {
     bool sawFace = false;
     for (const ShapedRun& r : t.runs) {
         for (uint32_t cp : CodePoints(RunText(t, r)))
-            EXPECT_TRUE(FontLibrary::Provides(r.face, t.bold, cp))
+            EXPECT_TRUE(FontLibrary::Provides(r.face, t.bold, cp, r.system))
                 << c.name << ": U+" << std::hex << cp << " not in face " << int(r.face);
         sawFace |= r.face == c.face;
         EXPECT_GT(r.width, 0) << c.name << " run '" << RunText(t, r) << "'";
@@ -413,6 +413,7 @@ TEST_F(TextShaperTest, UnknownFontNameFallsBackWithOneLogLine) {
 TEST_F(TextShaperTest, MissingFontFilesDrawNothingAndLogOncePerFile) {
     std::string dir = FontLibrary::fontDirectory();
     FontLibrary::SetFontDirectory("/nonexistent-fonts");
+    FontLibrary::SetSystemFontsEnabled(false);
     {
         Debug::Capture cap;
         ShapedText t = Shape("Hello 안녕");
@@ -426,8 +427,49 @@ TEST_F(TextShaperTest, MissingFontFilesDrawNothingAndLogOncePerFile) {
         tex.SetLayout("Hello", p);
         EXPECT_EQ(tex.RenderSurface(), nullptr);
     }
+    FontLibrary::SetSystemFontsEnabled(true);
     FontLibrary::SetFontDirectory(dir);
     EXPECT_FALSE(Shape("Hello").fontsMissing);
+}
+
+// The bundled faces hold only the glyphs of the game's own texts. A player's name may need
+// others: the face's full system font draws them, and what no font has shows as a box and
+// is logged once.
+TEST_F(TextShaperTest, GlyphsOutsideTheBundledCutFallBackToTheSystemFont) {
+    const uint32_t rare = 0xBDC1;  // a hangul syllable no text of the game uses
+    ASSERT_FALSE(FontLibrary::Provides(Face::CJK_KR, false, rare));
+    if (!FontLibrary::IsAvailable(Face::CJK_KR, false, true))
+        GTEST_SKIP() << "no system CJK font installed";
+    Debug::Capture cap;
+    ShapedText t = Shape("Kim \xEB\xB7\x81");
+    ASSERT_EQ(t.runs.size(), 2u);
+    EXPECT_EQ(t.runs[0].face, Face::Latin);
+    EXPECT_FALSE(t.runs[0].system);  // the bundled cut keeps Latin
+    EXPECT_EQ(t.runs[1].face, Face::CJK_KR);
+    EXPECT_TRUE(t.runs[1].system);
+    EXPECT_GT(t.runs[1].width, 20);
+    EXPECT_FALSE(t.fontsMissing);
+    EXPECT_GT(InkPixels(t, "\xEB\xB7\x81", 32), 50);
+    EXPECT_EQ(cap.Count("No font has a glyph"), 0u);
+}
+
+TEST_F(TextShaperTest, AGlyphNoFontHasShowsAsABoxAndIsLoggedOnce) {
+    FontLibrary::SetSystemFontsEnabled(false);
+    {
+        Debug::Capture cap;
+        // Without the system fonts the rare syllable has no font at all.
+        ShapedText t = Shape("Kim \xEB\xB7\x81");
+        Shape("Lee \xEB\xB7\x81");
+        EXPECT_EQ(cap.Count("U+BDC1"), 1u);
+        ASSERT_FALSE(t.runs.empty());
+        EXPECT_FALSE(t.runs.back().system);
+        EXPECT_GT(t.runs.back().width, 0);  // the face's box, not nothing
+    }
+    FontLibrary::SetSystemFontsEnabled(true);
+    Debug::Capture cap;
+    ShapedText t = Shape("\xF4\x8F\xBF\xBD");  // U+10FFFD: a private code no font has
+    EXPECT_GT(t.width, 0);
+    EXPECT_EQ(cap.Count("U+10FFFD"), 1u);
 }
 
 TEST_F(TextShaperTest, InvisibleFormatCharactersDrawNothingAndSteerLayout) {
