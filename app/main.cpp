@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "ads/desktop/SimulatedAdConfig.h"
+#include "ads/desktop/SimulatedAdNetwork.h"
+#include "app/AdDemo.h"
 #include "app/DevScenario.h"
 #include "app/GameScenes.h"
 #include "engine/App.h"
@@ -42,6 +45,8 @@ struct Options {
     int64_t dragFrame = 0;
     bool drop = false;
     bool logSound = false;
+    std::string ads;
+    std::string adDemo;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -129,6 +134,10 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
+    cli.add_option("--ad-demo", o.adDemo,
+                   "Developer: a second into the main scene show a rewarded ad (reward), an "
+                   "interstitial (interstitial) or the pause popup with its native ad (pause)");
     CLI11_PARSE(cli, argc, argv);
     std::optional<DevScenario::Drag> drag;
     if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
@@ -137,6 +146,22 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.ads.empty()) {
+        SimulatedAdConfig check;
+        if (!check.Apply(o.ads)) {
+            std::fprintf(stderr, "orrivale: --ads: %s\n", SimulatedAdConfig::HelpText());
+            return 2;
+        }
+        SimulatedAdNetwork::SetCommandLineOptions(o.ads);
+    }
+    if (!o.adDemo.empty()) {
+        auto what = AdDemo::Parse(o.adDemo);
+        if (!what) {
+            std::fprintf(stderr, "orrivale: --ad-demo wants reward, interstitial or pause\n");
+            return 2;
+        }
+        AdDemo::Arm(*what);
+    }
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);

@@ -12,8 +12,10 @@ namespace BoardLayout {
 inline constexpr Vector3 kCellOrigin{-2.73f, -2.03f, 0};
 // Centre of the board: cell (3.5, 3.5).
 inline constexpr Vector3 kBoardCenter{0, 0.7f, 0};
-// The tray under the board; blocks rest there at half size and are held at full size.
-inline constexpr Vector3 kTrayPosition{0, -4.35f, 0};
+// The tray under the board; blocks rest there at half size and are held at full size. It
+// sits midway between the board's frame and the bottom banner (100 canvas units), so a
+// five-tile block at rest touches neither.
+inline constexpr Vector3 kTrayPosition{0, -3.68f, 0};
 inline constexpr float kTrayScale = 0.5f;
 // Drop shadow of a tray block, below and to the right of its tiles.
 inline constexpr Vector3 kShadowOffset{0.04f, -0.07f, 0};

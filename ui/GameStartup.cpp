@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "ads/AdManager.h"
 #include "constellation/ConstellationManager.h"
 #include "core/CoreLink.h"
 #include "core/GameManager.h"
@@ -55,6 +56,9 @@ bool Run(std::string& error) {
     tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
 
     if (!LoadPlayerData(error)) return false;
+    // Ad start-up (moves into SceneIntro's start-up order): Init, then the stored ad-free flag.
+    AdManager::Instance()->Init();
+    AdManager::Instance()->SetRemoveAds(DataManager::data().isRemoveAds());
     GameManager::SetStartState();
     CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
     return true;

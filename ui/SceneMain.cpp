@@ -95,7 +95,9 @@ void SceneMain::OnDisable() {
 }
 
 void SceneMain::Update() {
-    if (Input::BackKeyDown()) UIManager::Instance()->AndroidBackKey();
+    // While a full-screen ad covers the game the back key is the ad's.
+    if (Input::BackKeyDown() && !AdManager::Instance()->isFullScreenAdShowing())
+        UIManager::Instance()->AndroidBackKey();
     if (Screen::width() != m_fittedWidth || Screen::height() != m_fittedHeight) FitScreen();
 }
 

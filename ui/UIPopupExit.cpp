@@ -1,5 +1,6 @@
 #include "ui/UIPopupExit.h"
 
+#include "ads/UINativeADItem.h"
 #include "core/IngameData.h"
 #include "data/DataManager.h"
 #include "engine/Application.h"
@@ -27,13 +28,15 @@ UIPopupExit::UIPopupExit() : PopupBaseAnimation(std::string(ClassName)) {
 
     auto* native = AddChild<RectTransform>("RootNative");
     native->SetSize({640, 300});
-    native->SetAnchoredPosition({0, -390});
+    native->SetAnchoredPosition({0, -365});
     m_transRootNative = native;
 }
 
 void UIPopupExit::OnActivate() {
     DataManager::ingame().isPause = true;
     L::EnsureCoin(m_coin, m_transRootCoin);
+    if (UINativeADItem* item = UINativeADItem::Take(m_nativeItem, m_transRootNative))
+        item->SetData(true, AdEnums::NATIVE_TYPE::NORMAL);
     const TranslateManager& tm = TranslateManager::Instance();
     m_textTitle->SetText(tm.GetTranslateText("normal017"));
     m_textExplain->SetText(tm.GetTranslateText("normal018"));
@@ -68,6 +71,15 @@ void UIPopupExit::AndroidBackKey() {
 
 void UIPopupExit::OnDeactivate() {
     DataManager::ingame().isPause = false;
+    UINativeADItem::GiveBack(m_nativeItem);
     RemoveButtonEvent();
     PopupBaseAnimation::OnDeactivate();
+}
+
+void UIPopupExit::OnFocus() {
+    if (m_nativeItem) m_nativeItem->SetFocusing(true);
+}
+
+void UIPopupExit::OnDefocus() {
+    if (m_nativeItem) m_nativeItem->SetFocusing(false);
 }

@@ -8,6 +8,7 @@
 class UIButton;
 class UICoin;
 class UIText;
+class UINativeADItem;
 
 class UIPopupExit : public PopupBaseAnimation {
   public:
@@ -17,6 +18,9 @@ class UIPopupExit : public PopupBaseAnimation {
 
     void OnActivate() override;
     void OnDeactivate() override;
+    // The native ad takes touches only while this popup is on top.
+    void OnFocus() override;
+    void OnDefocus() override;
     void AddButtonEvent() override;
     void RemoveButtonEvent() override;
     void AndroidBackKey() override;
@@ -34,5 +38,6 @@ class UIPopupExit : public PopupBaseAnimation {
     Node* m_transRootNative = nullptr;
 
   private:
+    UINativeADItem* m_nativeItem = nullptr;
     UICoin* m_coin = nullptr;
 };

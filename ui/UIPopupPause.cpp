@@ -1,5 +1,6 @@
 #include "ui/UIPopupPause.h"
 
+#include "ads/UINativeADItem.h"
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
@@ -45,7 +46,7 @@ UIPopupPause::UIPopupPause() : PopupBaseAnimation(std::string(ClassName)) {
 
     auto* native = AddChild<RectTransform>("RootNative");
     native->SetSize({640, 300});
-    native->SetAnchoredPosition({0, -390});
+    native->SetAnchoredPosition({0, -365});
     m_transRootNative = native;
 }
 
@@ -60,6 +61,8 @@ void UIPopupPause::LoadSprites() {
 void UIPopupPause::OnActivate() {
     DataManager::ingame().isPause = true;
     L::EnsureCoin(m_coin, m_transRootCoin);
+    if (UINativeADItem* item = UINativeADItem::Take(m_nativeItem, m_transRootNative))
+        item->SetData(true, AdEnums::NATIVE_TYPE::NORMAL);
     SetSwitchImage();
     const TranslateManager& tm = TranslateManager::Instance();
     m_textTitle->SetText(tm.GetTranslateText("normal006"));
@@ -125,5 +128,14 @@ void UIPopupPause::AndroidBackKey() {
 
 void UIPopupPause::OnDeactivate() {
     DataManager::ingame().isPause = false;
+    UINativeADItem::GiveBack(m_nativeItem);
     PopupBaseAnimation::OnDeactivate();
+}
+
+void UIPopupPause::OnFocus() {
+    if (m_nativeItem) m_nativeItem->SetFocusing(true);
+}
+
+void UIPopupPause::OnDefocus() {
+    if (m_nativeItem) m_nativeItem->SetFocusing(false);
 }

@@ -9,6 +9,7 @@ struct Sprite;
 class UIButton;
 class UICoin;
 class UIText;
+class UINativeADItem;
 
 class UIPopupPause : public PopupBaseAnimation {
   public:
@@ -18,6 +19,9 @@ class UIPopupPause : public PopupBaseAnimation {
 
     void OnActivate() override;
     void OnDeactivate() override;
+    // The native ad takes touches only while this popup is on top.
+    void OnFocus() override;
+    void OnDefocus() override;
     void AddButtonEvent() override;
     void RemoveButtonEvent() override;
     void AndroidBackKey() override;
@@ -46,6 +50,7 @@ class UIPopupPause : public PopupBaseAnimation {
     Node* m_transRootNative = nullptr;
 
   private:
+    UINativeADItem* m_nativeItem = nullptr;
     void LoadSprites();
     UICoin* m_coin = nullptr;
 };

@@ -1,0 +1,11 @@
+#pragma once
+// The player's country for the consent check: the --country override, else the device's
+// region. One function, so the native bridge can answer it once it exists.
+#include <string>
+
+namespace AdsCountry {
+// Upper-case ISO 3166 code ("DE"), or empty when unknown.
+std::string GetCountryCode();
+// Countries where the consent form must be shown (EEA, the UK and Switzerland).
+bool IsConsentRegion(const std::string& country);
+}  // namespace AdsCountry
