@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/desktop/SimulatedAdCanvas.h"
+#include "ads/desktop/SimulatedHouseAds.h"
 #include "board/BlockManager.h"
 #include "board/BoardTemplates.h"
 #include "board/EffectTemplates.h"
@@ -212,8 +214,20 @@ class ScreenTextsTest : public CoreFixture {
     void Steps(int n) {
         for (int i = 0; i < n; ++i) app->RunFrameLogic(kDt);
     }
+    // The ad network's canvas, built once the language is set (as at start-up).
+    SimulatedAdCanvas* AdCanvas() {
+        if (!adCanvas) adCanvas = SceneManager::activeRoot()->AddChild<SimulatedAdCanvas>();
+        adShown = true;
+        return adCanvas;
+    }
     void CloseAll() {
         while (PopupBase* p = ui->GetCurrentOpenPopup()) ui->ClosePopup(p);
+        if (adShown) {
+            adCanvas->HideCard();
+            adCanvas->HideConsent();
+            adCanvas->HideBanner();
+            adShown = false;
+        }
         Steps(1);
     }
     // Shows the panel and the HUD again, so they take the language's texts.
@@ -269,6 +283,18 @@ class ScreenTextsTest : public CoreFixture {
         };
         // Each further popup joins with one line, as
         // {"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }}.
+        // The desktop ad network's own screens: each house ad as a card, and the consent form.
+        for (size_t i = 0; i < kSimulatedHouseAds.size(); ++i) {
+            s.push_back({"ad_card_" + std::to_string(i), [this, i] {
+                             AdCanvas()->ShowCard(kSimulatedHouseAds[i], true, 15);
+                             adCanvas->SetCountdown(12, true, false);
+                             return static_cast<Node*>(adCanvas);
+                         }});
+        }
+        s.push_back({"ad_consent", [this] {
+                         AdCanvas()->ShowConsent();
+                         return static_cast<Node*>(adCanvas);
+                     }});
         // The constellation panel under every name.
         for (const auto& c : D().constellationDatas) {
             auto data = c;
@@ -303,11 +329,14 @@ class ScreenTextsTest : public CoreFixture {
             if (!paraWraps) continue;
             EXPECT_FALSE(Words(para) > 1 && Words(line.text) <= 1)
                 << where << ": '" << line.text << "' stands alone, from '" << para << "'";
-            // Thai runs its words together: it may wrap only where the table puts a space.
+            // Thai runs its words together: it may wrap only where the table marks a word's end.
             if (line.wrapped) {
                 auto cps = Decode(line.text);
+                // A space or a zero-width space (U+200B, three bytes) marks a word's end.
                 size_t at = para.find(line.text);
-                bool afterSpace = at != std::string::npos && at > 0 && para[at - 1] == ' ';
+                bool afterSpace =
+                    at != std::string::npos && at > 0 &&
+                    (para[at - 1] == ' ' || (at >= 3 && para.compare(at - 3, 3, "\u200B") == 0));
                 EXPECT_FALSE(!cps.empty() && IsThai(cps.front()) && !afterSpace)
                     << where << ": Thai broken inside a word at '" << line.text << "'";
             }
@@ -373,6 +402,8 @@ class ScreenTextsTest : public CoreFixture {
     BlockManager* blocks = nullptr;
     UIIngame* hud = nullptr;
     UIIngameConstellation* panel = nullptr;
+    SimulatedAdCanvas* adCanvas = nullptr;
+    bool adShown = false;
     GamePopups popups;
 };
 
