@@ -1,27 +1,14 @@
 #include "ads/AdsCountry.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
-#include "engine/Application.h"
+#include "services/NativeManager.h"
 
 namespace AdsCountry {
 
-std::string GetCountryCode() {
-    std::string country = Application::countryOverride();
-    if (country.empty()) {
-        if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-            if (locales[0].language && locales[0].country) country = locales[0].country;
-            SDL_free(locales);
-        }
-    }
-    for (char& c : country) c = (char)std::toupper((unsigned char)c);
-    return country;
-}
+std::string GetCountryCode() { return NativeManager::GetCountryCode(); }
 
 bool IsConsentRegion(const std::string& country) {
     static constexpr std::array<std::string_view, 33> kRegion{

@@ -1,6 +1,5 @@
 #pragma once
-// The player's country for the consent check: the --country override, else the device's
-// region. One function, so the native bridge can answer it once it exists.
+// The player's country for the consent check, as the device bridge reports it.
 #include <string>
 
 namespace AdsCountry {

@@ -13,6 +13,7 @@
 #include "ads/desktop/SimulatedAdNetwork.h"
 #include "app/AdDemo.h"
 #include "app/DevScenario.h"
+#include "app/DevServices.h"
 #include "app/GameScenes.h"
 #include "engine/App.h"
 #include "engine/Application.h"
@@ -45,6 +46,9 @@ struct Options {
     int64_t dragFrame = 0;
     bool drop = false;
     bool logSound = false;
+    std::string serviceScreen;
+    std::string serviceName;
+    int32_t serviceSamples = 0;
     std::string ads;
     std::string adDemo;
 };
@@ -134,6 +138,15 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
+    cli.add_option("--service-screen", o.serviceScreen,
+                   "Developer: open the game service's signin, leaderboard or achievements "
+                   "screen after start-up (the last two signed in as --service-name)")
+        ->check(CLI::IsMember({"signin", "leaderboard", "achievements"}));
+    cli.add_option("--service-name", o.serviceName,
+                   "Developer: the player name for --service-screen (default Player)");
+    cli.add_option("--leaderboard-samples", o.serviceSamples,
+                   "Developer: add N sample players to the local leaderboard")
+        ->check(CLI::Range(0, 100000));
     cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
     cli.add_option("--ad-demo", o.adDemo,
                    "Developer: a second into the main scene show a rewarded ad (reward), an "
@@ -194,17 +207,22 @@ int main(int argc, char** argv) {
                 if (!o.headless)
                     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Orrivale", error.c_str(),
                                              nullptr);
+                GameStartup::Shutdown();
                 PlayerPrefs::Close();
                 return 1;
             }
             if (!o.scenario.empty() && !DevScenario::Apply(o.scenario, error)) {
                 std::fprintf(stderr, "orrivale: %s\n", error.c_str());
+                GameStartup::Shutdown();
                 PlayerPrefs::Close();
                 return 2;
             }
             if (o.logSound) DevScenario::LogSounds();
             SceneManager::LoadScene(RegisterScenes());
             SceneManager::ApplyPendingLoad();
+            if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
+            if (!o.serviceScreen.empty())
+                DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given
             // and `until` is 0.
@@ -246,6 +264,7 @@ int main(int argc, char** argv) {
             Application::Quit();
             rc = app.screenshotFailed() ? 1 : 0;
         }
+        GameStartup::Shutdown();
     }
     PlayerPrefs::Close();
     Debug::SetLogFile("");

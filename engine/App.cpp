@@ -229,6 +229,13 @@ void App::DrawFrame() {
             Debug::Log(fmt::format("Screenshot written: {}", m_screenshotPath));
         m_screenshotPath.clear();
     }
+    if (m_capture) {
+        auto fn = std::move(m_capture);
+        m_capture = nullptr;
+        SDL_Surface* picture = Screenshot::Capture(m_renderer);
+        fn(picture);
+        if (picture) SDL_FreeSurface(picture);
+    }
     SDL_RenderPresent(m_renderer);
 }
 
@@ -245,6 +252,10 @@ void App::Step(float dt) {
 
 void App::RequestScreenshot(std::string path) {
     m_screenshotPath = std::move(path);
+}
+
+void App::RequestCapture(std::function<void(SDL_Surface*)> fn) {
+    m_capture = std::move(fn);
 }
 
 int App::Run(int64_t maxFrames) {

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/DrawList.h"
@@ -50,6 +51,9 @@ class App {
     // Writes the next drawn frame to path (before it is presented).
     void RequestScreenshot(std::string path);
     bool screenshotFailed() const { return m_screenshotFailed; }
+    // Hands the next drawn frame (RGBA32, freed after the call; null when the read failed) to
+    // fn, once, after drawing and before presenting.
+    void RequestCapture(std::function<void(SDL_Surface*)> fn);
 
     SDL_Window* window() const { return m_window; }
     SDL_Renderer* sdlRenderer() const { return m_renderer; }
@@ -80,6 +84,7 @@ class App {
     DrawList m_list;
     Renderer m_draw;
     std::string m_screenshotPath;
+    std::function<void(SDL_Surface*)> m_capture;
     bool m_screenshotFailed = false;
     double m_updateMicros = 0;
     double m_drawMicros = 0;

@@ -31,6 +31,8 @@ struct State {
     bool pendingDown = false, pendingUp = false, pendingBack = false;
     bool down = false, up = false, back = false;
     std::vector<SDL_Keycode> held, pendingKeys, keysDown;
+    std::string pendingText, text;
+    float pendingWheel = 0, wheel = 0;
     State() {
         held.reserve(16);
         pendingKeys.reserve(16);
@@ -292,6 +294,12 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_KEYUP:
             std::erase(s.held, e.key.keysym.sym);
             break;
+        case SDL_TEXTINPUT:
+            s.pendingText += e.text.text;
+            break;
+        case SDL_MOUSEWHEEL:
+            s.pendingWheel += e.wheel.preciseY;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.held.clear();
             // The pointer stays where it is in the window while the picture under it moves:
@@ -310,6 +318,9 @@ void Input::BeginFrame() {
     s.back = std::exchange(s.pendingBack, false);
     std::swap(s.keysDown, s.pendingKeys);
     s.pendingKeys.clear();
+    std::swap(s.text, s.pendingText);
+    s.pendingText.clear();
+    s.wheel = std::exchange(s.pendingWheel, 0.0f);
 }
 
 void Input::Reset() {
@@ -324,8 +335,35 @@ void Input::Reset() {
     s.held.clear();
     s.pendingKeys.clear();
     s.keysDown.clear();
+    s.pendingText.clear();
+    s.text.clear();
+    s.pendingWheel = s.wheel = 0;
     s_held = false;
     s_position = {0, 0};
+}
+
+const std::string& Input::inputString() {
+    return S().text;
+}
+
+float Input::mouseScrollDelta() {
+    return S().wheel;
+}
+
+void Input::StartTextInput() {
+    SDL_StartTextInput();
+}
+
+void Input::StopTextInput() {
+    SDL_StopTextInput();
+}
+
+void Input::SimulateText(std::string_view text) {
+    S().pendingText += text;
+}
+
+void Input::SimulateWheel(float lines) {
+    S().pendingWheel += lines;
 }
 
 bool Input::GetMouseButtonDown(int button) {

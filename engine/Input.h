@@ -14,6 +14,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -68,6 +70,13 @@ class Input {
     static bool BackKeyDown();
     static bool AnyKeyOrTouchHeld();
 
+    // Text typed this frame (UTF-8), while text input is on.
+    static const std::string& inputString();
+    static void StartTextInput();
+    static void StopTextInput();
+    // Wheel lines this frame (positive: away from the player, i.e. up).
+    static float mouseScrollDelta();
+
     // True while the current press was taken by a UI rectangle.
     static bool IsPointerOverUI();
     // Pixels the pointer must travel before a press becomes a drag.
@@ -78,6 +87,8 @@ class Input {
     static void SimulatePointerMove(Vector2 screen);
     static void SimulatePointerUp(Vector2 screen);
     static void SimulateKey(SDL_Keycode key, bool down);
+    static void SimulateText(std::string_view text);
+    static void SimulateWheel(float lines);
 
     // Hit test without routing: the node whose handler would take a press here (the
     // blocking rectangle itself when it has none), or null.

@@ -1,9 +1,5 @@
 #include "ui/GameStartup.h"
 
-#include <SDL.h>
-
-#include <cctype>
-
 #include "ads/AdManager.h"
 #include "constellation/ConstellationManager.h"
 #include "core/CoreLink.h"
@@ -13,28 +9,17 @@
 #include "data/DataManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "services/GameServiceManager.h"
+#include "services/NativeManager.h"
+#include "services/ServicesStartup.h"
 #include "services/SoundManager.h"
+#include "ui/ServiceLinks.h"
 #include "ui/TranslateManager.h"
 
 namespace GameStartup {
 
 std::string DeviceLanguage() {
-    std::string code = Application::languageOverride();
-    std::string country = Application::countryOverride();
-    if (code.empty()) {
-        if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-            if (locales[0].language) code = locales[0].language;
-            if (country.empty() && locales[0].country) country = locales[0].country;
-            SDL_free(locales);
-        }
-    }
-    for (char& c : code) c = (char)std::toupper((unsigned char)c);
-    for (char& c : country) c = (char)std::toupper((unsigned char)c);
-    // Devices name Chinese and Vietnamese by their ISO codes, which are not the table's
-    // column names: without this they would read English although their texts exist.
-    if (code == "ZH") return country == "TW" || country == "HK" || country == "MO" ? "TC" : "SC";
-    if (code == "VI") return "VN";
-    return code;
+    return NativeManager::GetLanguageCode();
 }
 
 bool LoadPlayerData(std::string& error) {
@@ -51,6 +36,15 @@ bool LoadPlayerData(std::string& error) {
 }
 
 bool Run(std::string& error) {
+    // Platform services, in the start-up order, until the intro scene makes these calls
+    // itself: the links (so the stored best reaches the leaderboard as the data loads), the
+    // analytics check, the game service with its silent sign-in, then after the data the
+    // analytics back ends and the device bridge.
+    ServiceLinks::Install();
+    ServicesStartup::InitFirebase();
+    ServicesStartup::InitGameService();
+    // (end of the first services block)
+
     auto& tm = TranslateManager::Instance();
     tm.Init();
     tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
@@ -59,9 +53,20 @@ bool Run(std::string& error) {
     // Ad start-up (moves into SceneIntro's start-up order): Init, then the stored ad-free flag.
     AdManager::Instance()->Init();
     AdManager::Instance()->SetRemoveAds(DataManager::data().isRemoveAds());
+
+    // Platform services after the data and the ads.
+    ServicesStartup::InitAnalytics();
+    ServicesStartup::InitNative();
+    // (end of the second services block)
+
     GameManager::SetStartState();
     CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
     return true;
+}
+
+void Shutdown() {
+    // Before the preferences close: pending leaderboard writes land, the worker ends.
+    GameServiceManager::Shutdown();
 }
 
 }  // namespace GameStartup

@@ -14,7 +14,11 @@ bool Run(std::string& error);
 bool LoadPlayerData(std::string& error);
 
 // The language code of the device (or the --lang override), upper-cased; Chinese answers
-// "TC" for Taiwan, Hong Kong and Macau and "SC" elsewhere, Vietnamese answers "VN".
+// "TC" for Taiwan, Hong Kong and Macau and "SC" elsewhere, Vietnamese answers "VN"
+// (NativeManager::GetLanguageCode).
 std::string DeviceLanguage();
+
+// Ends the platform services (the game service's database writes land first).
+void Shutdown();
 
 }  // namespace GameStartup

@@ -1,0 +1,153 @@
+#include "services/AnalyticsPlatform.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+#include "services/FramePump.h"
+#include "services/NativeManager.h"
+
+namespace {
+
+// The European countries whose players see the consent screen, as start-up lists them.
+constexpr std::array<std::string_view, 28> kEUCountries{
+    "GR", "NL", "DK", "DE", "LV", "RO", "LU", "LT", "MT", "BE", "BG", "SE", "ES", "SK",
+    "SI", "IE", "EE", "GB", "AT", "IT", "CZ", "HR", "CY", "PT", "PL", "FR", "FI", "HU"};
+
+struct State {
+    bool enabled = false;
+    std::string folder;
+    std::optional<int32_t> forcedStatus;
+    std::deque<std::string> pending;
+    std::vector<std::function<void()>> answers;
+    uint64_t pumpToken = 0;
+    bool loggedWriteFault = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+std::string Folder() {
+    return S().folder.empty() ? Application::persistentDataPath() : S().folder;
+}
+
+std::string UtcNow() {
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+// Opening for append is the whole dependency of the desktop back ends.
+bool CanOpen() {
+    std::string dir = Folder();
+    if (dir.empty()) return false;
+    FILE* f = std::fopen(AnalyticsPlatform::FilePath().c_str(), "ab");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+void RunAnswers() {
+    if (S().answers.empty()) return;
+    auto answers = std::move(S().answers);
+    S().answers.clear();
+    for (auto& fn : answers) fn();
+}
+
+}  // namespace
+
+std::string AnalyticsPlatform::FilePath() {
+    return Folder() + "/" + kFileName;
+}
+
+void AnalyticsPlatform::CheckDependenciesAsync(std::function<void(int32_t)> done) {
+    if (!S().pumpToken) S().pumpToken = FramePump::Register(RunAnswers);
+    FramePump::EnsureNode();
+    S().answers.push_back([done = std::move(done)] {
+        int32_t status = S().forcedStatus ? *S().forcedStatus
+                         : CanOpen()      ? Available
+                                          : UnavailableOther;
+        if (done) done(status);
+    });
+}
+
+void AnalyticsPlatform::SetAnalyticsCollectionEnabled(bool enabled) {
+    S().enabled = enabled;
+    if (enabled) Drain();
+}
+
+bool AnalyticsPlatform::collectionEnabled() {
+    return S().enabled;
+}
+
+bool AnalyticsPlatform::ConsentGiven() {
+    const std::string country = NativeManager::GetCountryCode();
+    if (country == "KR") return PlayerPrefs::GetInt("ORRIVALE_IS_SHOW_TERM_KR", 0) != 0;
+    for (std::string_view eu : kEUCountries)
+        if (country == eu) return PlayerPrefs::GetInt("ORRIVALE_ACCEPT_EU_CLAUSE", 0) != 0;
+    return true;
+}
+
+void AnalyticsPlatform::LogEvent(std::string_view backend, std::string_view name,
+                                 std::vector<std::pair<std::string, int64_t>> values) {
+    // Only what describes the build and the moment: no player name, id, device or path.
+    nlohmann::json j{{"time", UtcNow()},
+                     {"backend", backend},
+                     {"event", name},
+                     {"platform", Application::platform()},
+                     {"build", Application::version()}};
+    for (auto& [k, v] : values) j[k] = v;
+    S().pending.push_back(j.dump());
+    while (S().pending.size() > kMaxPending) S().pending.pop_front();
+    Drain();
+}
+
+void AnalyticsPlatform::Drain() {
+    if (!S().enabled || S().pending.empty() || !ConsentGiven()) return;
+    FILE* f = std::fopen(FilePath().c_str(), "ab");
+    if (!f) {
+        if (!S().loggedWriteFault)
+            Debug::LogError(fmt::format("Analytics file not writable : {0}", FilePath()));
+        S().loggedWriteFault = true;
+        return;  // kept for a later try
+    }
+    while (!S().pending.empty()) {
+        const std::string& line = S().pending.front();
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fputc('\n', f);
+        S().pending.pop_front();
+    }
+    std::fclose(f);
+}
+
+size_t AnalyticsPlatform::pendingCount() {
+    return S().pending.size();
+}
+
+void AnalyticsPlatform::SetFolderForTests(std::string folder) {
+    S().folder = std::move(folder);
+}
+
+void AnalyticsPlatform::SetStatusForTests(int32_t status) {
+    S().forcedStatus = status;
+}
+
+void AnalyticsPlatform::ResetForTests() {
+    if (S().pumpToken) FramePump::Unregister(S().pumpToken);
+    S() = State{};
+}

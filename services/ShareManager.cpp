@@ -1,0 +1,48 @@
+#include "services/ShareManager.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "services/ShareDesktop.h"
+
+namespace {
+std::unique_ptr<ShareManager>& Slot() {
+    static std::unique_ptr<ShareManager> s;
+    return s;
+}
+}  // namespace
+
+ShareManager& ShareManager::Instance() {
+    if (!Slot()) Slot() = std::make_unique<ShareManager>();
+    return *Slot();
+}
+
+void ShareManager::ResetForTests() {
+    Slot().reset();
+}
+
+ShareManager::ShareManager() : shareClass(std::make_unique<ShareDesktop>()) {}
+
+std::string ShareManager::ImagePath() {
+    return fmt::format("{0}/{1}", Application::persistentDataPath(), kImageName);
+}
+
+void ShareManager::ShareText(const std::string& title, const std::string& contents) {
+    if (shareClass) shareClass->ShareText(title, contents);
+}
+
+void ShareManager::ShareTextWithImage(const std::string& title, const std::string& contents,
+                                      SDL_Surface* picture) {
+    std::string path = ImagePath();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);  // a stale picture must not be shared as this one
+    if (!picture || IMG_SavePNG(picture, path.c_str()) != 0) {
+        Debug::LogError(fmt::format("Share picture not written : {0}", path));
+        path.clear();
+    }
+    if (shareClass) shareClass->ShareImageWithText(title, contents, path);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A short notice at the bottom of the screen, over every popup ("Copied to clipboard"): it
+// fades in, stays a moment and fades out; a new notice replaces the one showing. It lives
+// under the persistent root, so a scene change does not cut it off.
+#include <string>
+#include <string_view>
+
+#include "engine/Canvas.h"
+
+class UIImage;
+class UIText;
+
+class UIToast : public Canvas {
+  public:
+    static constexpr int32_t kSortingOrder = 900;  // over popups, under the scene fade
+    static constexpr float kFadeTime = 0.2f;
+    static constexpr float kShowTime = 2.4f;
+
+    // Shows text (made once and reused).
+    static UIToast* Show(std::string_view text);
+    // The notice, when one was made and still exists.
+    static UIToast* Find();
+
+    UIToast();
+    void Update() override;
+    void SetText(std::string_view text);
+
+    const UIText* text() const { return m_text; }
+    bool isShowing() const { return m_time < kShowTime + 2 * kFadeTime; }
+
+  private:
+    void ApplyAlpha(float a);
+    UIImage* m_panel = nullptr;
+    UIText* m_text = nullptr;
+    float m_time = 1e9f;
+};
