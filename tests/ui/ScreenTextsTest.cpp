@@ -45,8 +45,10 @@
 #include "ui/UIPopupBack.h"
 #include "ui/UIPopupContinue.h"
 #include "ui/UIPopupExit.h"
+#include "ui/UIPopupLeaderboard.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupSignIn.h"
 #include "util/CustomTextMesh.h"
 
 namespace {
@@ -177,6 +179,10 @@ class ScreenTextsTest : public CoreFixture {
         RegisterEffectTemplates();
         RegisterConstellationTemplates();
         RegisterGamePopups();
+        Resources::RegisterTemplate(std::string(UIPopupSignIn::ClassName),
+                                    [] { return std::make_unique<UIPopupSignIn>(); });
+        Resources::RegisterTemplate(std::string(UIPopupLeaderboard::ClassName),
+                                    [] { return std::make_unique<UIPopupLeaderboard>(); });
         ConstellationManager::Instance().Init();
         SceneManager::RegisterScene("Texts", [] {
             auto root = std::make_unique<Node>("Texts");
@@ -283,6 +289,26 @@ class ScreenTextsTest : public CoreFixture {
         };
         // Each further popup joins with one line, as
         // {"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }}.
+        // The desktop game service's screens: the name prompt and a leaderboard with the
+        // player's own row.
+        s.push_back(
+            {"sign_in", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupSignIn>()); }});
+        s.push_back({"leaderboard", [this] {
+                         auto* board = ui->OpenPopup<UIPopupLeaderboard>();
+                         LeaderboardScreenData data;
+                         data.signedIn = true;
+                         data.playerName = "Nova";
+                         data.allTime.ok = data.thisWeek.ok = true;
+                         for (int i = 0; i < 14; ++i)
+                             data.allTime.top.push_back({i + 1, i + 1,
+                                                         "Player " + std::to_string(i + 1),
+                                                         90000 - i * 997});
+                         data.allTime.player = data.allTime.top[6];
+                         data.allTime.total = 14;
+                         data.thisWeek = data.allTime;
+                         if (board) board->SetLeaderboard(data, {});
+                         return static_cast<Node*>(board);
+                     }});
         // The desktop ad network's own screens: each house ad as a card, and the consent form.
         for (size_t i = 0; i < kSimulatedHouseAds.size(); ++i) {
             s.push_back({"ad_card_" + std::to_string(i), [this, i] {
