@@ -1,7 +1,13 @@
 # Thin wrapper over CMake. `make run` builds and starts the game; `make test` builds and
-# runs every test, once plainly and once under AddressSanitizer and UBSan.
+# runs every test, once plainly and once under AddressSanitizer and UBSan, then each fuzz
+# target for a few seconds. `make fuzz FUZZ_SECONDS=600` fuzzes each target that long.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# `make fuzz` runs each fuzz target this long; `make test` runs each FUZZ_SMOKE_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 4
+FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # ccache, when present, lets several checkouts of the tree share compiled objects.
@@ -9,7 +15,7 @@ LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPI
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test test-plain test-asan bench package format clean
+.PHONY: all deps build run test test-plain test-asan fuzz fuzz-build fuzz-smoke bench package format clean
 
 all: build
 
@@ -33,7 +39,21 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+# The fuzz targets: clang's libFuzzer with AddressSanitizer and UBSan, in their own folder.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Fuzz \
+		-DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
+		-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DORRIVALE_FUZZ=ON -DORRIVALE_TESTS=OFF -DORRIVALE_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+
+fuzz: fuzz-build
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# A few seconds per target on its seed corpus, so the targets keep building and running.
+fuzz-smoke: fuzz-build
+	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
+test: test-plain test-asan fuzz-smoke
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
@@ -46,4 +66,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

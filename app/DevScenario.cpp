@@ -1,9 +1,7 @@
 #include "app/DevScenario.h"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "board/BlockManager.h"
@@ -19,6 +17,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
+#include "engine/FileRead.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
@@ -107,17 +106,33 @@ Vector3 ScreenOf(Vector3 world) {
     return Camera::main()->WorldToScreenPoint(world);
 }
 
+// A hand-written scenario is small; a longer file is refused before it is read.
+constexpr size_t kMaxScenarioBytes = 4u << 20;
+
+bool ApplyChecked(const std::string& path, std::string& error);
+
 }  // namespace
 
 bool Apply(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read scenario " + path;
+    // Nothing thrown while reading a hand-written file may end the game.
+    try {
+        return ApplyChecked(path, error);
+    } catch (const std::exception& e) {
+        error = "scenario " + path + ": " + e.what();
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json j = json::parse(text.str(), nullptr, false);
+}
+
+namespace {
+
+bool ApplyChecked(const std::string& path, std::string& error) {
+    std::string why;
+    auto text = FileRead::Whole(path, kMaxScenarioBytes, why);
+    if (!text) {
+        error = "cannot read scenario: " + why;
+        return false;
+    }
+    json j = json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "scenario " + path + " is not a JSON object";
         return false;
@@ -144,9 +159,14 @@ bool Apply(const std::string& path, std::string& error) {
         return false;
     };
     if (!number("score", INT32_MAX, score) || !number("bestScore", INT64_MAX, best) ||
-        !number("coin", INT32_MAX, coin) || !number("combo", INT32_MAX, combo) ||
-        !number("putCount", INT32_MAX, putCount))
+        !number("coin", INT32_MAX, coin) || !number("combo", ConstData::maxCombo, combo) ||
+        !number("putCount", ConstData::maxPutCount, putCount))
         return false;
+    for (const char* flag : {"isRetryCoin", "isRetryAD"})
+        if (j.contains(flag) && !j[flag].is_boolean()) {
+            error = std::string(flag) + " must be true or false";
+            return false;
+        }
     GAME_STATE state = GAME_STATE::PLAY_FIRST;
     if (j.contains("state")) {
         if (j["state"] == "PLAY_SECOND")
@@ -208,8 +228,8 @@ bool Apply(const std::string& path, std::string& error) {
         for (int32_t i = 0; i < ConstData::blockCount; ++i) supply.CreateBlock(i);
     }
     // A game after its one continue ends at the next dead end.
-    g.isRetryCoin = j.value("isRetryCoin", false) == true;
-    g.isRetryAD = j.value("isRetryAD", false) == true;
+    g.isRetryCoin = j.contains("isRetryCoin") && j["isRetryCoin"].get<bool>();
+    g.isRetryAD = j.contains("isRetryAD") && j["isRetryAD"].get<bool>();
     g.SetState(state);
 
     Data& data = DataManager::data();
@@ -223,6 +243,8 @@ bool Apply(const std::string& path, std::string& error) {
     ConstellationManager::Instance().CheckEnableAppearStar();
     return true;
 }
+
+}  // namespace
 
 std::optional<Drag> ParseDrag(const std::string& text) {
     Drag d;

@@ -30,6 +30,9 @@
 
 namespace {
 
+// Frame numbers stop far below the 64-bit limit, so frame arithmetic cannot overflow.
+constexpr int64_t kMaxFrame = int64_t(1) << 40;
+
 struct Options {
     bool headless = false;
     int64_t frames = 0;
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "Run without window or sound");
     cli.add_option("--frames", o.frames,
                    "Stop after N frames (0: run until closed; headless frames last 1/60 s)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(int64_t(0), kMaxFrame));
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
     cli.add_option("--res-dir", o.resDir,
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
     cli.add_option("--drag-frame", o.dragFrame,
                    "Developer: frame at which --drag presses (default: 24 frames before the "
                    "end of --frames, or frame 360); the move takes 12 frames")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(int64_t(1), kMaxFrame));
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     cli.add_option("--service-screen", o.serviceScreen,

@@ -10,6 +10,7 @@
 #include "board/SfxHook.h"
 #include "constellation/ConstellationManager.h"
 #include "constellation/ConstellationStarData.h"
+#include "data/Coins.h"
 #include "data/ConstellationMapStarTableData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
@@ -129,7 +130,7 @@ void EffectManager::SendCoin(const TileData& tileData) {
         m_transRootCoin->isEnabled() ? Take<GameCoinEffect>(m_transRootCoin, start) : nullptr;
     if (!coin) {
         Data& data = DataManager::data();
-        data.uiCoin(data.uiCoin() + value);
+        data.uiCoin(Coins::Add(data.uiCoin(), value));
         return;
     }
     coin->SetCoin(tileData.coinType);
@@ -151,7 +152,7 @@ void EffectManager::LandCoin(GameCoinEffect* coin) {
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::GET_COIN);
     int32_t value = coin->TakePendingValue();
     Data& data = DataManager::data();
-    data.uiCoin(data.uiCoin() + value);
+    data.uiCoin(Coins::Add(data.uiCoin(), value));
     PoolingManager::Instance()->PushItem(coin);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/SpriteRenderer.h"
@@ -44,6 +45,6 @@ Routine GameCoinEffect::MoveAlong(Vector3 from, Vector3 control, Vector3 to, flo
 void GameCoinEffect::OnDisable() {
     if (int32_t owed = TakePendingValue()) {
         Data& data = DataManager::data();
-        data.uiCoin(data.uiCoin() + owed);
+        data.uiCoin(Coins::Add(data.uiCoin(), owed));
     }
 }

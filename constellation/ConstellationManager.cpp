@@ -1,8 +1,10 @@
 #include "constellation/ConstellationManager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/IngameData.h"
+#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 
@@ -53,9 +55,7 @@ void ConstellationManager::CheckClearConstellation() {
     if (!isClearConstellation()) return;
     Data& data = DataManager::data();
     auto current = data.currentConstellationData;
-    // Saturate: a balance near the top of its range must not wrap to negative.
-    int64_t coin = int64_t(data.coin()) + current->tableData->reward;
-    data.coin(static_cast<int32_t>(std::min<int64_t>(coin, std::numeric_limits<int32_t>::max())));
+    data.coin(Coins::Add(data.coin(), current->tableData->reward));
     current->state = STATE::CLEAR_NOT_EFFECT;
     data.currentConstellationData =
         data.constellationDatas.empty() ? current : data.constellationDatas.back();
@@ -78,12 +78,13 @@ void ConstellationManager::EffectComplete(ConstellationStarData* starData, bool)
 int32_t ConstellationManager::GetConstellationNeedStarCount() const {
     const auto& shown = DataManager::data().ingameConstellationData;
     if (!shown) return 0;
-    int32_t need = 0;
+    // Each need may be near 32 bits, so their sum is taken in 64 and capped.
+    int64_t need = 0;
     for (const auto& s : shown->starDatas) {
-        int32_t rest = s->GetNeedStar() - s->saveData->star;
+        int64_t rest = int64_t(s->GetNeedStar()) - s->saveData->star;
         if (rest >= 0) need += rest;
     }
-    return need;
+    return static_cast<int32_t>(std::min<int64_t>(need, std::numeric_limits<int32_t>::max()));
 }
 
 int32_t ConstellationManager::GetAllTileStarCount() const {

@@ -11,6 +11,10 @@ struct ConstellationStarSaveData {
     int32_t constellationIndex = 0;
     int32_t starIndex = 0;
     int32_t star = 0;
+
+    // One bound for constellation progress: the tables may hold at most this many stars in
+    // all, and stored progress at most this many records.
+    static constexpr uint32_t kMaxRecords = 100000;
 };
 
 using ConstellationStarSaveDatas = std::vector<std::shared_ptr<ConstellationStarSaveData>>;
@@ -19,8 +23,7 @@ namespace Util {
 template <>
 struct Serializer<ConstellationStarSaveDatas> {
     static constexpr uint8_t kTag = 3;
-    // Far more stars than any table holds; a longer list is garbage.
-    static constexpr uint32_t kMaxRecords = 10000;
+    static constexpr uint32_t kMaxRecords = ConstellationStarSaveData::kMaxRecords;
     static void Write(BinaryWriter& w, const ConstellationStarSaveDatas& list);
     static bool Read(BinaryReader& r, ConstellationStarSaveDatas& out);
 };

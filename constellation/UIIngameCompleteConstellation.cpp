@@ -7,6 +7,7 @@
 #include "constellation/ConstellationManager.h"
 #include "constellation/ConstellationTemplates.h"
 #include "constellation/PanelText.h"
+#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/ParticleSystem.h"
@@ -165,7 +166,7 @@ void UIIngameCompleteConstellation::SendCoin(int32_t coin) {
         effect = PoolingManager::Instance()->PopItem<GameCoinEffect>();
     if (!effect) {
         // Nothing to fly: the counter still has to catch up with the balance.
-        data.uiCoin(data.uiCoin() + coin);
+        data.uiCoin(Coins::Add(data.uiCoin(), coin));
         return;
     }
     Vector3 from = InCoinRoot(m_transFromCoin);
@@ -184,6 +185,6 @@ void UIIngameCompleteConstellation::SendCoin(int32_t coin) {
 void UIIngameCompleteConstellation::LandCoin(GameCoinEffect* coin) {
     SoundManager::Instance()->PlaySFX(SFX::GET_COIN);
     Data& data = DataManager::data();
-    data.uiCoin(data.uiCoin() + coin->TakePendingValue());
+    data.uiCoin(Coins::Add(data.uiCoin(), coin->TakePendingValue()));
     PoolingManager::Instance()->PushItem(coin);
 }

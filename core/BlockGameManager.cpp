@@ -296,7 +296,8 @@ void BlockGameManager::CheckSpwanData(bool isAddEvent) {
 
 int32_t BlockGameManager::GetNewBlockIndex() const {
     if (m_sumSpwanPoint <= 0) return 0;
-    int32_t r = Random::Range(1, m_sumSpwanPoint + 1);
+    // 1 .. sum without forming sum + 1, which overflows for a total of exactly INT32_MAX.
+    int32_t r = Random::Range(0, m_sumSpwanPoint) + 1;
     for (const auto& row : DataManager::table().spwanTables) {
         r -= row.probability;
         if (r <= 0) return row.index;
@@ -469,6 +470,21 @@ void BlockGameManager::SetTutorialBlock_02() {
 }
 void BlockGameManager::SetTutorialBlock_03() {
     SetTutorialBlock(kTutorialSteps[2].blockPosition, kTutorialSteps[2].tileType);
+}
+
+bool BlockGameManager::IsTutorialPlayable(const std::vector<BlockData>& blocks) {
+    const char* const* boards[] = {kTutorialMap01, kTutorialMap02, kTutorialMap03};
+    IngameData board;
+    BlockGameManager rules;
+    rules.m_ingameData = &board;
+    for (size_t i = 0; i < std::size(kTutorialSteps); ++i) {
+        const TutorialStep& step = kTutorialSteps[i];
+        if (step.blockPosition < 0 || step.blockPosition >= (int32_t)blocks.size()) return false;
+        rules.LayTutorialMap(boards[i]);
+        if (!rules.IsEnablePutBlock(step.acceptX, step.acceptY, blocks[step.blockPosition]))
+            return false;
+    }
+    return true;
 }
 
 bool BlockGameManager::IsEnablePutBlockTutorial(int32_t x, int32_t y) const {

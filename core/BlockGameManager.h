@@ -29,6 +29,8 @@ class BlockGameManager {
     bool IsEnablePutBlock(int32_t x, int32_t y, const BlockData& blockData) const;
     bool IsBlockOutOfMap(int32_t x, int32_t y, std::span<const TileData> tiles) const;
     bool IsEnablePutTile(int32_t x, int32_t y, std::span<const TileData> tiles) const;
+    // Whether every tutorial step's shape is in `blocks` and fits its cell on its board.
+    static bool IsTutorialPlayable(const std::vector<BlockData>& blocks);
     void PutBlock(int32_t x, int32_t y, const SlotData& slotData);
     const RemoveLines& GetRemoveLines(int32_t posiX, int32_t posiY, const BlockData& blockData);
     bool IsLineFull(RemoveLineData::REMOVE_DIRECTION direction, int32_t position) const;

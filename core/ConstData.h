@@ -8,6 +8,10 @@ struct ConstData {
     static constexpr int32_t blockCount = 3;    // tray slots
     static constexpr float mapTileGap = 0.78f;  // world units between tile centres
     static constexpr int32_t blockPoint = 1;    // points per placed tile
+    // Counters of one game stop here: far beyond any game, and a placement's points times
+    // the combo stay well inside 64 bits.
+    static constexpr int32_t maxCombo = 1'000'000;
+    static constexpr int32_t maxPutCount = 1'000'000'000;
 
     // Links. Store pages and the policy page are configuration; these are the release values.
     static constexpr std::string_view reviewUrlAndroid =

@@ -5,6 +5,7 @@
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
 #include "core/CoreLink.h"
+#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/SaveKeyString.h"
@@ -248,10 +249,9 @@ void GameManager::CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData,
     m_enablePosiY = y;
     mapManager->ResetMapTileType();
     if (gameBlock) gameBlock->ResetMapTileType();
-    bool fits =
-        slotData.blockData &&
-        (isTutorialMode() ? m_blockGameManager->IsEnablePutBlockTutorial(x, y)
-                          : m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData));
+    bool fits = slotData.blockData &&
+                m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData) &&
+                (!isTutorialMode() || m_blockGameManager->IsEnablePutBlockTutorial(x, y));
     if (!fits) {
         blockManager->HideEnableBlock();
         return;
@@ -278,7 +278,7 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
     } else {
         IngameData& g = Ingame();
         BlockGameManager& rules = *m_blockGameManager;
-        ++g.putCount;
+        g.putCount = std::min(g.putCount + 1, ConstData::maxPutCount);
         rules.PutBlock(x, y, slotData);
         mapManager->PutBlock(x, y, slotData);
         const RemoveLines& lines = rules.GetRemoveLines(x, y, *slotData.blockData);
@@ -303,8 +303,10 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
 void GameManager::PutTutorialBlock(int32_t x, int32_t y, SlotData& slotData,
                                    IGameBlockView* gameBlock) {
     BlockGameManager& rules = *m_blockGameManager;
+    // The tutorial cell must also take the block like any drop: a table's shape may not fit.
     if (!slotData.blockData || slotData.state == SLOT_STATE::EMPTY ||
-        !rules.IsEnablePutBlockTutorial(x, y)) {
+        !rules.IsEnablePutBlockTutorial(x, y) ||
+        !rules.IsEnablePutBlock(x, y, *slotData.blockData)) {
         RefuseDrop(slotData, gameBlock);
         return;
     }
@@ -393,7 +395,7 @@ void GameManager::CheckCoin(const RemoveLines& lines) {
     const auto* coins = GetCoinTiles(lines);
     if (!coins) return;
     for (const TileData* cell : *coins)
-        GameData().coin(GameData().coin() + (cell->coinType == COIN_TYPE::THREE ? 3 : 1));
+        GameData().coin(Coins::Add(GameData().coin(), cell->coinType == COIN_TYPE::THREE ? 3 : 1));
     effectManager->ShowCoinEffect(*coins);
 }
 
@@ -433,7 +435,7 @@ void GameManager::CheckScore(int32_t x, int32_t y, const SlotData& slotData,
 
 void GameManager::CheckCombo(const RemoveLines& lines) {
     IngameData& g = Ingame();
-    g.combo = lines[0].isEnable ? g.combo + 1 : 0;
+    g.combo = lines[0].isEnable ? std::min(g.combo + 1, ConstData::maxCombo) : 0;
 }
 
 int64_t GameManager::GetBasePoint(int32_t, int32_t, const SlotData& slotData,

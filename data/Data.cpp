@@ -69,7 +69,7 @@ const MemberBindings<Data>& Data::Members() {
         m.push_back(BindProperty<Data, bool>("isSFXOn", &Data::isSFXOn, &Data::isSFXOn,
                                              DataSaveBool(K::IS_SFX_ON, true)));
         m.push_back(BindProperty<Data, int64_t>("bestScore", &Data::bestScore, &Data::bestScore,
-                                                DataSaveLong(K::BEST_SCORE, 0)));
+                                                DataSaveLong(K::BEST_SCORE, 0, 0)));
         m.push_back(BindProperty<Data, bool>("isRemoveAds", &Data::isRemoveAds, &Data::isRemoveAds,
                                              DataSaveBool(K::IS_REMOVE_AD, false)));
         m.push_back(BindProperty<Data, int32_t>("coin", &Data::coin, &Data::coin,

@@ -1,10 +1,12 @@
 #include "data/DataLoader.h"
 
+#include "core/BlockGameManager.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/DataSave.h"
 #include "data/SaveKeyString.h"
 #include "data/Table.h"
+#include "engine/Debug.h"
 
 void DataLoader::Load() {
     Table& table = DataManager::table();
@@ -23,14 +25,28 @@ void DataLoader::Load() {
     }
 }
 
-void DataLoader::Save() {
+bool DataLoader::Save() {
     PlayerPrefs::BeginTransaction();
     DataManager::Save();
     Save(DataManager::table());
     Save(DataManager::data());
-    PlayerPrefs::Commit();
+    bool saved = PlayerPrefs::Commit();
+    if (!saved && !PlayerPrefs::InTransaction())
+        Debug::LogError(
+            fmt::format("DataLoader: progress was not saved to {}", PlayerPrefs::path()));
+    return saved;
 }
 
 bool DataLoader::IsPlayable() {
-    return DataManager::table().IsPlayable() && !DataManager::data().blocks.empty();
+    const auto& blocks = DataManager::data().blocks;
+    if (!DataManager::table().IsPlayable() || blocks.empty()) return false;
+    // A tutorial still to be played needs its shapes, each fitting its board.
+    if (PlayerPrefs::GetInt(SaveKeyString::TUTORIAL, 0) == 0 &&
+        !BlockGameManager::IsTutorialPlayable(blocks)) {
+        Debug::LogError(
+            "The block table lacks the tutorial's shapes, or they do not fit the "
+            "tutorial boards");
+        return false;
+    }
+    return true;
 }

@@ -10,10 +10,12 @@ class DataLoader {
     // logged and left out or replaced by their defaults.
     static void Load();
     // The game snapshot, the tables (nothing stored) and the player's data, as one
-    // transaction: a crash mid-save keeps the previous complete save.
-    static void Save();
+    // transaction: a crash mid-save keeps the previous complete save. False (logged) when the
+    // save did not reach the disk.
+    static bool Save();
 
-    // False when the loaded tables cannot give a game (no blocks, nothing to draw at score 0).
+    // False when the loaded tables cannot give a game (no blocks, nothing to draw at score 0,
+    // or a tutorial still to be played whose shapes are missing or do not fit its boards).
     static bool IsPlayable();
 
     template <typename T>
@@ -21,9 +23,9 @@ class DataLoader {
         for (const auto& m : T::Members()) m->Load(target);
     }
     template <typename T>
-    static void Save(const T& target) {
+    static bool Save(const T& target) {
         PlayerPrefs::BeginTransaction();
         for (const auto& m : T::Members()) m->Save(target);
-        PlayerPrefs::Commit();
+        return PlayerPrefs::Commit();
     }
 };

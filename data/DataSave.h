@@ -1,6 +1,7 @@
 #pragma once
 // Descriptors of stored members: the preference key and the default. A stored value that
-// cannot be read falls back to the default with one log line.
+// cannot be read (of another kind, out of range, malformed) falls back to the default with one
+// log line naming the key; an absent key gives the default silently.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,8 +58,11 @@ class DataSaveFloat : public DataSave {
 class DataSaveLong : public DataSave {
   public:
     using Value = int64_t;
-    DataSaveLong(std::string_view n, int64_t def) : DataSave(n), defaultValue(def) {}
+    // Stored values below minValue are garbage (a best score is never negative).
+    DataSaveLong(std::string_view n, int64_t def, int64_t minValue_ = INT64_MIN)
+        : DataSave(n), defaultValue(def), minValue(minValue_) {}
     int64_t defaultValue;
+    int64_t minValue;
     std::optional<int64_t> Read() const;
     void Write(int64_t v) const;
     // Strict decimal: optional '-', digits only, within int64.

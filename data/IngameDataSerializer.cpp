@@ -137,8 +137,9 @@ bool Serializer<IngameData>::Read(BinaryReader& r, IngameData& out) {
     int64_t score = 0;
     if (!r.Enum(out.state, 0, static_cast<int32_t>(GAME_STATE::END)) ||
         !r.Enum(out.saveState, 0, static_cast<int32_t>(SAVE_GAME_STATE::CONTINUE)) ||
-        !r.I64(score) || !r.I32In(out.combo, 0, kIntMax) || !r.I32In(out.putCount, 0, kIntMax) ||
-        !r.Bool(out.isRetryCoin) || !r.Bool(out.isRetryAD))
+        !r.I64(score) || !r.I32In(out.combo, 0, ConstData::maxCombo) ||
+        !r.I32In(out.putCount, 0, ConstData::maxPutCount) || !r.Bool(out.isRetryCoin) ||
+        !r.Bool(out.isRetryAD))
         return false;
     if (score < 0) return r.Fail();
     out.score = score;

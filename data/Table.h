@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "constellation/ConstellationStarSaveData.h"
 #include "data/AchieveScoreTable.h"
 #include "data/BlockTable.h"
 #include "data/ConstellationMapTableData.h"
@@ -26,11 +27,17 @@ class Table {
 
     // Checks between tables after loading: spawn rows must name a loaded block (they are
     // renumbered to its position when faulty block rows were left out). Faults are logged.
+    // Constellations whose stars would take the progress records past the stored bound are
+    // left out too.
     void CheckConsistency();
+    static constexpr size_t kMaxConstellationStars = ConstellationStarSaveData::kMaxRecords;
 
     // False when no game can be played: no blocks, or no block can be drawn at score 0.
     bool IsPlayable() const;
 
     // The first picture with that index, or nothing.
     const ConstellationMapTableData* GetConstellationMapTable(int32_t index) const;
+
+  private:
+    void LimitConstellationStars();
 };

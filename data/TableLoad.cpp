@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/Debug.h"
@@ -30,11 +31,8 @@ std::string SpwanLoad::CheckRow(const SpwanTable& row, const std::vector<SpwanTa
     return {};
 }
 
-std::string BlockLoad::CheckRow(const BlockTable& row,
-                                const std::vector<BlockTable>& accepted) const {
+std::string BlockLoad::CheckRow(const BlockTable& row, const std::vector<BlockTable>&) const {
     if (row.index < 1) return fmt::format("index {} is out of range", row.index);
-    for (const auto& a : accepted)
-        if (a.index == row.index) return fmt::format("index {} is used twice", row.index);
     if (row.tiles.empty()) return "the shape has no tiles";
     if (row.tiles.size() > kMaxTiles)
         return fmt::format("the shape has {} tiles, more than {}", row.tiles.size(), kMaxTiles);
@@ -53,6 +51,7 @@ std::string BlockLoad::CheckRow(const BlockTable& row,
     if (maxX - minX + 1 > kMaxShapeSpan || maxY - minY + 1 > kMaxShapeSpan)
         return fmt::format("the shape spans {} columns and {} rows, more than {}", maxX - minX + 1,
                            maxY - minY + 1, kMaxShapeSpan);
+    if (!m_indexes.Add(row.index)) return fmt::format("index {} is used twice", row.index);
     return {};
 }
 
@@ -63,31 +62,28 @@ std::string DailyBonusLoad::CheckRow(const DailyBonusTable& row,
     return {};
 }
 
-std::string ConstellationMapLoad::CheckRow(
-    const ConstellationMapTableData& row,
-    const std::vector<ConstellationMapTableData>& accepted) const {
-    for (const auto& a : accepted)
-        if (a.index == row.index) return fmt::format("index {} is used twice", row.index);
+std::string ConstellationMapLoad::CheckRow(const ConstellationMapTableData& row,
+                                           const std::vector<ConstellationMapTableData>&) const {
     if (row.stars.empty()) return "the picture has no stars";
-    std::set<int32_t> seen;
+    std::unordered_set<int32_t> seen;
     for (const auto& s : row.stars)
         if (!seen.insert(s->index).second) return fmt::format("star {} is listed twice", s->index);
     for (const auto& s : row.stars)
         if (!seen.count(s->start))
             return fmt::format("the line to star {} starts at star {}, which is not in the picture",
                                s->index, s->start);
+    if (!m_indexes.Add(row.index)) return fmt::format("index {} is used twice", row.index);
     return {};
 }
 
 std::string ConstellationLoad::CheckRow(const ConstellationTableData& row,
-                                        const std::vector<ConstellationTableData>& accepted) const {
+                                        const std::vector<ConstellationTableData>&) const {
     if (row.index < 1) return fmt::format("index {} is out of range", row.index);
-    for (const auto& a : accepted)
-        if (a.index == row.index) return fmt::format("index {} is used twice", row.index);
     if (row.reward < 0) return fmt::format("reward {} is negative", row.reward);
     if (row.needstar_s < 0 || row.needstar_l < 0)
         return fmt::format("star needs {} and {} must not be negative", row.needstar_s,
                            row.needstar_l);
+    if (!m_indexes.Add(row.index)) return fmt::format("index {} is used twice", row.index);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "data/AchieveScoreTable.h"
@@ -48,6 +49,7 @@ class TableLoadOf : public TableLoad {
             LogTableFault(parsed.error);
             return out;
         }
+        BeginRows();
         // Positions are file positions: a row that failed to parse still counts.
         size_t next = 0;
         std::vector<Row> accepted;
@@ -89,6 +91,19 @@ class TableLoadOf : public TableLoad {
   protected:
     // Why the row is unsound given the rows accepted before it; empty when it is sound.
     virtual std::string CheckRow(const Row&, const std::vector<Row>&) const { return {}; }
+    // Called before the first row of each read: loaders that remember rows start afresh.
+    virtual void BeginRows() const {}
+};
+
+// The indexes of the rows accepted so far, so a repeat is found without a scan.
+class SeenIndexes {
+  public:
+    void Clear() { m_seen.clear(); }
+    // False when the index was seen before.
+    bool Add(int32_t index) { return m_seen.insert(index).second; }
+
+  private:
+    std::unordered_set<int32_t> m_seen;
 };
 
 class SpwanLoad : public TableLoadOf<SpwanTable> {
@@ -111,6 +126,10 @@ class BlockLoad : public TableLoadOf<BlockTable> {
   protected:
     std::string CheckRow(const BlockTable& row,
                          const std::vector<BlockTable>& accepted) const override;
+    void BeginRows() const override { m_indexes.Clear(); }
+
+  private:
+    mutable SeenIndexes m_indexes;
 };
 
 class DailyBonusLoad : public TableLoadOf<DailyBonusTable, std::shared_ptr<const DailyBonusTable>> {
@@ -130,6 +149,10 @@ class ConstellationMapLoad : public TableLoadOf<ConstellationMapTableData> {
   protected:
     std::string CheckRow(const ConstellationMapTableData& row,
                          const std::vector<ConstellationMapTableData>& accepted) const override;
+    void BeginRows() const override { m_indexes.Clear(); }
+
+  private:
+    mutable SeenIndexes m_indexes;
 };
 
 class ConstellationLoad
@@ -140,6 +163,10 @@ class ConstellationLoad
   protected:
     std::string CheckRow(const ConstellationTableData& row,
                          const std::vector<ConstellationTableData>& accepted) const override;
+    void BeginRows() const override { m_indexes.Clear(); }
+
+  private:
+    mutable SeenIndexes m_indexes;
 };
 
 class AchieveScoreLoad

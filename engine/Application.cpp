@@ -34,17 +34,19 @@ int SDLCALL Watch(void*, SDL_Event* e) {
 }
 }  // namespace
 
+// The application's events outlive every other static: services kept in statics leave them
+// from their destructors at exit, whatever order those run in.
 Event<bool>& Application::onPause() {
-    static Event<bool> e;
-    return e;
+    static auto* e = new Event<bool>();
+    return *e;
 }
 Event<bool>& Application::onFocus() {
-    static Event<bool> e;
-    return e;
+    static auto* e = new Event<bool>();
+    return *e;
 }
 Event<>& Application::onQuit() {
-    static Event<> e;
-    return e;
+    static auto* e = new Event<>();
+    return *e;
 }
 
 void Application::Quit() {

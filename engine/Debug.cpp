@@ -1,6 +1,12 @@
 #include "engine/Debug.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 FILE* g_logFile = nullptr;
@@ -24,7 +30,26 @@ void Debug::SetQuiet(bool quiet) {
 
 void Debug::SetLogFile(const std::string& path) {
     if (g_logFile) std::fclose(g_logFile);
-    g_logFile = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    g_logFile = nullptr;
+    if (path.empty()) return;
+    // Opened without blocking and kept only when it is a regular file: a FIFO or device in
+    // its place must not stall the start-up or swallow the log.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        LogError(
+            fmt::format("Log file {} is not a regular file; logging to the console only", path));
+        return;
+    }
+    if (fd < 0) {
+        // A FIFO without a reader refuses a non-blocking open (ENXIO): also not a log file.
+        LogError(fmt::format("Cannot open the log file {}: {}; logging to the console only", path,
+                             std::strerror(errno)));
+        return;
+    }
+    g_logFile = ::fdopen(fd, "a");
+    if (!g_logFile) ::close(fd);
 }
 
 void Debug::Write(Level level, std::string_view msg) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Debug.h"
+#include "engine/FileRead.h"
 #include "engine/Node.h"
 
 namespace {
@@ -56,19 +57,28 @@ std::string Resources::PathOf(std::string_view relative) {
     return Root() + "/" + std::string(relative);
 }
 
-std::optional<std::string> Resources::ReadFile(const std::string& fullPath) {
+std::optional<std::string> Resources::ReadFile(const std::string& fullPath, size_t maxBytes) {
+    // On disk only a regular file is read: a directory or device would read without end and
+    // a FIFO would block. Phone assets are not on disk and go to SDL as they are.
+    if (FileRead::KindOf(fullPath) == FileRead::Kind::Other) {
+        Debug::LogError(fmt::format("Resources: {} is not a regular file", fullPath));
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
     if (!rw) return std::nullopt;
-    Sint64 size = SDL_RWsize(rw);
     std::string out;
-    if (size > 0) {
-        out.resize((size_t)size);
-        size_t got = SDL_RWread(rw, out.data(), 1, (size_t)size);
-        out.resize(got);
-    } else {
-        char buf[4096];
-        size_t got;
-        while ((got = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) out.append(buf, got);
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0 && static_cast<uint64_t>(size) <= maxBytes) out.reserve(static_cast<size_t>(size));
+    char buf[16384];
+    size_t got;
+    while ((got = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) {
+        if (out.size() + got > maxBytes) {
+            SDL_RWclose(rw);
+            Debug::LogError(
+                fmt::format("Resources: {} is larger than {} bytes", fullPath, maxBytes));
+            return std::nullopt;
+        }
+        out.append(buf, got);
     }
     SDL_RWclose(rw);
     return out;

@@ -26,7 +26,10 @@ class Resources {
     // Reads a text resource; tries the path as given, then with ".json" and ".txt".
     // Logs and answers nothing when missing.
     static std::optional<std::string> LoadText(std::string_view path);
-    static std::optional<std::string> ReadFile(const std::string& fullPath);
+    // Refuses (logged) what is not a regular file on disk and what is longer than maxBytes.
+    static constexpr size_t kMaxTextBytes = 64u << 20;
+    static std::optional<std::string> ReadFile(const std::string& fullPath,
+                                               size_t maxBytes = kMaxTextBytes);
 
     using Factory = std::function<std::unique_ptr<Node>()>;
     static void RegisterTemplate(std::string name, Factory factory);

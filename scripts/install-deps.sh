@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
-# help2man, lintian, desktop-file-utils and appstream). Idempotent:
+# help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
+# libFuzzer runtime libclang-rt-14-dev). Idempotent:
 # apt-get update runs only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -9,7 +10,8 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
   libvorbis-dev python3-fonttools
-  dpkg-dev file help2man lintian desktop-file-utils appstream)
+  dpkg-dev file help2man lintian desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

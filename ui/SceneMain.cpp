@@ -26,6 +26,7 @@
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupExit.h"
+#include "ui/UIStoreNotice.h"
 #include "util/CameraRate.h"
 
 namespace {
@@ -58,6 +59,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     auto* tray = root->AddChild<BlockManager>();
     tray->SetLocalPosition(kBoardOffset);
     auto* hud = root->AddChild<UIIngame>();
+    root->AddChild<UIStoreNotice>();  // says so while progress cannot be saved
     auto* game = root->AddChild<GameManager>();
 
     effects->m_transTargetCoin = NodeRef(hud->coinIconCenter());

@@ -82,13 +82,10 @@ bool FileInOut::WriteFile(std::string_view path, std::string_view strWrite) {
 bool FileInOut::WriteFile(std::string_view dirPath, std::string_view filePath,
                           std::string_view strWrite) {
     CheckDirectoryEnable(dirPath, true);
-    std::string full = Join(dirPath, filePath);
-    std::error_code ec;
-    fs::remove(full, ec);
-    std::ofstream f(full, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(strWrite.data(), static_cast<std::streamsize>(strWrite.size()));
-    return static_cast<bool>(f);
+    return Serialization::ReplaceFile(
+        Join(dirPath, filePath),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(strWrite.data()),
+                                 strWrite.size()));
 }
 
 void FileInOut::RemoveFile(std::string_view path) {

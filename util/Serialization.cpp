@@ -2,9 +2,20 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/Debug.h"
+#include "engine/FileRead.h"
+
+namespace fs = std::filesystem;
 
 namespace Util {
 
@@ -105,30 +116,75 @@ std::string Serialization::DataFilePath(std::string_view fileName) {
     return PersistentPath() + "/data/" + std::string(fileName) + ".data";
 }
 
-bool Serialization::WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
+bool Serialization::ReplaceFile(const std::string& path, std::span<const uint8_t> bytes) {
     std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    // "r+b" keeps what lies beyond the new bytes; create the file first when missing.
-    if (!std::filesystem::exists(path, ec)) std::ofstream(path, std::ios::binary).close();
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!f) return false;
-    f.seekp(0);
-    f.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    fs::path target(path);
+    fs::path parent = target.parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    // The new text goes to a file beside the old one and takes its name only once it is
+    // entirely on disk: a full disk or a crash leaves the previous file as it was.
+    std::string tmpl = (parent.empty() ? fs::path(".") : parent).string() + "/." +
+                       target.filename().string() + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) {
+        Debug::LogError(fmt::format("Cannot write {}: {}", path, std::strerror(errno)));
+        return false;
+    }
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    int err = ok ? 0 : errno;
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        Debug::LogError(fmt::format("Cannot write {}: {}", path, std::strerror(err ? err : EIO)));
+        return false;
+    }
+    // The rename itself lasts only once the folder is on disk.
+    int dirFd = ::open((parent.empty() ? fs::path(".") : parent).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+bool Serialization::WriteOver(const std::string& path, std::span<const uint8_t> bytes) {
+    // The old bytes beyond the new ones stay, as a write over the start would leave them.
+    std::vector<uint8_t> merged;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        auto old = ReadExisting(path);
+        if (!old) {
+            Debug::LogError(fmt::format("Cannot write {}: the old file cannot be read", path));
+            return false;
+        }
+        merged = std::move(*old);
+    }
+    if (merged.size() < bytes.size()) merged.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), merged.begin());
+    return ReplaceFile(path, merged);
 }
 
 std::optional<std::vector<uint8_t>> Serialization::ReadExisting(const std::string& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileBytes) return std::nullopt;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(f.gcount()));
-    return bytes;
+    std::string error;
+    auto text = FileRead::Whole(path, kMaxFileBytes, error);
+    if (!text) {
+        Debug::LogError(fmt::format("Cannot read {}", error));
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
 
 std::optional<std::vector<uint8_t>> Serialization::ReadOrCreate(const std::string& path) {

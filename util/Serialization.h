@@ -147,8 +147,9 @@ struct Serializer;
 class Serialization {
   public:
     static constexpr uint8_t kFormatVersion = 1;
-    // Stored texts longer than this are not decoded (no record comes near it).
-    static constexpr size_t kMaxTextLength = 1 << 20;
+    // Stored texts longer than this are not decoded (full constellation progress, the
+    // largest record, stays below it).
+    static constexpr size_t kMaxTextLength = 4 << 20;
 
     template <typename T>
     static std::vector<uint8_t> GetSerialize(const T& o) {
@@ -224,6 +225,9 @@ class Serialization {
     // its folder when missing, not emptied first), and read a whole file, creating it empty
     // with its folder when missing. Reads larger than kMaxFileBytes are refused.
     static constexpr size_t kMaxFileBytes = 16u << 20;
+    // Replaces the file whole and atomically (a temporary beside it, flushed to disk, then
+    // renamed over it); false, logged, with the old file untouched when anything fails.
+    static bool ReplaceFile(const std::string& path, std::span<const uint8_t> bytes);
     static bool WriteOver(const std::string& path, std::span<const uint8_t> bytes);
     static std::optional<std::vector<uint8_t>> ReadOrCreate(const std::string& path);
     static std::optional<std::vector<uint8_t>> ReadExisting(const std::string& path);

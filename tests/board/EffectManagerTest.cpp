@@ -394,6 +394,24 @@ TEST_F(EffectFixture, CoinsCutShortByTheSceneStillReachTheDisplayedCount) {
     EXPECT_EQ(D().uiCoin(), 12);
 }
 
+TEST_F(EffectFixture, DisplayedCoinsStopAtTheTopOfTheirRange) {
+    TileData a(1, 1), b(2, 2);
+    a.coinType = COIN_TYPE::THREE;
+    b.coinType = COIN_TYPE::THREE;
+    std::vector<TileData*> tiles{&a, &b};
+    D().uiCoin(INT32_MAX - 4);
+    effects->ShowCoinEffect(tiles);  // landing coins
+    Frames(240);
+    EXPECT_EQ(D().uiCoin(), INT32_MAX);
+    D().uiCoin(INT32_MAX - 1);
+    effects->ShowCoinEffect(tiles);
+    Frames(2);
+    root->SetActive(false);  // coins cut short
+    EXPECT_EQ(D().uiCoin(), INT32_MAX);
+    effects->SendCoin(a);  // off screen
+    EXPECT_EQ(D().uiCoin(), INT32_MAX);
+}
+
 // ---- stars ----
 
 class StarFixture : public EffectFixture {

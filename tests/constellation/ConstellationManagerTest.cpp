@@ -59,6 +59,19 @@ TEST_F(ConstellationManagerTest, EmptyStoreStartsAtTheFirstConstellation) {
     EXPECT_EQ(M().GetConstellationNeedStarCount(), 2 + 2 + 2 + 5);
 }
 
+TEST_F(ConstellationManagerTest, HugeStarNeedsAddUpWithoutWrapping) {
+    UsePrivateTables();
+    WriteTable("constellation", kPictures);
+    WriteTable(
+        "constellation_name",
+        R"([{"index": 1, "reward": 95, "needstar_s": 2147483647, "needstar_l": 2147483647}])");
+    DataLoader::Load();
+    M().Init();
+    // Four stars needing INT32_MAX each: the sum is capped, never negative.
+    EXPECT_EQ(M().GetConstellationNeedStarCount(), INT32_MAX);
+    EXPECT_GT(M().EnableStarCount(), 0);
+}
+
 TEST_F(ConstellationManagerTest, NeedCountAndTheNextStarFollowStoredProgress) {
     Load({{1, 1, 1}, {1, 2, 2}});
     EXPECT_EQ(M().GetConstellationNeedStarCount(), 1 + 0 + 2 + 5);

@@ -190,6 +190,28 @@ TEST_F(Flow, TutorialRefusesOtherCellsAndCarriesItsPoints) {
     EXPECT_EQ(lit, 7);
 }
 
+TEST_F(Flow, TutorialRefusesAShapeThatDoesNotFitItsCell) {
+    // A table whose first tutorial shape is ten cells wide (the loader allows that): the
+    // tutorial cell alone must not let it be written past the board.
+    BlockData wide;
+    for (int32_t x = 0; x < 10; ++x) wide.tiles.emplace_back(x, 0);
+    wide.index = D().blocks[20].index;
+    wide.minX = 0;
+    wide.maxX = 9;
+    D().blocks[20] = wide;
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 0);
+    game->Init();
+    ASSERT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+    auto board = BoardText::Write(G());
+    Drag(1, 1, 2);
+    EXPECT_EQ(tray.ghostShown, 0);
+    Drop(1, 1, 2);
+    EXPECT_FALSE(game->lastPut().accepted);
+    EXPECT_EQ(tray.backs.size(), 1u);
+    EXPECT_EQ(BoardText::Write(G()), board);
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+}
+
 TEST_F(Flow, IdleHintAfterTenSecondsStopsOnDragAndWaitsForPopups) {
     StartNewGame();
     Settle();

@@ -110,6 +110,21 @@ TEST_F(Scoring, NoClearScoresTilesAndBreaksTheCombo) {
     EXPECT_EQ(CoreLink::PlayedSounds().back(), SFX::PUT_BLOCK);
 }
 
+TEST_F(Scoring, CoinsAndCountersStopAtTheTopOfTheirRange) {
+    // A balance near the 32-bit limit stays there instead of wrapping negative.
+    Board(kCross);
+    G().Tile(3, 0).coinType = COIN_TYPE::THREE;
+    Offer(0, kSingle).blockData->tiles[0].coinType = COIN_TYPE::THREE;
+    D().coin(INT32_MAX - 2);
+    G().combo = ConstData::maxCombo;
+    G().putCount = ConstData::maxPutCount;
+    Drop(0, 3, 5);
+    EXPECT_EQ(D().coin(), INT32_MAX);
+    EXPECT_EQ(G().combo, ConstData::maxCombo);
+    EXPECT_EQ(G().putCount, ConstData::maxPutCount);
+    EXPECT_GT(G().score, 0);
+}
+
 TEST_F(Scoring, CrossingCoinPaysOnceAndStarCountsOnce) {
     OneConstellation(2, 1);
     ConstellationManager& cm = ConstellationManager::Instance();

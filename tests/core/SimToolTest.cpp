@@ -2,6 +2,8 @@
 // leaves for the next run.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -114,6 +116,32 @@ TEST_F(SimTool, InvalidScenariosExitWithTwo) {
         EXPECT_EQ(Sim("replay " + f.string()).code, 2) << text;
     }
     EXPECT_EQ(Sim("replay " + (dir / "missing.json").string()).code, 2);
+    // Files that never end or never answer are refused, not read.
+    EXPECT_EQ(Sim("replay /dev/zero").code, 2);
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+    EXPECT_EQ(Sim("replay " + (dir / "pipe.json").string()).code, 2);
+    EXPECT_EQ(Sim("replay " + dir.string()).code, 2);
+    fs::remove_all(dir);
+}
+
+TEST_F(SimTool, ASaveThatCannotLandFailsTheRun) {
+    fs::path dir = fs::temp_directory_path() / ("orrivale-sim-lock-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(Sim("autoplay --games 1 --seed 3 --data-dir " + dir.string()).code, 0);
+    // Another program holds the store for the whole run.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    sqlite3_exec(other,
+                 "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM prefs "
+                 "WHERE key = 'none'",
+                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(Sim("autoplay --games 1 --seed 4 --data-dir " + dir.string()).code, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // Nothing was moved aside, and the next run saves again.
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos);
+    EXPECT_EQ(Sim("autoplay --games 1 --seed 5 --data-dir " + dir.string()).code, 0);
     fs::remove_all(dir);
 }
 

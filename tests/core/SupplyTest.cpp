@@ -66,6 +66,16 @@ TEST_F(Supply, WeightedDrawBoundaries) {
     }
 }
 
+TEST_F(Supply, WeightsSummingToThe32BitLimitStillDrawByWeight) {
+    // Random::Range(1, sum + 1) overflowed here and always dealt the first row.
+    SpawnRows({{3, 1, 0}, {9, INT32_MAX - 1, 0}});
+    rules.CheckSpwanData(false);
+    ASSERT_EQ(rules.sumSpwanPoint(), INT32_MAX);
+    int nine = 0;
+    for (int i = 0; i < 20; ++i) nine += rules.GetNewBlockIndex() == 9;
+    EXPECT_EQ(nine, 20);
+}
+
 TEST_F(Supply, NewGameUnlocksScoreZeroRowsSilently) {
     G().score = 999;
     rules.NewGame();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 
 #include "DataTestFixture.h"
@@ -215,6 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
         GarbageCase{"best score overflow", SaveKeyString::BEST_SCORE, "99999999999999999999"},
         GarbageCase{"best score trailing", SaveKeyString::BEST_SCORE, "12 "},
         GarbageCase{"negative coins", SaveKeyString::COIN, "", true, -40},
+        GarbageCase{"coins as text", SaveKeyString::COIN, "100"},
+        GarbageCase{"best score as an integer", SaveKeyString::BEST_SCORE, "", true, 5},
+        GarbageCase{"negative best score", SaveKeyString::BEST_SCORE, "-1"},
+        GarbageCase{"snapshot as an integer", SaveKeyString::INGAME, "", true, 3},
+        GarbageCase{"daily bonus as an integer", SaveKeyString::DAILY_BONUSE, "", true, 1},
+        GarbageCase{"music switch as text", SaveKeyString::IS_BGM_ON, "0"},
         GarbageCase{"snapshot noise", SaveKeyString::INGAME, "%%%%"},
         GarbageCase{"snapshot of another record", SaveKeyString::INGAME, DailyBonusText(0, 1)},
         GarbageCase{"daily bonus noise", SaveKeyString::DAILY_BONUSE, "QUJD"},
@@ -234,6 +242,27 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(DataLoaderTest, CoinsBeyond32BitsAreRefusedNotTruncated) {
+    // 4,294,967,396 is 2^32 + 100: a truncating read would give 100 coins.
+    PlayerPrefs::Open(StoreFolder());
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((StoreFolder() + "/prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs (key, kind, ival) VALUES ('ORRIVALE_COIN', 0, "
+                           "4294967396)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    PlayerPrefs::Open(StoreFolder());
+    Debug::Capture cap;
+    DataLoader::Load();
+    EXPECT_EQ(DataManager::data().coin(), 0);
+    ASSERT_EQ(cap.errors().size(), 1u);
+    EXPECT_NE(cap.errors()[0].find("ORRIVALE_COIN"), std::string::npos);
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN, 7), 7);
+}
 
 TEST_F(DataLoaderTest, DayBeyondAShorterStripRestartsTheStripButKeepsTheClaimDate) {
     UsePrivateTables();

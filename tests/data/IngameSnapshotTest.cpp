@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](IngameData& g) { g.saveState = SAVE_GAME_STATE(-1); }},
         SnapshotFault{"negative score", [](IngameData& g) { g.score = -1; }},
         SnapshotFault{"negative combo", [](IngameData& g) { g.combo = -2; }},
+        // Counters the game then increments must leave room to do so.
+        SnapshotFault{"combo at the 32-bit limit", [](IngameData& g) { g.combo = INT32_MAX; }},
+        SnapshotFault{"placements at the 32-bit limit",
+                      [](IngameData& g) { g.putCount = INT32_MAX; }},
         SnapshotFault{"slot out of order", [](IngameData& g) { g.slotData[1]->slotIndex = 2; }},
         SnapshotFault{"offered slot without block",
                       [](IngameData& g) { g.slotData[0]->blockData.reset(); }},

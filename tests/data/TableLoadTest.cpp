@@ -3,8 +3,16 @@
 #include "DataTestFixture.h"
 #include "data/Data.h"
 #include "data/DataLoader.h"
+#include "data/SaveKeyString.h"
 #include "data/Table.h"
 #include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -63,6 +71,58 @@ TEST_F(TableLoadTest, MissingTableIsLoggedAndTheOthersStillLoad) {
     EXPECT_FALSE(DataManager::table().constellationTables.empty());
     EXPECT_FALSE(DataManager::data().constellationDatas.empty());
     EXPECT_FALSE(DataLoader::IsPlayable());
+}
+
+TEST_F(TableLoadTest, ATablePathThatIsNoFileIsRefusedAsMissing) {
+    UsePrivateTables();
+    RemoveTable("block");
+    std::filesystem::create_directories(m_dir / "res" / "Table" / "block.json");
+    RemoveTable("probability");
+    ASSERT_EQ(::mkfifo((m_dir / "res" / "Table" / "probability.json").c_str(), 0644), 0);
+    Debug::Capture cap;
+    DataLoader::Load();  // neither aborts on the folder nor waits on the FIFO
+    EXPECT_EQ(cap.Count("No file path : block"), 1u);
+    EXPECT_EQ(cap.Count("No file path : probability"), 1u);
+    EXPECT_EQ(cap.Count("is not a regular file"), 2u);
+    EXPECT_TRUE(DataManager::table().blockTables.empty());
+    EXPECT_FALSE(DataLoader::IsPlayable());
+}
+
+TEST_F(TableLoadTest, ConstellationsBeyondTheStoredProgressBoundAreLeftOut) {
+    // One bound for both sides: what the tables may hold is what the progress store keeps.
+    constexpr size_t kBound = Table::kMaxConstellationStars;
+    static_assert(kBound == Util::Serializer<ConstellationStarSaveDatas>::kMaxRecords);
+    Table& t = DataManager::table();
+    t.constellationMapTables.clear();
+    t.constellationTables.clear();
+    const size_t perPicture = kBound / 4 + 1;  // the fourth picture passes the bound
+    for (int32_t c = 1; c <= 5; ++c) {
+        ConstellationMapTableData m;
+        m.index = c;
+        for (size_t s = 0; s < perPicture; ++s) {
+            auto star = std::make_shared<ConstellationMapStarTableData>();
+            star->index = static_cast<int32_t>(s) + 1;
+            m.stars.push_back(star);
+        }
+        t.constellationMapTables.push_back(std::move(m));
+        auto row = std::make_shared<ConstellationTableData>();
+        row->index = c;
+        t.constellationTables.push_back(row);
+    }
+    Debug::Capture cap;
+    t.CheckConsistency();
+    EXPECT_EQ(t.constellationTables.size(), 3u);
+    EXPECT_EQ(cap.Count("Table constellation_name row 3"), 1u);
+
+    // Progress for every star the tables may hold is stored and read back whole.
+    ConstellationStarSaveDatas list;
+    for (size_t i = 0; i < kBound; ++i)
+        list.push_back(std::make_shared<ConstellationStarSaveData>(
+            ConstellationStarSaveData{static_cast<int32_t>(i / 1000), static_cast<int32_t>(i), 1}));
+    auto back = Util::Serialization::GetDeserialize<ConstellationStarSaveDatas>(
+        Util::Serialization::GetSerializeToString(list));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), kBound);
 }
 
 TEST_F(TableLoadTest, InvalidJsonGivesAnEmptyTableWithOneLine) {
@@ -214,9 +274,57 @@ TEST_P(Playable, DetectsTablesThatCannotGiveAGame) {
     UsePrivateTables();
     WriteTable("block", GetParam().blocks);
     WriteTable("probability", GetParam().spawn);
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);  // these tables have no tutorial shapes
     Debug::Capture cap;
     DataLoader::Load();
     EXPECT_EQ(DataLoader::IsPlayable(), GetParam().playable) << GetParam().name;
+}
+
+namespace {
+// The shipped block table with `change` applied to its rows.
+std::string ShippedBlocks(const std::string& root,
+                          const std::function<void(nlohmann::json&)>& change) {
+    std::ifstream in(root + "/Table/block.json");
+    nlohmann::json rows = nlohmann::json::parse(in);
+    change(rows);
+    return rows.dump();
+}
+}  // namespace
+
+TEST_F(TableLoadTest, ATutorialAheadNeedsItsShapesFittingItsBoards) {
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> change;
+        bool playable;
+    };
+    nlohmann::json wide = nlohmann::json::array();
+    for (int x = 0; x < 10; ++x) wide.push_back({{"x", x}, {"y", 0}});
+    const Case cases[] = {
+        {"shipped", [](nlohmann::json&) {}, true},
+        // Shapes are taken by position: dropping rows leaves too few for the later steps.
+        {"too few shapes", [](nlohmann::json& r) { r.erase(r.begin() + 20, r.end()); }, false},
+        {"first step's shape ten cells wide", [&](nlohmann::json& r) { r[20]["tiles"] = wide; },
+         false},
+        {"a shape that lands on a filled cell",
+         [](nlohmann::json& r) {
+             r[1]["tiles"] = {{{"x", 0}, {"y", 0}}, {{"x", 0}, {"y", 2}}};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        UsePrivateTables();
+        WriteTable("block", ShippedBlocks(m_oldRoot, c.change));
+        for (int done : {0, 1}) {
+            ResetStatics();
+            PlayerPrefs::OpenInMemory();
+            PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, done);
+            Debug::Capture cap;
+            DataLoader::Load();
+            // Once the tutorial is done its shapes no longer matter.
+            EXPECT_EQ(DataLoader::IsPlayable(), c.playable || done == 1)
+                << c.name << ", tutorial done " << done;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -100,7 +100,8 @@ int Autoplay::Run(const Options& o, std::ostream& out, std::ostream& err) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     g.eventChangeState.Remove(&world);
-    if (o.dataDir) DataLoader::Save();  // as when the app goes to the background
+    // As when the app goes to the background; a save that did not land fails the run.
+    bool saved = !o.dataDir || DataLoader::Save();
     world.Close();
 
     ojson summary;
@@ -109,5 +110,9 @@ int Autoplay::Run(const Options& o, std::ostream& out, std::ostream& err) {
     summary["seconds"] = seconds;
     summary["placementsPerSecond"] = seconds > 0 ? (double)totalPlacements / seconds : 0.0;
     out << summary.dump() << "\n";
+    if (!saved) {
+        err << "orrivale-sim: the progress could not be saved to " << *o.dataDir << "\n";
+        return 1;
+    }
     return 0;
 }

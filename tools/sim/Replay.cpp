@@ -10,6 +10,7 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/SaveKeyString.h"
+#include "engine/FileRead.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "tools/sim/Scenario.h"
@@ -94,13 +95,12 @@ ojson FlagsJson(EXCLAMATION_TYPE f) {
 }  // namespace
 
 int Replay::Run(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "orrivale-sim: cannot read scenario " << path << "\n";
+    std::string why;
+    auto text = FileRead::Whole(path, Scenario::kMaxFileBytes, why);
+    if (!text) {
+        err << "orrivale-sim: cannot read scenario: " << why << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
 
     SimWorld world;
     std::string error;
@@ -108,7 +108,7 @@ int Replay::Run(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "orrivale-sim: " << error << "\n";
         return 1;
     }
-    auto sc = Scenario::Parse(text.str(), DataManager::data().blocks.size(), error);
+    auto sc = Scenario::Parse(*text, DataManager::data().blocks.size(), error);
     if (!sc) {
         err << "orrivale-sim: invalid scenario " << path << ": " << error << "\n";
         return 2;

@@ -41,7 +41,9 @@ ScenarioSlot Slot(const json& j, const std::string& what, size_t blockCount) {
     if (!j.contains("block")) throw Fail{what + ".block is missing"};
     ScenarioSlot s;
     s.block = (int32_t)Int(j["block"], what + ".block", 0, (int64_t)blockCount - 1);
-    size_t tiles = DataManager::data().blocks[s.block].tiles.size();
+    const auto& blocks = DataManager::data().blocks;
+    if ((size_t)s.block >= blocks.size()) throw Fail{what + ".block is not in the shape list"};
+    size_t tiles = blocks[(size_t)s.block].tiles.size();
     if (j.contains("tileType")) s.tileType = (int32_t)Int(j["tileType"], what + ".tileType", 1, 3);
     if (j.contains("coins"))
         for (const json& c : Array(j["coins"], what + ".coins")) {
@@ -72,9 +74,10 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, size_t blockCou
         Scenario s;
         if (j.contains("seed")) s.seed = Int(j["seed"], "seed", INT64_MIN, INT64_MAX);
         if (j.contains("coin")) s.coin = (int32_t)Int(j["coin"], "coin", 0, INT32_MAX);
-        if (j.contains("combo")) s.combo = (int32_t)Int(j["combo"], "combo", 0, INT32_MAX);
+        if (j.contains("combo"))
+            s.combo = (int32_t)Int(j["combo"], "combo", 0, ConstData::maxCombo);
         if (j.contains("putCount"))
-            s.putCount = (int32_t)Int(j["putCount"], "putCount", 0, INT32_MAX);
+            s.putCount = (int32_t)Int(j["putCount"], "putCount", 0, ConstData::maxPutCount);
         if (j.contains("score")) s.score = Int(j["score"], "score", 0, INT64_MAX);
         if (j.contains("state")) {
             if (j["state"] == "PLAY_FIRST")

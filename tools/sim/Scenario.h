@@ -36,6 +36,8 @@ struct Scenario {
     std::vector<std::array<int32_t, 2>> boardStars;
     std::vector<ScenarioStep> steps;
 
+    // Longest scenario file read; anything longer is refused.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
     // Parses and checks against the loaded shape list; nothing (and a reason) when unsound.
     static std::optional<Scenario> Parse(const std::string& text, size_t blockCount,
                                          std::string& error);

@@ -15,12 +15,9 @@ bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, st
     Time::Reset();
     Random::InitState(seed);
     if (dataDir) {
-        std::error_code ec;
-        std::filesystem::create_directories(*dataDir, ec);
-        if (ec || !PlayerPrefs::Open(*dataDir)) {
-            error = "cannot open the data folder " + *dataDir;
-            return false;
-        }
+        // A store that cannot take writes now still loads what it can; the save at the end
+        // reports whether progress reached the disk.
+        PlayerPrefs::Open(*dataDir);
     } else {
         PlayerPrefs::OpenInMemory();
     }
