@@ -57,6 +57,7 @@ test: test-plain test-asan fuzz-smoke
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@bash bench/idle_cpu.sh $(BUILD)/orrivale
 
 # The Debian package (menu entry, icons, metadata, manual page) in $(BUILD)/.
 package: build

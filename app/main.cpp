@@ -2,9 +2,12 @@
 // shell and the scenes, then the frame loop.
 #include <SDL.h>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +50,7 @@ struct Options {
     std::string scenario;
     std::string drag;
     int64_t dragFrame = 0;
+    int64_t dragMoves = 12;
     bool drop = false;
     bool logSound = false;
     std::string serviceScreen;
@@ -111,7 +115,8 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("orrivale ") + ORRIVALE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without window or sound");
     cli.add_option("--frames", o.frames,
-                   "Stop after N frames (0: run until closed; headless frames last 1/60 s)")
+                   "Stop after N frames (0: run until closed; headless frames last 1/60 s; a "
+                   "window runs few frames while its screen is still)")
         ->check(CLI::Range(int64_t(0), kMaxFrame));
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and the log");
@@ -126,19 +131,29 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
     cli.add_option("--scenario", o.scenario,
                    "Developer: lay the board, figures and tray of FILE.json before the first "
-                   "frame (keys board, boardCoins, boardStars, tray or steps[0].tray, score, "
+                   "frame (board cells as in --drag: its 8 rows are written top row first, so "
+                   "the first is y = 7 and the last y = 0; [x, y] entries of boardCoins and "
+                   "boardStars count the same way; keys board, boardCoins, boardStars, tray or "
+                   "steps[0].tray, score, "
                    "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
                    "isRetryCoin, isRetryAD; the "
                    "orrivale-sim replay form); "
                    "marks the tutorial done in the data folder")
         ->check(CLI::ExistingFile);
-    cli.add_option("--drag", o.drag,
-                   "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
-                   "holds it where a drop at board cell X,Y would put it (the ghost's place)");
+    cli.add_option(
+        "--drag", o.drag,
+        "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
+        "holds it where a drop at board cell X,Y would put it (the ghost's place). "
+        "Board cells everywhere: x = column 0-7 from the left, y = row 0-7 from the "
+        "bottom; the block's own grid cell (0,0) goes to X,Y, as a drop there would put it");
     cli.add_option("--drag-frame", o.dragFrame,
                    "Developer: frame at which --drag presses (default: 24 frames before the "
                    "end of --frames, or frame 360); the move takes 12 frames")
         ->check(CLI::Range(int64_t(1), kMaxFrame));
+    cli.add_option("--drag-moves", o.dragMoves,
+                   "Developer: frames the --drag move takes (default 12); the frame rate and "
+                   "processor time of the move are logged")
+        ->check(CLI::Range(int64_t(1), int64_t(100000)));
     cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     cli.add_option("--service-screen", o.serviceScreen,
@@ -239,7 +254,7 @@ int main(int argc, char** argv) {
                 done = std::max(done, until);
             };
             if (drag) {
-                constexpr int64_t kMoveFrames = 12;
+                const int64_t kMoveFrames = o.dragMoves;
                 int64_t press = o.dragFrame > 0 ? o.dragFrame
                                 : o.frames > 0  ? std::max<int64_t>(1, o.frames - 24)
                                                 : 360;
@@ -248,12 +263,31 @@ int main(int argc, char** argv) {
                     return o.frames > 0 ? std::min(o.frames - 1, f) : f;
                 };
                 runTo(before(press));
-                if (!DevScenario::PressTrayBlock(*drag))
-                    Debug::LogError("--drag: no tray block to hold yet");
+                // A live window runs frames slowly while nothing moves, so the board may not
+                // be there at the frame asked for: press on the first frame that has it.
+                bool pressed = DevScenario::PressTrayBlock(*drag);
+                for (int64_t wait = 0;
+                     !pressed && !o.headless && wait < 3600 && !Application::isQuitting(); ++wait) {
+                    runTo(done + 1);
+                    pressed = DevScenario::PressTrayBlock(*drag);
+                }
+                if (!pressed) Debug::LogError("--drag: no tray block to hold yet");
+                press = std::max(press, done);
+                const auto t0 = std::chrono::steady_clock::now();
+                const std::clock_t cpu0 = std::clock();
+                const int64_t drawn0 = app.framesDrawn();
                 for (int64_t i = 1; i <= kMoveFrames; ++i) {
                     DevScenario::MoveHeldBlock(*drag, (float)i / kMoveFrames);
                     runTo(before(press + i));
                 }
+                const double secs =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const double cpu = (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
+                Debug::Log(fmt::format(
+                    "Drag: {} frames in {:.2f} s, {} drawn ({:.1f} per second), {:.0f}% of a core",
+                    kMoveFrames, secs, app.framesDrawn() - drawn0,
+                    secs > 0 ? (double)(app.framesDrawn() - drawn0) / secs : 0.0,
+                    secs > 0 ? cpu / secs * 100 : 0.0));
                 if (o.drop) DevScenario::ReleaseHeldBlock();
             }
             if (!o.screenshot.empty()) {

@@ -10,12 +10,14 @@
 #include "board/SfxHook.h"
 #include "constellation/ConstellationManager.h"
 #include "constellation/ConstellationStarData.h"
+#include "core/IngameData.h"
 #include "data/Coins.h"
 #include "data/ConstellationMapStarTableData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/Debug.h"
 #include "engine/Random.h"
+#include "engine/SpriteLibrary.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
 #include "util/Tween.h"
@@ -35,6 +37,15 @@ T* Take(Node* root, Vector3 localPosition) {
     if (!view) return nullptr;
     Util::Transform::SetParent(view, root, false, localPosition);
     return view;
+}
+
+// Half the perfect lettering's height: announcements stay under it.
+float PerfectHalfHeight() {
+    static const float half = [] {
+        const Sprite* s = SpriteLibrary::Get("exclamation_perfect");
+        return s ? s->worldSize().y * 0.5f : 0.6f;
+    }();
+    return half;
 }
 
 }  // namespace
@@ -66,15 +77,72 @@ Vector3 EffectManager::GetBezierPosition(Vector3 from, Vector3 to) {
     return {x, y, 0};
 }
 
+void EffectManager::Update() {
+    const bool paused = DataManager::ingame().isPause;
+    if (paused && !m_wasPaused) ClearAnnouncements();
+    m_wasPaused = paused;
+}
+
+void EffectManager::ClearAnnouncements() {
+    PoolingManager* pool = PoolingManager::Instance();
+    // Pushing reparents the view, so walk from the end.
+    for (size_t i = childCount(); i-- > 0;) {
+        Node* child = GetChild(i);
+        if (!child->activeSelf()) continue;
+        if (auto* score = dynamic_cast<GameScore*>(child)) {
+            score->StopAllRoutines();
+            pool->PushItem(score);
+        } else if (auto* line = dynamic_cast<GameExclamationEffect*>(child)) {
+            line->StopAllRoutines();
+            pool->PushItem(line);
+        } else if (auto* perfect = dynamic_cast<GamePerfectEffect*>(child)) {
+            perfect->Close();
+        }
+    }
+    m_stackOpen = false;
+}
+
+void EffectManager::ReserveAnnouncements(int32_t count, bool perfect) {
+    m_reserve = std::max(count, 0);
+    m_reservePerfect = perfect;
+}
+
 void EffectManager::ShowScore(int32_t x, int32_t y, const BlockData& blockData, int64_t score) {
-    if (auto* view = Take<GameScore>(this, GetScorePosition(x, y, blockData)))
-        view->ShowScore(score);
+    Vector3 p = GetScorePosition(x, y, blockData);
+    auto* view = Take<GameScore>(this, p);
+    const int32_t reserve = m_reserve;
+    const bool perfect = m_reservePerfect;
+    m_reserve = 0;
+    m_reservePerfect = false;
+    if (!view) return;
+    view->SetScoreText(score);
+    const float h = view->Height();
+    // The whole column must end its rise under the limit: the board's top, or the perfect
+    // burst's foot.
+    float column = h + reserve * (GameExclamationEffect::MaxHeight() + kStackGap);
+    float limit = perfect ? kPerfectPosition.y - PerfectHalfHeight() : kBoardTop;
+    float highest = limit - GameScore::kRise - column + h * 0.5f;
+    p.y = std::max(std::min(p.y, highest), 0.0f);
+    view->SetLocalPosition(p);
+    view->ShowScore(score);
+    m_stackOpen = true;
+    m_stackTop = p.y + h * 0.5f;
+}
+
+Vector3 EffectManager::NextInStack(Vector3 requested, float height) {
+    if (!m_stackOpen) return requested;
+    Vector3 p = requested;
+    p.y = m_stackTop + kStackGap + height * 0.5f;
+    m_stackTop = p.y + height * 0.5f;
+    return p;
 }
 
 void EffectManager::ShowExclamation(int32_t x, int32_t y, const BlockData& blockData, int32_t count,
                                     EXCLAMATION_TYPE type) {
     auto* view = Take<GameExclamationEffect>(this, GetScorePosition(x, y + 1, blockData));
     if (!view) return;
+    view->SetLocalPosition(
+        NextInStack(GetScorePosition(x, y + 1, blockData), view->HeightFor(type, count)));
     if (type == EXCLAMATION_TYPE::REMOVE_LINE)
         view->ShowRemoveLine(count);
     else if (type == EXCLAMATION_TYPE::EDGE)

@@ -47,6 +47,19 @@ class EffectManager : public Node, public IEffectView {
     // Parent of flying coins and stars.
     Node* m_transRootCoin = nullptr;
 
+    // The announcements of one drop stand in one column, each above the one before with a
+    // gap, never over each other, and low enough that they end their rise inside the board
+    // (under the perfect burst when there is one). The score pop-up opens the drop's column;
+    // the game flow says first how many announcements will follow it.
+    static constexpr float kStackGap = 0.06f;
+    static constexpr float kBoardTop = 7.5f * kTileSize;  // the board's top edge
+    void ReserveAnnouncements(int32_t count, bool perfect) override;
+    float stackTop() const { return m_stackTop; }
+
+    // Ends the score pop-ups, announcements and perfect bursts at once (a popup paused the
+    // game: they must not hang behind it). Flying coins and stars go on: they carry counts.
+    void ClearAnnouncements();
+
     void ShowScore(int32_t x, int32_t y, const BlockData& blockData, int64_t score) override;
     void ShowExclamationEffect(int32_t x, int32_t y, const BlockData& blockData, int32_t count,
                                EXCLAMATION_TYPE type) override;
@@ -66,8 +79,19 @@ class EffectManager : public Node, public IEffectView {
     // The control point of a coin's curve from -> to.
     static Vector3 GetBezierPosition(Vector3 from, Vector3 to);
 
+  protected:
+    void Update() override;
+
   private:
+    // Where the next announcement of the drop goes: over the column's top.
+    Vector3 NextInStack(Vector3 requested, float height);
+
     Vector3 CoinTarget() const;
+    int32_t m_reserve = 0;
+    bool m_reservePerfect = false;
+    bool m_stackOpen = false;
+    bool m_wasPaused = false;
+    float m_stackTop = 0;
     void LandCoin(GameCoinEffect* coin);
     void ShowExclamation(int32_t x, int32_t y, const BlockData& blockData, int32_t count,
                          EXCLAMATION_TYPE type);

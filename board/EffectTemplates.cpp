@@ -43,7 +43,7 @@ std::unique_ptr<Node> MakeGameExclamationEffect() {
     auto* sprite = view->AddChild<SpriteRenderer>("SpriteEffect");
     sprite->sortingOrder = EffectManager::kOrderExclamation;
     auto* number = view->AddChild<TextMesh>("TextCombo");
-    number->SetCharacterSize(CharacterSizeFor(0.8f));
+    number->SetCharacterSize(CharacterSizeFor(GameExclamationEffect::kNumberEm));
     number->SetFontStyle(FontStyle::Bold);
     number->anchor = TextAnchor::MiddleCenter;
     number->sortingOrder = EffectManager::kOrderExclamation;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/DrawList.h"
+#include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
 #include "util/Move.h"
@@ -30,6 +32,35 @@ void GameExclamationEffect::ShowSprite(const Sprite* sprite) {
         m_spriteRenderEffect->SetSprite(sprite);
     }
     Rise();
+}
+
+float GameExclamationEffect::HeightFor(EXCLAMATION_TYPE type, int32_t count) const {
+    const Sprite* sprite = m_spriteCombo;
+    if (type == EXCLAMATION_TYPE::REMOVE_LINE)
+        sprite = m_arrayLineExclamtion[static_cast<size_t>(std::clamp(count, 1, 5) - 1)];
+    else if (type == EXCLAMATION_TYPE::EDGE)
+        sprite = m_spriteEdge;
+    float h = sprite ? sprite->worldSize().y : 0.0f;
+    if (type == EXCLAMATION_TYPE::COMBO && m_textMesh) h = std::max(h, m_textMesh->GetHeight());
+    return h;
+}
+
+float GameExclamationEffect::MaxHeight() {
+    static const float height = [] {
+        float h = 0;
+        for (const char* name :
+             {"exclamation_line_1", "exclamation_line_2", "exclamation_line_3",
+              "exclamation_line_4", "exclamation_line_5", "exclamation_edge", "exclamation_combo"})
+            if (const Sprite* s = SpriteLibrary::Get(name)) h = std::max(h, s->worldSize().y);
+        // The combo number, as the template sets it, may stand taller than any lettering.
+        TextMesh number("Measure");
+        number.SetCharacterSize(kNumberEm * 10.0f / TextMesh::kDefaultFontSize);
+        number.SetFontStyle(FontStyle::Bold);
+        number.SetText("8");
+        h = std::max(h, number.GetHeight());
+        return h > 0 ? h : 1.0f;
+    }();
+    return height;
 }
 
 void GameExclamationEffect::ShowRemoveLine(int32_t lineCount) {

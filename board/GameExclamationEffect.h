@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/GameEnums.h"
 #include "engine/Node.h"
 
 class SpriteRenderer;
@@ -20,6 +21,8 @@ class GameExclamationEffect : public Node {
     static constexpr float kFadeTime = 2.0f;
     // Space between the combo number and its lettering.
     static constexpr float kComboGap = 0.05f;
+    // The combo number's line size, world units.
+    static constexpr float kNumberEm = 0.8f;
 
     GameExclamationEffect() : Node("GameExclamationEffect") {}
 
@@ -31,6 +34,11 @@ class GameExclamationEffect : public Node {
     std::array<const Sprite*, 5> m_arrayLineExclamtion{};
     const Sprite* m_spriteEdge = nullptr;
     const Sprite* m_spriteCombo = nullptr;
+
+    // The height the announcement of type (and line count) will have, and the tallest any
+    // of them has (the lettering sprites of the shipped art).
+    float HeightFor(EXCLAMATION_TYPE type, int32_t count) const;
+    static float MaxHeight();
 
     void ShowRemoveLine(int32_t lineCount);
     void ShowEdge();

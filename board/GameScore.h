@@ -21,6 +21,10 @@ class GameScore : public Node {
     TextMesh* m_textScore = nullptr;
 
     void ShowScore(int64_t score);
+    // Sets the "+points" text only (ShowScore does it too), so the pop-up can be measured
+    // before it is placed.
+    void SetScoreText(int64_t score);
+    float Height() const;
     // The fade out that ends the pop-up.
     void FadeIn();
 };

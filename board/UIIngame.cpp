@@ -16,6 +16,7 @@
 #include "engine/TextMesh.h"
 #include "engine/Time.h"
 #include "ui/PlaceholderPopups.h"
+#include "ui/UICoin.h"
 #include "util/CustomTextMesh.h"
 
 namespace {
@@ -24,7 +25,6 @@ namespace {
 constexpr float kTopRowY = 5.95f;
 constexpr float kScoreRowY = 4.9f;
 constexpr float kSideX = 3.5f;
-constexpr float kButtonSize = 0.88f;
 constexpr int32_t kOrderHud = 60;
 // Room for the longest score-row label of the 17 languages at full size; the row between
 // the two groups stays free for the constellation picture.
@@ -50,7 +50,7 @@ CustomTextMesh* MakeText(Node* parent, const char* name, Vector3 position, float
 Collider2D* MakeButton(Node* parent, const char* name, const char* sprite, Vector3 position) {
     auto* button = parent->AddChild<Collider2D>(name);
     button->SetLocalPosition(position);
-    button->size = {kButtonSize, kButtonSize};
+    button->size = {UIIngame::kButtonSize, UIIngame::kButtonSize};
     auto* image = button->AddChild<SpriteRenderer>("Image");
     image->SetSprite(sprite);
     image->sortingOrder = kOrderHud;
@@ -83,7 +83,8 @@ UIIngame::UIIngame() : Node("UIIngame") {
 
     auto* coin = AddChild<Node>("Coin");
     coin->SetLocalPosition({kSideX - 1.4f, kTopRowY, 0});
-    m_textCoin = MakeText(coin, "TextCoin", Vector3::zero(), 0.38f, TextAnchor::MiddleCenter,
+    m_objCoin = coin;
+    m_textCoin = MakeText(coin, "TextCoin", Vector3::zero(), kCoinEm, TextAnchor::MiddleCenter,
                           Color::white(), 0.85f);
     m_transCoinIcon = coin->AddChild<Node>("CoinIcon");
     auto* icon = m_transCoinIcon->AddChild<SpriteRenderer>("Image");
@@ -112,6 +113,8 @@ void UIIngame::OnEnable() {
     DataManager::ingame().eventChangeScore.Add([this] { ChangeScore(); }, this);
     DataManager::data().eventChangeBest.Add([this] { ChangeBestScore(); }, this);
     DataManager::data().eventChangeUICoin.Add([this] { ChangeCoin(); }, this);
+    UICoin::eventChangeShown().Add([this] { RefreshCoinVisibility(); }, this);
+    RefreshCoinVisibility();
     SetTranslate();
     ChangeScore();
     ChangeBestScore();
@@ -126,6 +129,7 @@ void UIIngame::OnDisable() {
     DataManager::ingame().eventChangeScore.Remove(this);
     DataManager::data().eventChangeBest.Remove(this);
     DataManager::data().eventChangeUICoin.Remove(this);
+    UICoin::eventChangeShown().Remove(this);
     m_btnConstellation->onPointerClick.Remove(this);
     m_btnPuase->onPointerClick.Remove(this);
     m_btnShop->onPointerClick.Remove(this);
@@ -198,6 +202,17 @@ void UIIngame::SetScore() {
 
 void UIIngame::SetBest() {
     m_textBestValue->SetText(Decimal(m_best).text);
+}
+
+Node* UIIngame::coinNumber() const {
+    return m_textCoin ? static_cast<Node*>(m_textCoin->textMesh()) : nullptr;
+}
+
+void UIIngame::RefreshCoinVisibility() {
+    // One counter on screen: a popup's own lies over this one and replaces it.
+    const bool show = UICoin::shownCount() == 0;
+    if (m_objCoin && m_objCoin->activeSelf() != show) m_objCoin->SetActive(show);
+    if (m_btnShop && m_btnShop->activeSelf() != show) m_btnShop->SetActive(show);
 }
 
 void UIIngame::ChangeCoin() {

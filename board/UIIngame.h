@@ -17,6 +17,8 @@ class UIIngame : public Node {
     static constexpr float kCountSpeed = 2.0f;  // a count takes 1 / kCountSpeed seconds
     static constexpr float kLabelGap = 0.1f;
     static constexpr float kCoinIconGap = 0.03f;
+    static constexpr float kButtonSize = 0.88f;  // world units
+    static constexpr float kCoinEm = 0.38f;      // the coin number's size, world units
 
     // Builds the default layout (world units, camera at the origin).
     UIIngame();
@@ -37,6 +39,11 @@ class UIIngame : public Node {
 
     // Where flying coins land.
     Node* coinIconCenter() const { return m_coinIconCenter; }
+    // The coin counter's number (its centre) and the shop button beside it: a popup's own
+    // counter is laid exactly over them, and the HUD's is hidden while one is shown.
+    Node* coinNumber() const;
+    Node* coinGroup() const { return m_objCoin; }
+    void RefreshCoinVisibility();
 
     void SetTranslate();
     void ChangeScore();
@@ -68,4 +75,5 @@ class UIIngame : public Node {
     RoutineHandle m_routineScore;
     RoutineHandle m_routineBest;
     Node* m_coinIconCenter = nullptr;
+    Node* m_objCoin = nullptr;
 };

@@ -76,6 +76,7 @@ std::unique_ptr<Node> MakeStarItem() {
 
     auto* anim = item->AddChild<Animator>("AnimEnable");
     anim->SetTarget(item->m_transRoot);
+    anim->ambient = true;
     AddIdleClip(*anim);
     anim->SetActive(false);
     item->m_animEnable = anim;

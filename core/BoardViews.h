@@ -72,6 +72,9 @@ class IBlockView {
 class IEffectView {
   public:
     virtual ~IEffectView() = default;
+    // How many stacked announcements the next ShowScore's drop will show after it, and
+    // whether a perfect burst comes too (views that lay them out use it).
+    virtual void ReserveAnnouncements(int32_t, bool) {}
     virtual void ShowScore(int32_t x, int32_t y, const BlockData& blockData, int64_t score) = 0;
     virtual void ShowCombo(int32_t x, int32_t y, const BlockData& blockData, int32_t count) = 0;
     virtual void ShowExclamationEffect(int32_t x, int32_t y, const BlockData& blockData,

@@ -608,6 +608,13 @@ Routine GameManager::ShowExclamationEffect(int32_t x, int32_t y, const SlotData&
     if (!slotData.blockData) co_return;
     const IngameData& g = Ingame();
     EXCLAMATION_TYPE flags = pointData.exclamationType;
+    const bool perfect = HasFlag(flags, EXCLAMATION_TYPE::PERFECT);
+    const int32_t stacked = (HasFlag(flags, EXCLAMATION_TYPE::COMBO) ? 1 : 0) +
+                            (!perfect && (HasFlag(flags, EXCLAMATION_TYPE::EDGE) ||
+                                          HasFlag(flags, EXCLAMATION_TYPE::REMOVE_LINE))
+                                 ? 1
+                                 : 0);
+    effectManager->ReserveAnnouncements(stacked, perfect);
     effectManager->ShowScore(x, y, *slotData.blockData, pointData.point);
     const BlockData* block = &*slotData.blockData;
     // The slot is emptied right after this first part; a combo waits, so keep a copy.

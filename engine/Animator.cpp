@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Debug.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 
 namespace {
@@ -37,6 +38,7 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
     ++m_generation;
     m_current = clip;
     m_loops = 0;
+    m_ambientPending = 0;
     float d = clip->duration();
     m_time = std::clamp(normalizedTime, 0.0f, 1.0f) * d;
     // Events before the starting point are skipped, as if they had already played.
@@ -48,7 +50,18 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
 }
 
 void Animator::Update() {
-    float dt = updateMode == UPDATE_MODE::UnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
+    const bool unscaled = updateMode == UPDATE_MODE::UnscaledTime;
+    float dt = unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
+    if (ambient) {
+        if (Time::realtimeSinceStartup - Input::lastInputTime() > kAmbientRestAfter) return;
+        const float clock = unscaled ? Time::unscaledTime : Time::time;
+        const auto tick = static_cast<int64_t>(clock / kAmbientInterval);
+        m_ambientPending += dt;
+        if (tick == m_ambientTick) return;
+        m_ambientTick = tick;
+        dt = m_ambientPending;
+        m_ambientPending = 0;
+    }
     Advance(dt * speed);
 }
 

@@ -2,6 +2,7 @@
 // Plays named states (AnimatorClip) on a node: by default its parent, so a view adds an
 // Animator child and its clips move the view itself. Clip events are raised through
 // onEvent with their names; a handler may Play another state.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ class Animator : public Node {
 
     UPDATE_MODE updateMode = UPDATE_MODE::Normal;
     float speed = 1.0f;
+    // Ambient motion (a lit star's breath) moves only on the shared ambient clock's ticks, all
+    // ambient animators on the same frames, so a screen with nothing else moving is drawn a
+    // few times a second instead of every frame. Off for animations a player waits on.
+    // Ambient motion also rests (holds its pose) once no input came for kAmbientRestAfter
+    // seconds, so a game left open settles to a still screen; the next input wakes it.
+    bool ambient = false;
+    static constexpr float kAmbientInterval = 0.125f;
+    static constexpr float kAmbientRestAfter = 20.0f;
     Event<const std::string&> onEvent;
 
   protected:
@@ -58,6 +67,8 @@ class Animator : public Node {
     const AnimatorClip* m_current = nullptr;
     float m_time = 0;  // within the current loop
     int m_loops = 0;
+    float m_ambientPending = 0;  // time not yet played while waiting for an ambient tick
+    int64_t m_ambientTick = -1;
     size_t m_nextEvent = 0;
     uint64_t m_generation = 0;  // bumped by Play, so handlers that switch state stop the old one
     NodeRef m_target;

@@ -187,9 +187,62 @@ void App::ResizeOutput(int width, int height) {
 
 void App::Dispatch(const SDL_Event& e) {
     Application::HandleEvent(e);
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        RefreshOutputSize();
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                RefreshOutputSize();
+                m_redrawForced = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                m_redrawForced = true;
+                break;
+            default:
+                break;
+        }
+    } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        m_redrawForced = true;
+    }
     Input::HandleEvent(e);
+}
+
+namespace {
+bool SameAffine(const Affine& m, const Affine& n) {
+    return m.a == n.a && m.b == n.b && m.c == n.c && m.d == n.d && m.tx == n.tx && m.ty == n.ty;
+}
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+    const Affine& m = a.transform;
+    const Affine& n = b.transform;
+    return a.texture == b.texture && a.src.x == b.src.x && a.src.y == b.src.y &&
+           a.src.w == b.src.w && a.src.h == b.src.h && m.a == n.a && m.b == n.b && m.c == n.c &&
+           m.d == n.d && m.tx == n.tx && m.ty == n.ty && a.x0 == b.x0 && a.y0 == b.y0 &&
+           a.x1 == b.x1 && a.y1 == b.y1 && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a && a.space == b.space &&
+           a.solid == b.solid && a.additive == b.additive && a.fillsWindow == b.fillsWindow &&
+           a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+           a.clip.height == b.clip.height;
+}
+}  // namespace
+
+bool App::NeedsRedraw() const {
+    if (m_redrawForced || !m_screenshotPath.empty()) return true;
+    if (RenderDevice::textureVersion() != m_shownTextureVersion) return true;
+    const auto& now = m_list.items();
+    const auto& shown = m_shown.items();
+    if (now.size() != shown.size()) return true;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!SameItem(now[i], shown[i])) return true;
+    // The world is seen through the camera, on its background colour.
+    const Camera* cam = Camera::main();
+    return cam->backgroundColor != m_shownBackground ||
+           !SameAffine(cam->WorldToViewportPixels(), m_shownCamera);
+}
+
+double App::IdleWaitSeconds() const {
+    if (m_stillFrames < kStillFramesBeforeIdle || Input::pointerHeld()) return 0;
+    return std::min(kMaxIdleWait, RoutineScheduler::SecondsToNextWake());
 }
 
 void App::RunFrameLogic(float dt) {
@@ -215,14 +268,29 @@ void App::DrawFrame() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_Rect vp = Screen::viewport();
-    SDL_RenderSetViewport(m_renderer, &vp);
     Camera* cam = Camera::main();
+    // The sky (items that fill the window) covers the whole window, the frame's margins too;
+    // only the game frame keeps its portrait shape.
+    const bool sky = Renderer::HasWindowItems(m_list);
+    if (sky)
+        m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels(), Renderer::Pass::Window,
+                    Screen::outputWidth(), Screen::outputHeight());
+    SDL_RenderSetViewport(m_renderer, &vp);
     Color bg = cam->backgroundColor;
-    auto b = [](float v) { return (Uint8)std::clamp((int)(v * 255.0f + 0.5f), 0, 255); };
-    SDL_SetRenderDrawColor(m_renderer, b(bg.r), b(bg.g), b(bg.b), 255);
-    SDL_Rect all{0, 0, vp.w, vp.h};
-    SDL_RenderFillRect(m_renderer, &all);
-    m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels());
+    if (!sky) {
+        auto b = [](float v) { return (Uint8)std::clamp((int)(v * 255.0f + 0.5f), 0, 255); };
+        SDL_SetRenderDrawColor(m_renderer, b(bg.r), b(bg.g), b(bg.b), 255);
+        SDL_Rect all{0, 0, vp.w, vp.h};
+        SDL_RenderFillRect(m_renderer, &all);
+    }
+    m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels(),
+                sky ? Renderer::Pass::Frame : Renderer::Pass::All);
+    m_shown.items() = m_list.items();
+    m_shownTextureVersion = RenderDevice::textureVersion();
+    m_shownBackground = bg;
+    m_shownCamera = cam->WorldToViewportPixels();
+    m_redrawForced = false;
+    ++m_framesDrawn;
     if (!m_screenshotPath.empty()) {
         m_screenshotFailed = !Screenshot::SavePNG(m_renderer, m_screenshotPath);
         if (!m_screenshotFailed)
@@ -247,7 +315,29 @@ void App::Step(float dt) {
     auto t1 = Clock::now();
     DrawFrame();
     m_drawMicros = MicrosSince(t1);
+    ++m_framesRun;
+    m_stillFrames = 0;
     SceneManager::ApplyPendingLoad();
+}
+
+bool App::StepLive(float dt) {
+    if (!m_ok) return false;
+    auto t0 = Clock::now();
+    RunFrameLogic(dt);
+    m_updateMicros = MicrosSince(t0);
+    const bool draw = NeedsRedraw();
+    m_drawMicros = 0;
+    if (draw) {
+        auto t1 = Clock::now();
+        DrawFrame();
+        m_drawMicros = MicrosSince(t1);
+    }
+    ++m_framesRun;
+    // A routine due next frame counts as motion: it may well change the picture then.
+    const bool still = !draw && RoutineScheduler::SecondsToNextWake() > 0;
+    m_stillFrames = still ? m_stillFrames + 1 : 0;
+    SceneManager::ApplyPendingLoad();
+    return draw;
 }
 
 void App::RequestScreenshot(std::string path) {
@@ -261,27 +351,35 @@ void App::RequestCapture(std::function<void(SDL_Surface*)> fn) {
 int App::Run(int64_t maxFrames) {
     if (!m_ok) return 1;
     const double freq = (double)SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
     const double frameBudget = m_config.targetFps > 0 ? 1.0 / m_config.targetFps : 0.0;
+    // Counted headless runs draw every frame and run flat out, so pictures and timings are
+    // the same on every machine; live runs keep real time and idle while the screen is still.
+    const bool live = !m_config.headless || maxFrames <= 0;
+    auto since = [&](Uint64 t) { return (double)(SDL_GetPerformanceCounter() - t) / freq; };
     int64_t frames = 0;
-    bool firstFrame = true;
     while (!Application::isQuitting()) {
         if (maxFrames > 0 && frames >= maxFrames) break;
+        if (live && m_lastFrameStart != 0) {
+            // Nothing moves: sleep until input, the next timed routine or the ambient tick.
+            double idle = IdleWaitSeconds() - since(m_lastFrameStart);
+            if (idle > 0.001) SDL_WaitEventTimeout(nullptr, (int)(idle * 1000.0));
+            // Never faster than the frame rate, even when input wakes the loop at once.
+            double spent = since(m_lastFrameStart);
+            if (frameBudget > 0 && spent < frameBudget)
+                SDL_Delay((Uint32)((frameBudget - spent) * 1000.0));
+        }
         Uint64 start = SDL_GetPerformanceCounter();
         float dt = 1.0f / 60.0f;
-        if (!m_config.headless && !firstFrame) {
+        if (!m_config.headless && m_lastFrameStart != 0) {
             // Long stalls (dragging the window, a debugger) count as one slow frame.
-            dt = (float)std::clamp((double)(start - last) / freq, 0.0, 0.1);
+            dt = (float)std::clamp((double)(start - m_lastFrameStart) / freq, 0.0, 0.25);
         }
-        last = start;
-        firstFrame = false;
-        Step(dt);
+        m_lastFrameStart = start;
+        if (live)
+            StepLive(dt);
+        else
+            Step(dt);
         ++frames;
-        // Open-ended headless runs keep real time too; counted ones run flat out.
-        if ((!m_config.headless || maxFrames <= 0) && frameBudget > 0) {
-            double spent = (double)(SDL_GetPerformanceCounter() - start) / freq;
-            if (spent < frameBudget) SDL_Delay((Uint32)((frameBudget - spent) * 1000.0));
-        }
     }
     return 0;
 }

@@ -4,6 +4,9 @@
 // updates, routines, late updates, deferred destruction, drawing (world through the main
 // camera, then the UI canvases), and at its very end a requested scene switch.
 //
+// The live loop draws only frames whose picture changed and, while nothing moves, waits for
+// input (SDL_WaitEventTimeout) instead of spinning at the frame rate.
+//
 // Headless runs open no window and no audio device. With the software renderer (the default
 // there) they draw into a memory surface without any video driver, so pictures are exact;
 // other renderers use a hidden window on SDL's offscreen driver. Tests step frames with an
@@ -42,8 +45,11 @@ class App {
     bool ok() const { return m_ok; }
     const AppConfig& config() const { return m_config; }
 
-    // One frame of dt seconds.
+    // One frame of dt seconds, always drawn (tests and tools look at every frame).
     void Step(float dt);
+    // One frame of dt seconds, drawn only when its picture differs from the one on screen;
+    // answers whether it drew. The live loops (desktop and browser) run on this.
+    bool StepLive(float dt);
     // Runs until Application::Quit, or for maxFrames frames when > 0 (headless frames last a
     // fixed 1/60 s). Answers the process exit code.
     int Run(int64_t maxFrames = 0);
@@ -70,6 +76,21 @@ class App {
     void RunFrameLogic(float dt);
     void DrawFrame();
 
+    // After RunFrameLogic: whether the frame's picture differs from the last one drawn (a
+    // changed draw list, a new or changed texture, a resize or expose, a screenshot request).
+    bool NeedsRedraw() const;
+    // Asks for the next frame to be drawn whatever it shows.
+    void ForceRedraw() { m_redrawForced = true; }
+    // How long the loop may wait for input before the next frame: 0 while anything moves or
+    // a routine waits for the next frame; once the screen has been still for a few frames,
+    // until the next timed routine or ambient tick (at most kMaxIdleWait).
+    double IdleWaitSeconds() const;
+    static constexpr double kMaxIdleWait = 0.1;
+    static constexpr int kStillFramesBeforeIdle = 4;
+    // Frames drawn and frames run since start (figures for benchmarks).
+    int64_t framesDrawn() const { return m_framesDrawn; }
+    int64_t framesRun() const { return m_framesRun; }
+
   private:
     bool InitVideo();
     void RefreshOutputSize();
@@ -82,6 +103,15 @@ class App {
     SDL_Surface* m_surface = nullptr;  // headless software output
     uint32_t m_sdlSystems = 0;
     DrawList m_list;
+    DrawList m_shown;  // the list of the picture on screen
+    uint64_t m_shownTextureVersion = 0;
+    bool m_redrawForced = true;
+    Color m_shownBackground;
+    Affine m_shownCamera;
+    int m_stillFrames = 0;
+    int64_t m_framesDrawn = 0;
+    int64_t m_framesRun = 0;
+    uint64_t m_lastFrameStart = 0;  // performance counter at the last live frame's start
     Renderer m_draw;
     std::string m_screenshotPath;
     std::function<void(SDL_Surface*)> m_capture;

@@ -38,6 +38,10 @@ struct DrawItem {
     DrawSpace space = DrawSpace::World;
     bool solid = false;
     bool additive = false;
+    // Drawn behind the game frame over the whole window, aspect-filled and resting on the
+    // window's bottom edge, instead of where its transform puts it (the sky on a window of
+    // another shape than the frame's).
+    bool fillsWindow = false;
     // Optional clip rectangle in the same space's units (scroll areas); w <= 0 means none.
     Rect clip{0, 0, 0, 0};
 };

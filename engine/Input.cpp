@@ -9,6 +9,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 
 float Input::dragThreshold = 10.0f;
 
@@ -248,6 +249,20 @@ void Input::HandleEvent(const SDL_Event& e) {
     State& s = S();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            s_lastInputTime = Time::realtimeSinceStartup;
+            break;
+        default:
+            break;
+    }
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are dropped.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (s.source != Source::None) break;
@@ -325,6 +340,7 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     State& s = S();
+    s_lastInputTime = Time::realtimeSinceStartup;
     s.source = Source::None;
     s.pressed = NodeRef();
     s.dragging = s.pressIsUI = false;

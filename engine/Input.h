@@ -63,6 +63,8 @@ class Input {
     static Vector2 mousePosition();  // screen pixels
     static int touchCount();         // 0 or 1
     static bool pointerHeld() { return s_held; }
+    // Real time (Time::realtimeSinceStartup) of the last key, button, touch or pointer move.
+    static float lastInputTime() { return s_lastInputTime; }
 
     static bool GetKeyDown(SDL_Keycode key);
     static bool GetKey(SDL_Keycode key);
@@ -100,5 +102,6 @@ class Input {
     static void PointerUp(Vector2 screen);
 
     static inline bool s_held = false;
+    static inline float s_lastInputTime = 0;
     static inline Vector2 s_position{0, 0};
 };

@@ -118,16 +118,41 @@ void Renderer::Flush(SDL_Renderer* r) {
     m_indices.clear();
 }
 
-void Renderer::Draw(SDL_Renderer* r, const DrawList& list, const Affine& worldToPixels) {
+bool Renderer::HasWindowItems(const DrawList& list) {
+    for (const DrawItem& it : list.items())
+        if (it.fillsWindow && it.texture) return true;
+    return false;
+}
+
+void Renderer::Draw(SDL_Renderer* r, const DrawList& list, const Affine& worldToPixels, Pass pass,
+                    int outputWidth, int outputHeight) {
     m_stats = {};
     m_vertices.clear();
     m_indices.clear();
     SDL_Texture* sizedTexture = nullptr;
     float invW = 1, invH = 1;
     bool first = true;
-    for (const DrawItem& it : list.items()) {
-        if (!it.texture && !it.solid) continue;
-        if (it.clip.width < 0) continue;
+    for (const DrawItem& source : list.items()) {
+        if (!source.texture && !source.solid) continue;
+        if (source.clip.width < 0) continue;
+        if ((pass == Pass::Window) != source.fillsWindow && pass != Pass::All) continue;
+        DrawItem windowItem;
+        const DrawItem* item = &source;
+        if (pass == Pass::Window) {
+            // Aspect-filled over the output, centred across and resting on the bottom.
+            if (source.src.w <= 0 || source.src.h <= 0) continue;
+            windowItem = source;
+            float k = std::max((float)outputWidth / (float)source.src.w,
+                               (float)outputHeight / (float)source.src.h);
+            float w = source.src.w * k, h = source.src.h * k;
+            windowItem.x0 = 0, windowItem.y0 = 0, windowItem.x1 = 1, windowItem.y1 = 1;
+            windowItem.transform =
+                Affine{w, 0, 0, -h, (outputWidth - w) * 0.5f, (float)outputHeight, 0};
+            windowItem.space = DrawSpace::UI;
+            windowItem.clip = {0, 0, 0, 0};
+            item = &windowItem;
+        }
+        const DrawItem& it = *item;
         bool clipped = it.clip.width > 0;
         Affine m = it.space == DrawSpace::UI ? it.transform : worldToPixels * it.transform;
         SDL_Rect clip{0, 0, 0, 0};
@@ -163,22 +188,34 @@ void Renderer::Draw(SDL_Renderer* r, const DrawList& list, const Affine& worldTo
             v1 = (it.src.y + it.src.h) * invH;
         }
         SDL_Color col = ToSDL(it.color);
-        int base = (int)m_vertices.size();
-        // Local y is up; the region's top (v0) belongs to y1.
-        Vector3 p0 = m.Apply({it.x0, it.y0, 0});
-        Vector3 p1 = m.Apply({it.x1, it.y0, 0});
-        Vector3 p2 = m.Apply({it.x1, it.y1, 0});
-        Vector3 p3 = m.Apply({it.x0, it.y1, 0});
-        m_vertices.push_back({{p0.x, p0.y}, col, {u0, v1}});
-        m_vertices.push_back({{p1.x, p1.y}, col, {u1, v1}});
-        m_vertices.push_back({{p2.x, p2.y}, col, {u1, v0}});
-        m_vertices.push_back({{p3.x, p3.y}, col, {u0, v0}});
-        m_indices.push_back(base);
-        m_indices.push_back(base + 1);
-        m_indices.push_back(base + 2);
-        m_indices.push_back(base);
-        m_indices.push_back(base + 2);
-        m_indices.push_back(base + 3);
+        // A window-sized quad goes as a grid of smaller ones: SDL's software renderer maps
+        // textures wrongly across very large triangles.
+        const int cells = pass == Pass::Window ? kWindowGrid : 1;
+        for (int gy = 0; gy < cells; ++gy)
+            for (int gx = 0; gx < cells; ++gx) {
+                float fx0 = (float)gx / cells, fx1 = (float)(gx + 1) / cells;
+                float fy0 = (float)gy / cells, fy1 = (float)(gy + 1) / cells;
+                float x0 = it.x0 + (it.x1 - it.x0) * fx0, x1 = it.x0 + (it.x1 - it.x0) * fx1;
+                float y0 = it.y0 + (it.y1 - it.y0) * fy0, y1 = it.y0 + (it.y1 - it.y0) * fy1;
+                float su0 = u0 + (u1 - u0) * fx0, su1 = u0 + (u1 - u0) * fx1;
+                // Local y is up; the region's top (v0) belongs to y1.
+                float sv1 = v1 + (v0 - v1) * fy0, sv0 = v1 + (v0 - v1) * fy1;
+                int base = (int)m_vertices.size();
+                Vector3 p0 = m.Apply({x0, y0, 0});
+                Vector3 p1 = m.Apply({x1, y0, 0});
+                Vector3 p2 = m.Apply({x1, y1, 0});
+                Vector3 p3 = m.Apply({x0, y1, 0});
+                m_vertices.push_back({{p0.x, p0.y}, col, {su0, sv1}});
+                m_vertices.push_back({{p1.x, p1.y}, col, {su1, sv1}});
+                m_vertices.push_back({{p2.x, p2.y}, col, {su1, sv0}});
+                m_vertices.push_back({{p3.x, p3.y}, col, {su0, sv0}});
+                m_indices.push_back(base);
+                m_indices.push_back(base + 1);
+                m_indices.push_back(base + 2);
+                m_indices.push_back(base);
+                m_indices.push_back(base + 2);
+                m_indices.push_back(base + 3);
+            }
         ++m_stats.quads;
     }
     Flush(r);

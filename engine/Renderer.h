@@ -24,11 +24,18 @@ class Renderer {
 
     // Lays out the UI rectangles of the active subtree of root and appends its draw items.
     static void Collect(Node& root, DrawList& list);
+    // Which items a Draw call takes: all, only those that fill the window (into the whole
+    // output, whose size is given), or all but those.
+    enum class Pass : uint8_t { All, Window, Frame };
     // Draws a sorted list into the renderer's current viewport.
-    void Draw(SDL_Renderer* renderer, const DrawList& list, const Affine& worldToPixels);
+    void Draw(SDL_Renderer* renderer, const DrawList& list, const Affine& worldToPixels,
+              Pass pass = Pass::All, int outputWidth = 0, int outputHeight = 0);
+    // Whether the list holds an item that fills the window.
+    static bool HasWindowItems(const DrawList& list);
     const Stats& stats() const { return m_stats; }
 
   private:
+    static constexpr int kWindowGrid = 8;
     void Flush(SDL_Renderer* renderer);
 
     std::vector<SDL_Vertex> m_vertices;

@@ -1,5 +1,6 @@
 #include "engine/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <exception>
@@ -212,6 +213,31 @@ size_t RoutineScheduler::Count() {
     size_t n = 0;
     for (auto& e : Entries()) n += e.dead ? 0 : 1;
     return n;
+}
+
+double RoutineScheduler::SecondsToNextWake() {
+    double next = RoutineScheduler::kNoWake;
+    for (auto& e : Entries()) {
+        if (e.dead || !e.root) continue;
+        const auto& rp = e.root.promise();
+        const Routine::promise_type& p = rp.leaf ? rp.leaf.promise() : rp;
+        switch (p.wait) {
+            case Routine::Wait::None:
+            case Routine::Wait::Frame:
+            case Routine::Wait::Until:
+                return 0;
+            case Routine::Wait::Seconds:
+                if (Time::timeScale > 0)
+                    next = std::min(next, (p.wakeAt - Time::time) / Time::timeScale);
+                break;
+            case Routine::Wait::Realtime:
+                next = std::min(next, p.wakeAt - Time::realtimeSinceStartup);
+                break;
+            case Routine::Wait::Child:
+                break;
+        }
+    }
+    return std::max(next, 0.0);
 }
 
 void RoutineScheduler::StopAll() {

@@ -124,5 +124,10 @@ class RoutineScheduler {
     // Resumes every routine whose wait is over; called once per frame after the updates.
     static void Tick();
     static size_t Count();
+    // Seconds of scaled or real time until the earliest routine may resume: 0 when one waits
+    // for the next frame or for a condition, a large value when none waits at all. The frame
+    // loop may sleep this long without changing when any routine runs.
+    static double SecondsToNextWake();
+    static constexpr double kNoWake = 1e9;
     static void StopAll();
 };

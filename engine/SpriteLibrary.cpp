@@ -92,6 +92,7 @@ SvgInfo ParseSvg(const std::string& text) {
 
 SDL_Texture* MakeTexture(SDL_Surface* s) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(RenderDevice::Get(), s);
+    RenderDevice::NoteTextureChanged();
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

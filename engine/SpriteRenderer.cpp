@@ -37,5 +37,6 @@ void SpriteRenderer::CollectDraw(DrawList& list) const {
     item.sortingLayer = sortingLayer;
     item.sortingOrder = sortingOrder;
     item.additive = additive;
+    item.fillsWindow = fillsWindow;
     list.Add(item);
 }

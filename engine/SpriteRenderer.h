@@ -18,6 +18,8 @@ class SpriteRenderer : public Node {
     bool flipX = false;
     bool flipY = false;
     bool additive = false;
+    // Covers the whole window behind the game frame (see DrawItem::fillsWindow).
+    bool fillsWindow = false;
     int32_t sortingLayer = 0;
     int32_t sortingOrder = 0;
 

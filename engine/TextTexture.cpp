@@ -145,6 +145,7 @@ SDL_Texture* TextTexture::texture() {
     if (!s) return nullptr;
     m_texture = SDL_CreateTextureFromSurface(renderer, s);
     SDL_FreeSurface(s);
+    RenderDevice::NoteTextureChanged();
     if (!m_texture) {
         Debug::LogError(fmt::format("Text texture failed : {}", SDL_GetError()));
         return nullptr;

@@ -40,6 +40,7 @@ void UIImage::CollectDraw(DrawList& list) const {
     base.color = color;
     base.space = DrawSpace::UI;
     base.additive = additive;
+    base.fillsWindow = fillsWindow && sprite && type != Type::Sliced;
     if (!sprite) {
         base.solid = true;
         base.texture = nullptr;

@@ -26,6 +26,9 @@ class UIImage : public UIGraphic {
     // Scales the 9-slice borders (larger: thinner borders).
     float pixelsPerUnitMultiplier = 1.0f;
     bool additive = false;
+    // A simple (not sliced) image that covers the whole window behind the game frame, as
+    // the sky does (see DrawItem::fillsWindow).
+    bool fillsWindow = false;
 
     void SetSprite(const Sprite* s) { sprite = s; }
     void SetSprite(std::string_view name);

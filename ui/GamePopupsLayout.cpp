@@ -1,10 +1,17 @@
 #include "ui/GamePopupsLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "board/UIIngame.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
@@ -92,13 +99,54 @@ Button RoundButton(Node* parent, std::string_view name, std::string_view sprite,
     return b;
 }
 
+namespace {
+
+// Canvas units per world unit and the canvas point of a world position, for the canvas the
+// node is drawn on.
+float CanvasPerWorld(const Canvas& canvas) {
+    return Camera::main()->pixelsPerUnit() / canvas.scaleFactor();
+}
+Vector2 CanvasPointOf(const Canvas& canvas, const Node& world) {
+    return canvas.ScreenToCanvas(Camera::main()->WorldToScreenPoint(world.position()).xy());
+}
+
+}  // namespace
+
+void PlaceCoinOverHud(UICoin* coin, Node* anchor) {
+    auto* rect = dynamic_cast<RectTransform*>(anchor);
+    UIIngame* hud = SceneManager::FindObjectOfType<UIIngame>();
+    const Canvas* canvas = Canvas::Of(anchor);
+    if (!coin || !rect || !hud || !canvas || !hud->coinNumber() || !hud->coinIconCenter() ||
+        !hud->m_btnShop || !coin->m_recttransCoin || !coin->m_textCoin)
+        return;
+    const float k = CanvasPerWorld(*canvas);
+    // The counter lays its number out at (icon width / 2 + gap) from its centre: put the
+    // centre there from the HUD's number, so number, icon and button land on the HUD's.
+    auto* icon = dynamic_cast<SpriteRenderer*>(hud->coinIconCenter());
+    if (icon) coin->m_recttransCoin->SetSize(icon->DrawSize() * k);
+    coin->m_textCoin->SetFontSize(static_cast<int>(std::lround(UIIngame::kCoinEm * k)));
+    const float iconWidth = coin->m_recttransCoin->rect().width;
+    Vector2 number = CanvasPointOf(*canvas, *hud->coinNumber());
+    Vector2 centre{number.x - (iconWidth * 0.5f + UICoin::kGap), number.y};
+    // Canvas points are around the canvas centre, as are positions in the popup, which fills
+    // the screen.
+    rect->SetAnchoredPosition(centre);
+    if (coin->m_btnShop) {
+        Vector2 shop = CanvasPointOf(*canvas, *hud->m_btnShop);
+        coin->m_btnShop->SetLocalPosition({shop.x - centre.x, shop.y - centre.y, 0});
+        coin->m_btnShop->SetSize(Vector2{UIIngame::kButtonSize, UIIngame::kButtonSize} * k);
+    }
+}
+
 UICoin* EnsureCoin(UICoin*& coin, Node* anchor) {
-    if (coin) return coin;
-    auto made = Resources::Instantiate<UICoin>(UICoin::kClassName);
-    if (!made) return nullptr;
-    coin = made.get();
-    anchor->Adopt(std::move(made));
-    Util::Transform::SetParent(coin, anchor, false, {0, 0, 0});
+    if (!coin) {
+        auto made = Resources::Instantiate<UICoin>(UICoin::kClassName);
+        if (!made) return nullptr;
+        coin = made.get();
+        anchor->Adopt(std::move(made));
+        Util::Transform::SetParent(coin, anchor, false, {0, 0, 0});
+    }
+    PlaceCoinOverHud(coin, anchor);
     return coin;
 }
 

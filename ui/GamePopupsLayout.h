@@ -52,9 +52,13 @@ Button WideButton(Node* parent, std::string_view name, std::string_view sprite, 
 Button RoundButton(Node* parent, std::string_view name, std::string_view sprite,
                    std::string_view iconSprite, Vector2 position, float size = 110);
 
-// Instantiates the "UICoin" counter under anchor at the origin the first time; answers the
-// counter (also when it already exists, or null when the template is missing).
+// Instantiates the "UICoin" counter under anchor at the origin the first time and lays it
+// over the main scene's HUD counter (PlaceCoinOverHud); answers the counter (also when it
+// already exists, or null when the template is missing).
 UICoin* EnsureCoin(UICoin*& coin, Node* anchor);
+// Moves anchor and sizes the counter so its number, icon and shop button lie exactly over
+// the HUD's (which hides itself meanwhile): one counter in one place. Nothing without a HUD.
+void PlaceCoinOverHud(UICoin* coin, Node* anchor);
 // The anchor of the coin counter.
 RectTransform* CoinAnchor(Node* parent);
 

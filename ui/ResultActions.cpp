@@ -15,17 +15,19 @@ namespace {
 
 struct Key {
     const char* android;
-    const char* ios;  // same as android for links with one value
+    const char* ios;      // same as android for links with one value
+    const char* desktop;  // desktop builds, which have no store; the Android value without
     std::string_view fallbackAndroid;
     std::string_view fallbackIOS;
 };
 
 constexpr std::array<Key, 4> kKeys{{
-    {"reviewUrlAndroid", "reviewUrlIOS", ConstData::reviewUrlAndroid, ConstData::reviewUrlIOS},
-    {"moreGameUrlAndroid", "moreGameUrlIOS", ConstData::moreGameUrlAndroid,
+    {"reviewUrlAndroid", "reviewUrlIOS", "reviewUrlDesktop", ConstData::reviewUrlAndroid,
+     ConstData::reviewUrlIOS},
+    {"moreGameUrlAndroid", "moreGameUrlIOS", "moreGameUrlDesktop", ConstData::moreGameUrlAndroid,
      ConstData::moreGameUrlIOS},
-    {"shareUrl", "shareUrl", ConstData::shareUrl, ConstData::shareUrl},
-    {"privacyPolicyUrl", "privacyPolicyUrl", ConstData::privacyPolicyUrl,
+    {"shareUrl", "shareUrl", "shareUrl", ConstData::shareUrl, ConstData::shareUrl},
+    {"privacyPolicyUrl", "privacyPolicyUrl", "privacyPolicyUrl", ConstData::privacyPolicyUrl,
      ConstData::privacyPolicyUrl},
 }};
 
@@ -60,10 +62,19 @@ bool IsIOS() {
     return std::string_view(Application::platform()) == "iOS";
 }
 
-void Open(const std::string& url) {
-    if (url.empty()) return;
+bool IsPhone() {
+    std::string_view p = Application::platform();
+    return p == "iOS" || p == "Android";
+}
+
+bool Open(const std::string& url) {
+    if (url.empty()) {
+        Debug::LogError("Open URL Fail : no link configured");
+        return false;
+    }
     bool ok = S().opener ? S().opener(url) : Application::OpenURL(url);
     if (!ok) Debug::LogErrorFormat("Open URL Fail : {0}", url);
+    return ok;
 }
 
 }  // namespace
@@ -73,20 +84,25 @@ std::string ResultActions::GetLink(LINK link) {
     if (i >= kKeys.size()) return {};
     const Key& k = kKeys[i];
     const bool ios = IsIOS();
-    const char* key = ios ? k.ios : k.android;
     const nlohmann::json& links = Links();
-    auto it = links.find(key);
-    if (it != links.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
-        return it->get<std::string>();
+    auto value = [&](const char* key) -> const std::string* {
+        auto it = links.find(key);
+        if (it != links.end() && it->is_string() && !it->get_ref<const std::string&>().empty())
+            return &it->get_ref<const std::string&>();
+        return nullptr;
+    };
+    if (!IsPhone())
+        if (const std::string* v = value(k.desktop)) return *v;
+    if (const std::string* v = value(ios ? k.ios : k.android)) return *v;
     return std::string(ios ? k.fallbackIOS : k.fallbackAndroid);
 }
 
-void ResultActions::OpenStorePage() {
-    Open(GetLink(LINK::REVIEW));
+bool ResultActions::OpenStorePage() {
+    return Open(GetLink(LINK::REVIEW));
 }
 
-void ResultActions::OpenDeveloperPage() {
-    Open(GetLink(LINK::MORE_GAME));
+bool ResultActions::OpenDeveloperPage() {
+    return Open(GetLink(LINK::MORE_GAME));
 }
 
 void ResultActions::ShowLeaderboard() {

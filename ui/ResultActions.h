@@ -13,12 +13,14 @@ class ResultActions {
   public:
     enum class LINK : int32_t { REVIEW = 0, MORE_GAME = 1, SHARE = 2, PRIVACY_POLICY = 3 };
 
-    // The configured link for this platform (iOS reads the iOS links, every other the
-    // Android ones).
+    // The configured link for this platform: iOS reads the iOS links, Android the Android
+    // ones, desktop builds their own (the project page: they have no store) and else the
+    // Android ones.
     static std::string GetLink(LINK link);
 
-    static void OpenStorePage();
-    static void OpenDeveloperPage();
+    // Answer whether the page could be handed to the system's browser or store.
+    static bool OpenStorePage();
+    static bool OpenDeveloperPage();
     static void ShowLeaderboard();
     // Shares text followed by the link (either may be empty).
     static void ShareText(std::string_view text, std::string_view link);

@@ -19,6 +19,7 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
     auto* sky = canvas->AddChild<UIImage>("ImageBack");
     sky->Stretch();
     sky->SetSprite("bg_night_sky");
+    sky->fillsWindow = true;
 
     m_textTitle = canvas->AddChild<UIText>("TextTitle");
     m_textTitle->SetSize({640, 160});
@@ -31,6 +32,7 @@ SceneIntro::SceneIntro() : SceneBase(std::string(kSceneId)) {
 
     // A slow breath on the title while the intro waits.
     auto* anim = m_textTitle->AddChild<Animator>("Animator");
+    anim->ambient = true;
     anim->AddClip("Wait", 3.0f)
         .SetLoop(true)
         .Scale({{0, {1, 1, 1}}, {1.5f, {1.04f, 1.04f, 1}}, {3.0f, {1, 1, 1}}},

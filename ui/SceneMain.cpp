@@ -16,9 +16,11 @@
 #include "data/Data.h"
 #include "data/DataLoader.h"
 #include "data/DataManager.h"
+#include "data/SaveKeyString.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
@@ -50,6 +52,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     sky->SetSprite("bg_night_sky");
     sky->size = kSkySize;
     sky->sortingOrder = kOrderSky;
+    sky->fillsWindow = true;  // the whole window, beside the portrait frame too
 
     auto* map = root->AddChild<MapManager>();
     map->SetLocalPosition(kBoardOffset);
@@ -83,6 +86,9 @@ void SceneMain::OnActivate() {
     FitScreen();
     AdManager::Instance()->ShowBanner(AdManager::BANNER_TYPE::NORMAL);
     SoundManager::Instance()->PlayBGM();
+    // An unfinished tutorial starts again from its first step at the next launch, so what is
+    // stored is the data as the tutorial found it: written now, and not while it runs.
+    if (IsTutorialUnfinished()) DataLoader::Save();
     if (m_gameManager) m_gameManager->Init();
     SceneBase::OnActivate();
     Application::onPause().Remove(this);
@@ -109,12 +115,23 @@ void SceneMain::AndroidBackKey() {
     UIManager::Instance()->OpenPopup<UIPopupExit>();
 }
 
+bool SceneMain::IsTutorialUnfinished() {
+    return PlayerPrefs::GetInt(SaveKeyString::TUTORIAL, 0) == 0;
+}
+
+void SceneMain::SaveData() {
+    // A save mid-tutorial would bank its points and stars, and the replayed tutorial would
+    // pay them again.
+    if (IsTutorialUnfinished()) return;
+    DataLoader::Save();
+}
+
 void SceneMain::OnPause(bool paused) {
-    if (paused) DataLoader::Save();
+    if (paused) SaveData();
 }
 
 void SceneMain::OnQuit() {
-    DataLoader::Save();
+    SaveData();
 }
 
 void SceneMain::FitScreen() {

@@ -3,7 +3,8 @@
 // constellation panel and the HUD on a portrait screen, the game controller and its popups.
 // It shows the banner, starts the music and the game when it becomes active, turns the back key
 // into the exit question (not during the tutorial) and saves the player's data when the game is
-// paused, sent to the background or quit.
+// paused, sent to the background or quit (an unfinished tutorial is never saved: it replays
+// from its start).
 #include <memory>
 #include <string_view>
 
@@ -54,6 +55,8 @@ class SceneMain : public SceneBase {
   private:
     void OnPause(bool paused);
     void OnQuit();
+    static bool IsTutorialUnfinished();
+    void SaveData();
     // Follows the screen's shape: the camera's height and the sky behind everything.
     void FitScreen();
 

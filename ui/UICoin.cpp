@@ -14,12 +14,26 @@ void UICoin::OnEnable() {
     DataManager::data().eventChangeUICoin.Add([this] { SetCoin(); }, this);
     SetCoin();
     if (m_btnShop) m_btnShop->onClick.Add([this] { OnClickShop(); }, this);
+    SetShown(true);
+}
+
+UICoin::~UICoin() {
+    // A scene torn down without switching its nodes off still leaves the count right.
+    if (m_shown) --s_shownCount;
+}
+
+void UICoin::SetShown(bool shown) {
+    if (m_shown == shown) return;
+    m_shown = shown;
+    s_shownCount += shown ? 1 : -1;
+    eventChangeShown().Invoke();
 }
 
 void UICoin::OnDisable() {
     DataManager::data().eventChangeUICoin.Remove(this);
     if (m_btnShop) m_btnShop->onClick.Remove(this);
     m_centerRoutine = RoutineHandle();
+    SetShown(false);
 }
 
 void UICoin::SetActiveShopButton(bool isActive) {

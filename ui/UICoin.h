@@ -5,6 +5,7 @@
 // once the number has been measured.
 #include <string_view>
 
+#include "engine/Event.h"
 #include "engine/RectTransform.h"
 #include "engine/Routine.h"
 
@@ -19,6 +20,7 @@ class UICoin : public RectTransform {
     static constexpr float kGap = 3.0f;
 
     UICoin() : RectTransform("UICoin") {}
+    ~UICoin() override;
 
     // Set by the template.
     UIButton* m_btnShop = nullptr;
@@ -27,6 +29,14 @@ class UICoin : public RectTransform {
 
     void SetActiveShopButton(bool isActive);
     void SetCoin();
+
+    // How many counters are enabled now, and a notice when that changes (the HUD hides its
+    // own counter while a popup shows one).
+    static int shownCount() { return s_shownCount; }
+    static Event<>& eventChangeShown() {
+        static Event<> e;
+        return e;
+    }
 
   protected:
     void OnEnable() override;
@@ -37,4 +47,8 @@ class UICoin : public RectTransform {
     Routine CenterNextFrame();
 
     RoutineHandle m_centerRoutine;
+    void SetShown(bool shown);
+
+    bool m_shown = false;
+    static inline int s_shownCount = 0;
 };

@@ -16,6 +16,7 @@ const Sprite* DimSprite() {
     if (!tex) return nullptr;
     const uint8_t texel[4] = {0x04, 0x08, 0x1a, 0xc0};
     SDL_UpdateTexture(tex, nullptr, texel, 4);
+    RenderDevice::NoteTextureChanged();
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return SpriteLibrary::Add(kFallback, tex, 1.0f);
 }

@@ -20,6 +20,7 @@
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIToast.h"
 
 namespace L = GamePopupsLayout;
 
@@ -30,6 +31,18 @@ void SetNumber(UIText* text, int64_t value) {
     char buf[24];
     auto end = fmt::format_to_n(buf, sizeof buf, "{0}", value).out;
     text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+// "{0} more to beat your best!" with the gap, kept readable should a translation's format
+// be broken.
+std::string ToBestText(int64_t gap) {
+    const std::string& format = TranslateManager::Instance().GetTranslateText("normal190");
+    try {
+        return fmt::format(fmt::runtime(format), gap);
+    } catch (const fmt::format_error&) {
+        Debug::LogError(fmt::format("Format Fail : {}", format));
+        return fmt::format("{}", gap);
+    }
 }
 
 UIImage* Star(Node* parent, float size) {
@@ -47,15 +60,24 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
     UIImage* panel = L::Panel(this, {620, kPanelHeight}, {0, 10});
     m_textTitle = L::Title(panel, 460);
 
-    // The trophy: a gold star; on a new best it glows in a turning burst with sparks.
+    // The trophy: on a new best a gold star glowing in a turning burst with sparks; otherwise
+    // the record's silver cup in a soft glow, with how far the best still is.
     auto* trophyRoot = panel->AddChild<RectTransform>("Trophy");
     trophyRoot->SetAnchoredPosition({0, 292});
     m_objTrophy = trophyRoot->AddChild<RectTransform>("TrophyPlain");
-    auto* disc = m_objTrophy->AddChild<UIImage>("Disc");
-    disc->SetSprite("panel_inset");
-    disc->type = UIImage::Type::Sliced;
-    disc->SetSize({150, 150});
-    Star(m_objTrophy, 110)->SetAnchoredPosition({0, 2});
+    auto* glow = m_objTrophy->AddChild<UIImage>("Glow");
+    glow->SetSprite("perfect_burst");
+    glow->SetSize({230, 230});
+    glow->SetAnchoredPosition({0, 14});
+    glow->color = Color{0.55f, 0.62f, 1.0f, 0.35f};
+    auto* cup = m_objTrophy->AddChild<UIImage>("Cup");
+    cup->SetSprite("icon_leaderboard");
+    cup->SetSize({100, 100});
+    cup->preserveAspect = true;
+    cup->SetAnchoredPosition({0, 14});
+    cup->color = Color{0.80f, 0.86f, 1.0f, 1.0f};
+    m_textToBest =
+        L::Text(m_objTrophy, "TextToBest", {540, 40}, {0, -70}, 28, L::kGoldColor, false);
     m_objTrophyEffect = trophyRoot->AddChild<RectTransform>("TrophyEffect");
     m_imgTrophyBurst = m_objTrophyEffect->AddChild<UIImage>("Burst");
     m_imgTrophyBurst->SetSprite("perfect_burst");
@@ -135,6 +157,7 @@ void UIPopupResult::OnActivate() {
 
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
+    if (!isBest) m_textToBest->SetText(ToBestText(data.bestScore() - game.score));
     m_imgTrophyBurst->SetLocalEulerAngles({0, 0, 0});
     PopupBaseAnimation::OnActivate();
 }
@@ -191,7 +214,10 @@ void UIPopupResult::OnClickPlay() {
 
 void UIPopupResult::OnClickRating() {
     GamePopupsSound::PlayButton();
-    ResultActions::OpenStorePage();
+    // The page opens outside the game: say so, or that it failed.
+    const bool opened = ResultActions::OpenStorePage();
+    UIToast::Show(
+        TranslateManager::Instance().GetTranslateText(opened ? "normal191" : "normal193"));
 }
 
 void UIPopupResult::OnClickLeaderboard() {
@@ -206,7 +232,9 @@ void UIPopupResult::OnClickShare() {
 
 void UIPopupResult::OnClickMoreGames() {
     GamePopupsSound::PlayButton();
-    ResultActions::OpenDeveloperPage();
+    const bool opened = ResultActions::OpenDeveloperPage();
+    UIToast::Show(
+        TranslateManager::Instance().GetTranslateText(opened ? "normal192" : "normal193"));
 }
 
 void UIPopupResult::AndroidBackKey() {

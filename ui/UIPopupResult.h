@@ -49,6 +49,7 @@ class UIPopupResult : public PopupBaseAnimation {
     UIText* m_textScoreValue = nullptr;
     UIText* m_textMoreGames = nullptr;
     Node* m_objTrophy = nullptr;
+    UIText* m_textToBest = nullptr;  // how far the best still is, under the plain trophy
     Node* m_objTrophyEffect = nullptr;
     UIImage* m_imgTrophyBurst = nullptr;
     UIButton* m_btnPlay = nullptr;

@@ -18,12 +18,15 @@
 #include "constellation/ConstellationManager.h"
 #include "constellation/ConstellationStarData.h"
 #include "core/CoreLink.h"
+#include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/App.h"
 #include "engine/Debug.h"
+#include "engine/DrawList.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
+#include "engine/Renderer.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
@@ -509,3 +512,69 @@ TEST_F(StarFixture, NoConstellationStarMeansNoFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bottom and top of an effect's drawn parts in the manager's frame.
+std::pair<float, float> Span(const Node* effect) {
+    DrawList list;
+    Renderer::Collect(const_cast<Node&>(*effect), list);
+    float lo = 1e9f, hi = -1e9f;
+    for (const DrawItem& it : list.items()) {
+        if (!it.texture) continue;
+        for (float y : {it.y0, it.y1}) {
+            Vector3 p = effect->parent()->InverseTransformPoint(it.transform.Apply({0, y, 0}));
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
+        }
+    }
+    return {lo, hi};
+}
+
+}  // namespace
+
+// A drop at the top row with a combo and two lines: score, combo and line announcements end
+// their rise one above the other, apart, and inside the board.
+TEST_F(EffectFixture, AnnouncementsOfOneDropStackInsideTheBoard) {
+    for (int32_t y : {0, 4, 7}) {
+        BlockData block = Block(0, 0, 0, 0);
+        effects->ReserveAnnouncements(2, false);
+        effects->ShowScore(7, y, block, 440);
+        effects->ShowCombo(7, y, block, 1);
+        Frames(6);  // the line announcement comes 0.1 s later
+        effects->ShowExclamationEffect(7, y + 1, block, 2, EXCLAMATION_TYPE::REMOVE_LINE);
+        Frames(30);  // all risen
+        auto* score = One<GameScore>(effects);
+        auto lines = Shown<GameExclamationEffect>(effects);
+        ASSERT_NE(score, nullptr);
+        ASSERT_EQ(lines.size(), 2u);
+        auto s = Span(score), combo = Span(lines[0]), line = Span(lines[1]);
+        EXPECT_LT(s.second, combo.first) << "y " << y;
+        EXPECT_LT(combo.second, line.first) << "y " << y;
+        EXPECT_LE(line.second, EffectManager::kBoardTop + 0.01f) << "y " << y;
+        effects->ClearAnnouncements();
+        EXPECT_TRUE(Shown<GameScore>(effects).empty());
+    }
+}
+
+// A popup that pauses the game ends the announcements at once; coins still land and count.
+TEST_F(EffectFixture, PausingClearsAnnouncementsAndLetsCoinsLand) {
+    BlockData block = Block(0, 1, 0, 0);
+    effects->ShowScore(3, 3, block, 28);
+    effects->ShowExclamationEffect(3, 3, block, 1, EXCLAMATION_TYPE::REMOVE_LINE);
+    effects->ShowExclamationEffect(3, 3, block, 0, EXCLAMATION_TYPE::PERFECT);
+    TileData coin;
+    coin.x = 2, coin.y = 2;
+    coin.coinType = COIN_TYPE::THREE;
+    D().uiCoin(10);
+    effects->SendCoin(coin);
+    Frames(3);
+    DataManager::ingame().isPause = true;
+    Frames(1);
+    EXPECT_TRUE(Shown<GameScore>(effects).empty());
+    EXPECT_TRUE(Shown<GameExclamationEffect>(effects).empty());
+    EXPECT_TRUE(Shown<GamePerfectEffect>(effects).empty());
+    Frames(120);
+    EXPECT_EQ(D().uiCoin(), 13);
+    DataManager::ingame().isPause = false;
+}

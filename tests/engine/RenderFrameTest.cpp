@@ -186,6 +186,23 @@ TEST_F(RenderFrame, WideWindowIsLetterboxedAndPointsMapIntoTheCanvas) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A sky that fills the window covers the margins beside the 9:16 frame too, under the frame's
+// own drawing; without one the margins stay black.
+TEST_F(RenderFrame, SkyFillsTheWholeWindowBesideThePortraitFrame) {
+    Start(1280, 720);
+    auto* sky = Square({0, 0, 0}, kGreen);
+    sky->sortingOrder = -100;
+    sky->fillsWindow = true;
+    Square({0, 0, 0}, kRed);
+    app->Step(1.0f / 60);
+    for (int x : {2, 100, 436, 843, 1200, 1277})
+        for (int y : {2, 360, 717}) EXPECT_THAT(Pixel(x, y), IsRGB(0, 255, 0)) << x << "," << y;
+    EXPECT_THAT(Pixel(640, 360), IsRGB(255, 0, 0));  // the frame draws over it
+    sky->fillsWindow = false;
+    app->Step(1.0f / 60);
+    EXPECT_THAT(Pixel(100, 360), IsRGB(0, 0, 0));
+}
+
 TEST_F(RenderFrame, TallScreenKeepsTheWidthAndShowsMoreHeight) {
     Start(540, 1170);
     EXPECT_EQ(Screen::width(), 540);

@@ -34,6 +34,7 @@
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupTutorial.h"
+#include "ui/UIToast.h"
 #include "ui/UIpopupReview.h"
 
 namespace {
@@ -407,11 +408,33 @@ TEST_F(PopupFixture, ResultSideButtonsReachTheStoreTheLeaderboardAndShare) {
 
 TEST(ResultActionsLinks, ComeFromTheConfigurationFile) {
     ResultActions::ResetForTests();
+    // A desktop build has no store: rating and more games lead to the project's own pages.
     EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::REVIEW),
-              "https://orrivale.example/store/android/review");
-    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::SHARE), "https://orrivale.example/play");
+              "https://github.com/orrivale/orrivale");
+    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::MORE_GAME),
+              "https://github.com/orrivale");
+    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::SHARE),
+              "https://github.com/orrivale/orrivale");
     EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::PRIVACY_POLICY),
               "https://orrivale.example/privacy");
+}
+
+// Rating and more games leave the game for a browser: a notice says so, or that it failed.
+TEST_F(PopupFixture, ResultLinkButtonsSayWhatTheyDid) {
+    bool opens = true;
+    ResultActions::SetUrlOpener([&](std::string_view) { return opens; });
+    auto* popup = Open<UIPopupResult>();
+    Click(popup->m_btnRating);
+    UIToast* toast = UIToast::Find();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(toast->isShowing());
+    EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal191"));
+    opens = false;
+    Click(popup->m_btnMoreGames);
+    EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal193"));
+    Steps(200);  // held, then faded out
+    EXPECT_FALSE(toast->isShowing());
+    EXPECT_TRUE(IsOpen(popup));
 }
 
 // --- Pause and exit --------------------------------------------------------------------

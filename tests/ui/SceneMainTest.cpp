@@ -5,11 +5,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "board/BlockManager.h"
 #include "board/EffectManager.h"
+#include "board/GameBlock.h"
 #include "board/HudText.h"
 #include "board/MapManager.h"
 #include "board/UIIngame.h"
@@ -28,16 +30,23 @@
 #include "engine/Audio.h"
 #include "engine/AudioClip.h"
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Collider2D.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/UIButton.h"
+#include "engine/UIText.h"
 #include "services/SoundManager.h"
+#include "ui/GameStartup.h"
 #include "ui/SceneMain.h"
 #include "ui/TranslateManager.h"
+#include "ui/UICoin.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupExit.h"
+#include "ui/UIPopupPause.h"
 
 namespace {
 
@@ -342,3 +351,130 @@ TEST_F(SceneMainTest, CompletedConstellationPaysIntoTheHudCounter) {
 }
 
 }  // namespace
+
+// A tutorial left after its first drop: its points and stars were never stored, so the
+// replayed tutorial pays them once; a finished tutorial's rewards are stored and kept.
+TEST_F(SceneMainTest, TutorialQuitAndRelaunchPaysItsRewardsOnce) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("orrivale-tutorial-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    app.reset();
+    auto launch = [&] {
+        // What a start of the program does: a fresh store opened on the data folder, then
+        // the main scene.
+        ResetStatics();
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        AppConfig c;
+        c.headless = true;
+        c.audio = false;
+        c.width = 180;  // small pictures: the test is about the data
+        c.height = 320;
+        app = std::make_unique<App>(c);
+        ASSERT_TRUE(app->ok());
+        // The tables and saved data through the game's own loading step, and the start
+        // state (the platform services of a full start play no part here).
+        TranslateManager::Instance().Init();
+        TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
+        std::string error;
+        ASSERT_TRUE(GameStartup::LoadPlayerData(error)) << error;
+        GameManager::SetStartState();
+        RegisterMainScene();
+        SceneManager::LoadScene("SceneMain");
+        SceneManager::ApplyPendingLoad();
+        Steps(90);  // the board and the tray come in
+    };
+    auto quit = [&] {
+        Application::Quit();
+        Steps(1);
+        SceneManager::Reset();
+        app.reset();
+    };
+    auto dropTutorialBlock = [&](int32_t x, int32_t y) {
+        auto* tray = SceneManager::FindObjectOfType<BlockManager>();
+        auto* game = SceneManager::FindObjectOfType<GameManager>();
+        ASSERT_TRUE(tray && game);
+        SlotData& slot = *DataManager::ingame().slotData[1];
+        ASSERT_EQ(slot.state, SlotData::SLOT_STATE::PUT_ENABLE);
+        game->CallbakcPutBlock(x, y, slot, tray->GetGameBlock(1));
+        Steps(150);  // the stars land and the next step comes
+    };
+    auto credited = [] {
+        int32_t n = 0;
+        for (auto& star : D().currentConstellationData->starDatas) n += star->saveData->star;
+        return n;
+    };
+
+    launch();
+    ASSERT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+    dropTutorialBlock(1, 2);
+    ASSERT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_02);
+    EXPECT_EQ(DataManager::ingame().score, 56);
+    EXPECT_EQ(credited(), 2);
+    quit();
+
+    launch();
+    // The tutorial starts again from its first step with nothing of the first run banked.
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::TUTORIAL_01);
+    EXPECT_EQ(DataManager::ingame().score, 0);
+    EXPECT_EQ(D().bestScore(), 0);
+    EXPECT_EQ(credited(), 0);
+    dropTutorialBlock(1, 2);
+    EXPECT_EQ(DataManager::ingame().score, 56);
+    EXPECT_EQ(credited(), 2);
+    dropTutorialBlock(1, 1);
+    dropTutorialBlock(2, 2);
+    ASSERT_EQ(PlayerPrefs::GetInt(SaveKeyString::TUTORIAL, 0), 1);
+    const int64_t score = DataManager::ingame().score;
+    EXPECT_EQ(score, 56 + 180 + 2520);
+    EXPECT_EQ(credited(), 7);
+    quit();
+
+    launch();
+    // Done: the first game resumes with the tutorial's points and stars, once.
+    EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::NONE);
+    EXPECT_EQ(DataManager::ingame().score, score);
+    EXPECT_EQ(credited(), 7);
+    quit();
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
+}
+
+// Over a popup the player sees one coin counter: the popup's, in the HUD counter's place
+// (which is hidden meanwhile and back when the popup closes).
+TEST_F(SceneMainTest, PopupCoinCounterLiesOverTheHudCounter) {
+    Load();
+    Steps(90);
+    auto* hud = SceneManager::FindObjectOfType<UIIngame>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->coinGroup()->activeInHierarchy());
+    const Vector3 hudNumber = Camera::main()->WorldToScreenPoint(hud->coinNumber()->position());
+    const Vector3 hudShop = Camera::main()->WorldToScreenPoint(hud->m_btnShop->position());
+    D().uiCoin(620);
+    auto* pause = UIManager::Instance()->OpenPopup<UIPopupPause>();
+    ASSERT_NE(pause, nullptr);
+    Steps(40);  // opened, and the counter re-centred
+    std::function<UICoin*(Node*)> find = [&](Node* n) -> UICoin* {
+        if (auto* c = dynamic_cast<UICoin*>(n)) return c;
+        for (size_t i = 0; i < n->childCount(); ++i)
+            if (UICoin* c = find(n->GetChild(i))) return c;
+        return nullptr;
+    };
+    UICoin* coin = find(pause);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_FALSE(hud->coinGroup()->activeInHierarchy());
+    EXPECT_FALSE(hud->m_btnShop->activeInHierarchy());
+    EXPECT_EQ(coin->m_textCoin->text(), "620");
+    const Canvas* canvas = Canvas::Of(coin);
+    ASSERT_NE(canvas, nullptr);
+    auto screenOf = [&](const Node* n) { return canvas->CanvasToScreen(n->position().xy()); };
+    Vector2 number = screenOf(coin->m_textCoin), shop = screenOf(coin->m_btnShop);
+    EXPECT_NEAR(number.x, hudNumber.x, 2.0f);
+    EXPECT_NEAR(number.y, hudNumber.y, 2.0f);
+    EXPECT_NEAR(shop.x, hudShop.x, 2.0f);
+    EXPECT_NEAR(shop.y, hudShop.y, 2.0f);
+    UIManager::Instance()->ClosePopup(pause);
+    Steps(40);
+    EXPECT_TRUE(hud->coinGroup()->activeInHierarchy());
+    EXPECT_TRUE(hud->m_btnShop->activeInHierarchy());
+}
