@@ -1,9 +1,13 @@
 # Thin wrapper over CMake. `make run` builds and starts the game; `make test` builds and
 # runs every test, once plainly and once under AddressSanitizer and UBSan, then each fuzz
-# target for a few seconds. `make fuzz FUZZ_SECONDS=600` fuzzes each target that long.
+# target for a few seconds, then builds the browser version and tests it in headless Chromium.
+# `make fuzz FUZZ_SECONDS=600` fuzzes each target that long. `make web` builds the browser
+# version into build-web/, `make web-serve` serves it on 127.0.0.1.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
 # `make fuzz` runs each fuzz target this long; `make test` runs each FUZZ_SMOKE_SECONDS.
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 4
@@ -15,7 +19,8 @@ LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPI
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test test-plain test-asan fuzz fuzz-build fuzz-smoke bench package format clean
+.PHONY: all deps build run test test-plain test-asan fuzz fuzz-build fuzz-smoke bench package format \
+	clean web web-deps web-serve test-web bench-web
 
 all: build
 
@@ -54,6 +59,34 @@ fuzz-smoke: fuzz-build
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 test: test-plain test-asan fuzz-smoke
+	$(MAKE) test-web
+
+# The browser build: Debian's emscripten, and the C libraries built from Debian's sources once
+# into $(WEB_BUILD)/deps/prefix (rebuilt when that prefix is missing or incomplete).
+web-deps:
+	@bash scripts/install-deps.sh web
+	@JOBS=$(JOBS) bash scripts/web-deps.sh $(WEB_BUILD)/deps
+
+$(WEB_BUILD)/CMakeCache.txt: | web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja $(LAUNCHER) \
+	  -DCMAKE_BUILD_TYPE=Release -DORRIVALE_TESTS=OFF -DORRIVALE_BENCH=OFF
+
+web: web-deps $(WEB_BUILD)/CMakeCache.txt
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "Orrivale: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Browser tests: headless Chromium (Debian's) driven over the DevTools protocol.
+test-web: web
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/run.mjs $(WEB_BUILD)
+
+bench-web: web build
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_effects
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/bench.mjs $(WEB_BUILD) $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
@@ -67,4 +100,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -285,6 +285,21 @@ void MoveHeldBlock(const Drag& drag, float t) {
     Input::SimulatePointerMove(ScreenOf(p).xy());
 }
 
+bool DragPoints(const Drag& drag, Vector2& press, Vector2& over) {
+    BlockManager* tray = Tray();
+    GameBlock* block = tray ? tray->GetGameBlock(drag.slot) : nullptr;
+    if (!block || !block->slotData() || !block->slotData()->blockData) return false;
+    press = ScreenOf(block->position()).xy();
+    const BlockData& shape = *block->slotData()->blockData;
+    const float gap = ConstData::mapTileGap;
+    constexpr float kOff = 0.3f;  // as MoveHeldBlock holds it
+    Vector3 centre =
+        tray->position() + BoardLayout::kCellOrigin +
+        Vector3{(drag.x + shape.centerX + kOff) * gap, (drag.y + shape.centerY + kOff) * gap, 0};
+    over = ScreenOf(centre - block->GetHoldPosition({0, 0, 0})).xy();
+    return true;
+}
+
 void ReleaseHeldBlock() {
     Input::SimulatePointerUp(Input::mousePosition());
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/Math.h"
+
 namespace DevScenario {
 
 // Reads FILE and lays its board, figures and first tray into the live game, marking the
@@ -26,6 +28,10 @@ bool PressTrayBlock(const Drag& drag);
 // Moves the pressed pointer to where the held block covers the cell (drag.x, drag.y), by
 // fraction t (0: at the tray, 1: over the cell).
 void MoveHeldBlock(const Drag& drag, float t);
+
+// Screen points of the drag: on the tray block of drag.slot, and where the pointer holds it
+// over the cell (drag.x, drag.y); false when there is no board or block yet.
+bool DragPoints(const Drag& drag, Vector2& press, Vector2& over);
 
 // Lets go of the pointer where it is.
 void ReleaseHeldBlock();

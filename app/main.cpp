@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,10 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
+#include "engine/platform/BrowserLoop.h"
+#include "engine/platform/BrowserShare.h"
+#include "engine/platform/BrowserStorage.h"
+#include "services/ShareDesktop.h"
 #include "ui/GameStartup.h"
 
 namespace {
@@ -193,6 +198,8 @@ int main(int argc, char** argv) {
         }
         AdDemo::Arm(*what);
     }
+    // The browser's data folder is the one the page mounted on its persistent storage.
+    if (o.dataDir.empty() && BrowserStorage::DataFolder()) o.dataDir = BrowserStorage::DataFolder();
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);
@@ -208,14 +215,24 @@ int main(int argc, char** argv) {
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);
+    BrowserStorage::Install();
 
     AppConfig cfg;
     cfg.headless = o.headless;
     cfg.width = o.width;
     cfg.height = o.height;
+#ifdef __EMSCRIPTEN__
+    cfg.renderDriver = "opengles2";  // WebGL
+    // SDL has no clipboard in the browser: shares take the page's share sheet or clipboard.
+    ShareDesktop::SetClipboardWriter([](const std::string& text) {
+        return BrowserShare::Share(text, "") != BrowserShare::Via::None;
+    });
+#endif
     int rc = 1;
     {
-        App app(cfg);
+        // Owned from the heap: the browser's frames run the app after main has returned.
+        auto owned = std::make_unique<App>(cfg);
+        App& app = *owned;
         if (!app.ok()) {
             Debug::LogError("Orrivale could not start its window");
         } else {
@@ -241,6 +258,11 @@ int main(int argc, char** argv) {
             if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
             if (!o.serviceScreen.empty())
                 DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);
+#ifdef __EMSCRIPTEN__
+            // The page's animation frames run the game from here on.
+            BrowserLoop::Start(std::move(owned));
+            return 0;
+#endif
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given
             // and `until` is 0.

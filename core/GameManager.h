@@ -123,7 +123,6 @@ class GameManager : public Node {
     NullMapView m_nullMap;
     NullBlockView m_nullBlock;
     NullEffectView m_nullEffect;
-    Event<>::Token m_stateToken = 0;
     RoutineHandle m_sequence;  // start, continue or end sequence
     RoutineHandle m_eventRoutine;
     std::vector<TileData*> m_listCoinTiles;

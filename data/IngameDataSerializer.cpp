@@ -5,10 +5,6 @@
 
 namespace Util {
 
-namespace {
-constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
-}
-
 void Serializer<IngameData>::WriteTile(BinaryWriter& w, const TileData& t) {
     w.I32(t.x);
     w.I32(t.y);

@@ -26,6 +26,11 @@ sqlite3_stmt* g_del = nullptr;
 std::string g_path;  // what path() answers: the file, or ":memory:"
 std::string g_file;  // the store on disk this run belongs to, if any
 int g_txDepth = 0;
+void (*g_changeHook)() = nullptr;
+
+void Changed() {
+    if (g_changeHook && g_txDepth == 0) g_changeHook();
+}
 bool g_txBroken = false;      // a write of the open transaction failed; the rest is skipped
 bool g_canWriteBack = false;  // the memory copy holds everything the file held
 PlayerPrefs::State g_state = PlayerPrefs::State::Memory;
@@ -444,6 +449,7 @@ void PlayerPrefs::Put(std::string_view key, Kind kind, int64_t i, double f, std:
         if (g_txDepth > 0) g_txBroken = true;
     }
     sqlite3_reset(g_put);
+    Changed();
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
@@ -552,10 +558,12 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
     Bind(g_del, key);
     sqlite3_step(g_del);
     sqlite3_reset(g_del);
+    Changed();
 }
 
 void PlayerPrefs::DeleteAll() {
     if (EnsureOpen()) Exec("DELETE FROM prefs");
+    Changed();
 }
 
 void PlayerPrefs::BeginTransaction() {
@@ -580,6 +588,7 @@ bool PlayerPrefs::Commit() {
     }
     g_txBroken = false;
     if (!ok) return false;
+    Changed();
     if (g_path != ":memory:") {
         if (g_state != State::Saving)
             Debug::Log(
@@ -601,4 +610,8 @@ void PlayerPrefs::Rollback() {
 
 bool PlayerPrefs::InTransaction() {
     return g_txDepth > 0;
+}
+
+void PlayerPrefs::SetChangeHook(void (*hook)()) {
+    g_changeHook = hook;
 }

@@ -59,6 +59,9 @@ class PlayerPrefs {
     static bool InTransaction();
     // Writes are durable already; kept for callers that flush at known points.
     static void Save() {}
+    // Called after every change that landed outside a transaction and after each commit:
+    // the browser build copies the store to persistent storage from there. Null: none.
+    static void SetChangeHook(void (*hook)());
 
     // How long a locked store is waited for before the game plays on without it.
     static constexpr int kBusyTimeoutMs = 2000;

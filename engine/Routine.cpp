@@ -102,16 +102,16 @@ void Routine::promise_type::operator delete(void* p, size_t size) {
     ::operator delete(p);
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     p.done = true;
     if (p.parent) {
-        Handle parent = p.parent;
-        p.root->leaf = parent;
-        parent.promise().wait = Wait::None;
-        return parent;
+        Handle waiting = p.parent;
+        p.root->leaf = waiting;
+        waiting.promise().wait = Wait::None;
+        return waiting;
     }
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -124,27 +124,27 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
     wait = Wait::Frame;
     suspendFrame = Time::frameCount;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     wait = Wait::Seconds;
     suspendFrame = Time::frameCount;
     wakeAt = (double)Time::time + w.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSecondsRealtime w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitSecondsRealtime w) {
     wait = Wait::Realtime;
     suspendFrame = Time::frameCount;
     wakeAt = (double)Time::realtimeSinceStartup + w.seconds;
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     wait = Wait::Until;
     // A predicate that already holds does not hold the routine for a frame.
     suspendFrame = Time::frameCount - 1;
@@ -152,7 +152,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     return {};
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     auto& pp = parent.promise();
     auto& cp = m_h.promise();
     pp.wait = Wait::Child;

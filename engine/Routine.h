@@ -6,10 +6,10 @@
 // time, WaitUntil when its predicate holds (checked once per frame). Awaiting a child Routine
 // runs the child at once and resumes the parent when the child ends. Stopping a routine, or
 // disabling or destroying its owner, ends it without further callbacks.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include "engine/Coroutine.h"
 
 class Node;
 
@@ -27,7 +27,7 @@ struct WaitUntil {
 class Routine {
   public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     enum class Wait : uint8_t { None, Frame, Seconds, Realtime, Until, Child };
 
@@ -42,20 +42,20 @@ class Routine {
         bool done = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(Handle h) noexcept;
+            coro::coroutine_handle<> await_suspend(Handle h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitSeconds w);
-        std::suspend_always await_transform(WaitSecondsRealtime w);
-        std::suspend_always await_transform(WaitUntil w);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitSeconds w);
+        coro::suspend_always await_transform(WaitSecondsRealtime w);
+        coro::suspend_always await_transform(WaitUntil w);
         Routine&& await_transform(Routine&& child) { return std::move(child); }
 
         // Coroutine frames come from size-classed free lists, so starting tweens and effects
@@ -83,7 +83,7 @@ class Routine {
 
     // Awaiting a child routine.
     bool await_ready() const noexcept { return !m_h || m_h.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
   private:

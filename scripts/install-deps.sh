@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
 # help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
-# libFuzzer runtime libclang-rt-14-dev). Idempotent:
+# libFuzzer runtime libclang-rt-14-dev); with "web" also those of the browser build and its
+# tests (emscripten, Chromium, the tools that build the libraries from source). Idempotent:
 # apt-get update runs only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -12,6 +13,10 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   libvorbis-dev python3-fonttools
   dpkg-dev file help2man lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev)
+if [ "${1:-}" = web ]; then
+  PKGS+=(emscripten chromium tcl python3)
+  command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
+fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -256,7 +256,7 @@ void GameServiceDesktop::ShowLeaderboard(const std::string& id) {
 void GameServiceDesktop::ShowAchievement() {
     const bool signedIn = m_player.has_value();
     auto build =
-        Guard([this, signedIn](std::optional<std::vector<GameServiceStore::Achievement>> got) {
+        Guard([signedIn](std::optional<std::vector<GameServiceStore::Achievement>> got) {
             AchievementScreenData data;
             data.signedIn = signedIn;
             data.ok = got.has_value() || !signedIn;

@@ -1,0 +1,99 @@
+// Read-outs of the browser build for its tests and benchmark page, called from JavaScript:
+// the live game as JSON (score, board, tray, a legal move with its screen points), heap
+// allocations so far, and a share through the page. Not part of the desktop program.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/DevScenario.h"
+#include "board/BlockManager.h"
+#include "core/BoardText.h"
+#include "core/GameManager.h"
+#include "data/Data.h"
+#include "data/DataManager.h"
+#include "engine/App.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/platform/BrowserShare.h"
+#include "engine/platform/BrowserStorage.h"
+#include "ui/TranslateManager.h"
+
+// Every operator new of the game counts here, as in the desktop benchmarks.
+#include "bench/AllocationCounter.h"
+
+namespace {
+
+// A drop the rules accept: the tutorial's cell while it runs, else the first fitting cell.
+nlohmann::json LegalMove(GameManager& game) {
+    IngameData& ingame = DataManager::ingame();
+    BlockGameManager* rules = game.blockGameManager();
+    BlockManager* tray = SceneManager::FindObjectOfType<BlockManager>();
+    if (!rules || !tray || game.IsBusy()) return nullptr;
+    for (int32_t slot = 0; slot < ConstData::blockCount; ++slot) {
+        const auto& sd = ingame.slotData[(size_t)slot];
+        if (!sd || !sd->blockData || sd->state != SlotData::SLOT_STATE::PUT_ENABLE) continue;
+        if (tray->IsSliding(slot)) continue;  // still moving into the tray
+        for (int32_t y = 0; y < ConstData::mapLength; ++y)
+            for (int32_t x = 0; x < ConstData::mapLength; ++x) {
+                bool ok = game.isTutorialMode() ? rules->IsEnablePutBlockTutorial(x, y)
+                                                : rules->IsEnablePutBlock(x, y, *sd->blockData);
+                if (!ok) continue;
+                Vector2 press, over;
+                if (!DevScenario::DragPoints({x, y, slot}, press, over)) return nullptr;
+                Vector2 p = Screen::ScreenToWindow(press), o = Screen::ScreenToWindow(over);
+                return {{"slot", slot},
+                        {"x", x},
+                        {"y", y},
+                        {"press", {p.x, p.y}},
+                        {"over", {o.x, o.y}},
+                        {"tiles", sd->blockData->tiles.size()}};
+            }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
+    static std::string out;
+    nlohmann::json j;
+    IngameData& ingame = DataManager::ingame();
+    j["frame"] = Time::frameCount;
+    j["score"] = ingame.score;
+    j["best"] = DataManager::data().bestScore();
+    j["state"] = (int)ingame.state;
+    j["tutorial"] = (int)DataManager::data().tutorial();
+    j["lang"] = std::string(TranslateManager::LanguageName(TranslateManager::Instance().current()));
+    auto rows = BoardText::Write(ingame);
+    j["board"] = nlohmann::json(std::vector<std::string>(rows.begin(), rows.end()));
+    nlohmann::json tray = nlohmann::json::array();
+    for (const auto& sd : ingame.slotData) tray.push_back(sd && sd->blockData.has_value());
+    j["tray"] = tray;
+    GameManager* game = SceneManager::FindObjectOfType<GameManager>();
+    j["busy"] = game ? game->IsBusy() : true;
+    j["move"] = game ? LegalMove(*game) : nlohmann::json(nullptr);
+    j["screen"] = {Screen::width(), Screen::height()};
+    j["stored"] = BrowserStorage::storedCount();
+    j["storage"] = BrowserStorage::lastResult();
+    if (App* app = App::instance()) {
+        j["update_us"] = app->lastUpdateMicros();
+        j["draw_us"] = app->lastDrawMicros();
+    }
+    out = j.dump();
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double orrivale_debug_allocations() {
+    return (double)AllocationCounter::Count();
+}
+
+EMSCRIPTEN_KEEPALIVE int orrivale_debug_share(const char* text, const char* url) {
+    return (int)BrowserShare::Share(text ? text : "", url ? url : "");
+}
+}
+#endif

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds the C libraries of the browser build (SDL2 with ttf/HarfBuzz, image/PNG+SVG and
+# mixer/WAV+OGG, FreeType, libpng, zlib, SQLite, libcrypto, Google Benchmark) with Debian's
+# emscripten from Debian bookworm source packages, into DIR/prefix. Header-only libraries
+# (nlohmann-json, CLI11) are copied from the host's -dev packages.
+# Usage: web-deps.sh DIR. Writes DIR/prefix/.complete last, holding this script's checksum: a
+# prefix without it, or made by another version of the script, is rebuilt.
+set -euo pipefail
+W=$(realpath -m "${1:?usage: web-deps.sh DIR}")
+J=${JOBS:-$(nproc)}
+P=$W/prefix S=$W/src B=$W/build
+STAMP=$P/.complete
+SUM=$(sha1sum <"${BASH_SOURCE[0]}" | cut -d' ' -f1)
+[ "$(cat "$STAMP" 2>/dev/null)" = "$SUM" ] && exit 0
+export NODE_PATH=/usr/share/nodejs # emcc's JS optimiser needs Debian's acorn
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# Sources come from the release suite: security-pocket sources are not served by the mirror.
+if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    awk 'BEGIN{RS="";ORS="\n\n"} /Suites: bookworm bookworm-updates/' /etc/apt/sources.list.d/debian.sources |
+        sed 's/^Types: deb$/Types: deb-src/' | $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
+    $SUDO apt-get update -qq
+fi
+
+rm -rf "$P" "$B"
+mkdir -p "$P/include" "$P/lib" "$S" "$B"
+cd "$S"
+for p in libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype harfbuzz sqlite3 libpng1.6 zlib \
+    openssl benchmark fmtlib; do
+    ls -d "$S/$p"-[0-9]*/ >/dev/null 2>&1 || apt-get source -qq "$p/bookworm" >/dev/null 2>&1 ||
+        { echo "web-deps: apt-get source $p/bookworm failed" >&2; exit 1; }
+done
+src() { ls -d "$S/$1"-[0-9]*/ | head -1; }
+t0=$(date +%s)
+step() { echo "web-deps: [$(($(date +%s) - t0)) s] $*"; }
+
+CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" -DCMAKE_PREFIX_PATH="$P"
+    -DCMAKE_FIND_ROOT_PATH="$P" -DBUILD_SHARED_LIBS=OFF)
+cmk() {
+    local n=$1 dir=$2
+    shift 2
+    mkdir -p "$B/$n" && cd "$B/$n"
+    if emcmake cmake "${CM[@]}" "$@" "$dir" >cfg.log 2>&1 && ninja -j "$J" >build.log 2>&1 &&
+        ninja install >install.log 2>&1; then
+        step "$n"
+    else
+        echo "web-deps: $n failed (logs in $B/$n)" >&2
+        return 1
+    fi
+}
+
+# zlib's CMake project fails under emcmake; its few files compile by hand.
+mkdir -p "$B/zlib" && cd "$B/zlib"
+Z=$(src zlib)
+cp "$Z/zconf.h.in" zconf.h
+for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+    inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -DHAVE_STDARG_H -I. -c "$Z/$f.c" -o "$f.o"
+done
+emar rcs "$P/lib/libz.a" ./*.o
+cp "$Z/zlib.h" zconf.h "$P/include/"
+step zlib
+
+ZL=(-DZLIB_LIBRARY="$P/lib/libz.a" -DZLIB_INCLUDE_DIR="$P/include")
+FT=(-DFREETYPE_LIBRARY="$P/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$P/include/freetype2")
+pids=()
+# SDL2's configure runs a few hundred feature checks: it goes first, beside the others.
+cmk sdl2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+pids+=($!)
+(
+    # The journal-free WAL mode needs shared memory the browser's file system lacks; without
+    # it SQLite keeps a rollback journal, so a committed store is always one whole file.
+    mkdir -p "$B/sqlite" && cd "$B/sqlite" && "$(src sqlite3)/configure" >cfg.log 2>&1 &&
+        make sqlite3.c >build.log 2>&1 &&
+        emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
+            -DSQLITE_DEFAULT_MEMSTATUS=0 -c sqlite3.c -o sqlite3.o &&
+        emar rcs "$P/lib/libsqlite3.a" sqlite3.o && cp sqlite3.h "$P/include/" && step sqlite
+) &
+pids+=($!)
+(
+    rm -rf "$B/ossl" && cp -r "$(src openssl)" "$B/ossl" && cd "$B/ossl" &&
+        CC=emcc CXX=em++ AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads \
+            no-shared no-dso no-engine no-sock no-tests no-ui-console no-afalgeng no-async \
+            -DOPENSSL_NO_SECURE_MEMORY >cfg.log 2>&1 &&
+        make -j"$J" build_generated >gen.log 2>&1 && make -j"$J" libcrypto.a >build.log 2>&1 &&
+        cp libcrypto.a "$P/lib/" && cp -r include/openssl "$P/include/" && step libcrypto
+) &
+pids+=($!)
+cmk benchmark "$(src benchmark)" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DGIT_VERSION=0.0.0 &
+pids+=($!)
+cmk fmt "$(src fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON &
+pids+=($!)
+cmk png "$(src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF "${ZL[@]}"
+cmk freetype "$(src freetype)" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON "${ZL[@]}"
+cmk harfbuzz "$(src harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_HAVE_GLIB=OFF \
+    -DHB_HAVE_ICU=OFF -DHB_BUILD_UTILS=OFF "${FT[@]}"
+for p in "${pids[@]}"; do wait "$p"; done
+pids=()
+SD=(-DSDL2_DIR="$P/lib/cmake/SDL2")
+cmk ttf "$(src libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+    "${SD[@]}" "${FT[@]}" &
+pids+=($!)
+cmk image "$(src libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON \
+    -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF \
+    -DSDL2IMAGE_JXL=OFF "${SD[@]}" -DPNG_LIBRARY="$P/lib/libpng16.a" \
+    -DPNG_PNG_INCLUDE_DIR="$P/include" "${ZL[@]}" &
+pids+=($!)
+cmk mixer "$(src libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON "${SD[@]}" &
+pids+=($!)
+for p in "${pids[@]}"; do wait "$p"; done
+
+cp -r /usr/include/nlohmann /usr/include/CLI "$P/include/"
+echo "$SUM" >"$STAMP"
+step "done: $P"
