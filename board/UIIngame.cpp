@@ -30,6 +30,9 @@ constexpr float kTopRowY = 5.95f;
 constexpr float kScoreRowY = 4.9f;
 constexpr float kSideX = 3.5f;
 constexpr int32_t kOrderHud = 60;
+// Room for the longest score-row label of the 17 languages at full size; the row between
+// the two groups stays free for the constellation picture.
+constexpr float kLabelMaxWidth = 1.4f;
 
 constexpr Color kLabelColor{0.74f, 0.81f, 1.0f, 1.0f};
 constexpr Color kValueColor = Color::FromRGBA8(0xff, 0xd8, 0x6b);
@@ -75,6 +78,8 @@ TextMesh* MeshOf(CustomTextMesh* t) {
 }  // namespace
 
 UIIngame::UIIngame() : Node("UIIngame") {
+    // A layout, not a picture: it reads from the right in right-to-left languages.
+    SetLayoutMirror(LayoutMirror::Mirror);
     m_btnPuase = MakeButton(this, "BtnPause", "btn_pause", {-kSideX + 0.5f, kTopRowY, 0});
     m_btnConstellation =
         MakeButton(this, "BtnConstellation", "btn_constellation", {-kSideX + 1.5f, kTopRowY, 0});
@@ -96,14 +101,14 @@ UIIngame::UIIngame() : Node("UIIngame") {
     auto* best = AddChild<Node>("Best");
     best->SetLocalPosition({-kSideX, kScoreRowY, 0});
     m_textBest = MakeText(best, "TextBest", Vector3::zero(), 0.3f, TextAnchor::MiddleLeft,
-                          kLabelColor, 1.0f);
+                          kLabelColor, kLabelMaxWidth);
     m_textBestValue = MakeText(best, "TextBestValue", Vector3::zero(), 0.42f,
                                TextAnchor::MiddleLeft, kValueColor, 1.2f);
 
     auto* score = AddChild<Node>("Score");
     score->SetLocalPosition({kSideX, kScoreRowY, 0});
     m_textScore = MakeText(score, "TextScore", Vector3::zero(), 0.3f, TextAnchor::MiddleRight,
-                           kLabelColor, 1.0f);
+                           kLabelColor, kLabelMaxWidth);
     m_textScoreValue = MakeText(score, "TextScoreValue", Vector3::zero(), 0.5f,
                                 TextAnchor::MiddleRight, kValueColor, 1.3f);
 }
@@ -139,6 +144,8 @@ void UIIngame::OnDisable() {
 void UIIngame::SetTranslate() {
     m_textBest->SetText(HudText::GetTranslateText("normal003"));
     m_textScore->SetText(HudText::GetTranslateText("normal004"));
+    // The two labels of the score row share one size.
+    CustomTextMesh::FitRow({m_textBest, m_textScore});
     TextMesh* label = MeshOf(m_textBest);
     float x = label->localPosition().x + m_textBest->GetWidth() + kLabelGap;
     MeshOf(m_textBestValue)->SetLocalPosition({x, 0, 0});

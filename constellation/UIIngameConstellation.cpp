@@ -76,10 +76,15 @@ UIIngameConstellation::UIIngameConstellation() : Node("UIIngameConstellation") {
 
     m_transRootHide = AddChild<Node>("RootHide");
     m_transRootHide->SetActive(false);
+    // The columns read from the right in right-to-left languages; the star picture is a
+    // picture and keeps its drawing.
+    SetLayoutMirror(LayoutMirror::Mirror);
+    auto* picture = AddChild<Node>("RootPicture");
+    picture->SetLayoutMirror(LayoutMirror::Keep);
     // Lines first, so stars draw over the ends of their lines at equal order.
-    m_transRootLine = AddChild<Node>("RootLine");
+    m_transRootLine = picture->AddChild<Node>("RootLine");
     m_transRootLine->SetLocalPosition(kStarRoot);
-    m_transRootStar = AddChild<Node>("RootStar");
+    m_transRootStar = picture->AddChild<Node>("RootStar");
     m_transRootStar->SetLocalPosition(kStarRoot);
 
     m_textConstellationName = AddText(this, "TextConstellationName", {kLeftColumnX, kUpperRowY, 0},
@@ -171,6 +176,8 @@ void UIIngameConstellation::SetConstellation() {
     const ConstellationTableData* table = shown ? shown->tableData.get() : nullptr;
     m_textConstellationName->SetText(table ? PanelText::Get(table->name_key) : std::string());
     m_textReward->SetText(PanelText::Get("normal034"));
+    // The two labels of the upper row shrink together.
+    CustomTextMesh::FitRow({m_textConstellationName, m_textReward});
     m_textRewardValue->SetText(fmt::format("{}", table ? table->reward : 0));
     PlaceRewardCoin();
     RefreshRate();

@@ -13,6 +13,8 @@ std::vector<Canvas*>& Enabled() {
 
 Canvas::Canvas(std::string name) : RectTransform(std::move(name)) {
     sizeDelta = kReferenceResolution;
+    // Every screen built on a canvas reads from the right in right-to-left languages.
+    SetLayoutMirror(LayoutMirror::Mirror);
 }
 
 Canvas::~Canvas() {

@@ -172,32 +172,76 @@ bool Node::IsChildOf(const Node* ancestor) const {
     return false;
 }
 
-Affine Node::LocalMatrix() const {
+bool Node::MirrorsChildren() const {
+    if (!LayoutDirection::IsRightToLeft()) return false;
+    for (const Node* n = this; n; n = n->m_parent) {
+        if (n->m_layoutMirror == LayoutMirror::Mirror) return true;
+        if (n->m_layoutMirror == LayoutMirror::Keep) return false;
+    }
+    return false;
+}
+
+bool Node::IsPlacedMirrored() const {
+    return m_parent && m_parent->MirrorsChildren();
+}
+
+Affine Node::LocalMatrixFor(bool placedMirrored) const {
     float rz = m_localEuler.z * kDeg2Rad;
     // Rotations about x and y flatten the picture, as a card turned towards the viewer.
     float sx = m_localScale.x * std::cos(m_localEuler.y * kDeg2Rad);
     float sy = m_localScale.y * std::cos(m_localEuler.x * kDeg2Rad);
+    // The mirror image of a placement: x and the turn reversed, the scale kept.
+    if (placedMirrored) rz = -rz;
     float cs = std::cos(rz), sn = std::sin(rz);
     Affine m;
     m.a = cs * sx;
     m.b = sn * sx;
     m.c = -sn * sy;
     m.d = cs * sy;
-    m.tx = m_localPosition.x;
+    m.tx = placedMirrored ? -m_localPosition.x : m_localPosition.x;
     m.ty = m_localPosition.y;
     m.tz = m_localPosition.z;
     return m;
 }
 
+Affine Node::LocalMatrix() const {
+    return LocalMatrixFor(IsPlacedMirrored());
+}
+
 Affine Node::WorldMatrix() const {
-    Affine m = LocalMatrix();
-    for (const Node* p = m_parent; p; p = p->m_parent) m = p->LocalMatrix() * m;
+    if (!LayoutDirection::IsRightToLeft()) {
+        Affine m = LocalMatrixFor(false);
+        for (const Node* p = m_parent; p; p = p->m_parent) m = p->LocalMatrixFor(false) * m;
+        return m;
+    }
+    // From the root down, carrying whether the current parent mirrors its children.
+    constexpr size_t kMaxDepth = 64;
+    const Node* chain[kMaxDepth];
+    size_t n = 0;
+    for (const Node* p = this; p; p = p->m_parent) {
+        if (n == kMaxDepth) {  // deeper than any layout: resolve node by node
+            Affine m = LocalMatrix();
+            for (const Node* q = m_parent; q; q = q->m_parent) m = q->LocalMatrix() * m;
+            return m;
+        }
+        chain[n++] = p;
+    }
+    Affine m;
+    bool mirrors = false;
+    for (size_t i = n; i-- > 0;) {
+        const Node* node = chain[i];
+        m = m * node->LocalMatrixFor(mirrors);
+        if (node->m_layoutMirror == LayoutMirror::Mirror) mirrors = true;
+        if (node->m_layoutMirror == LayoutMirror::Keep) mirrors = false;
+    }
     return m;
 }
 
 Vector3 Node::position() const {
     if (!m_parent) return m_localPosition;
-    return m_parent->WorldMatrix().Apply(m_localPosition);
+    Vector3 local = m_localPosition;
+    if (IsPlacedMirrored()) local.x = -local.x;
+    return m_parent->WorldMatrix().Apply(local);
 }
 
 void Node::SetPosition(Vector3 world) {
@@ -206,6 +250,7 @@ void Node::SetPosition(Vector3 world) {
         return;
     }
     m_localPosition = m_parent->WorldMatrix().Inverse().Apply(world);
+    if (IsPlacedMirrored()) m_localPosition.x = -m_localPosition.x;
 }
 
 Vector3 Node::lossyScale() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/LayoutDirection.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 
@@ -90,7 +91,16 @@ class Node {
     Vector3 localScale() const { return m_localScale; }
     void SetLocalScale(Vector3 s) { m_localScale = s; }
 
-    // World transform.
+    // Right-to-left mirroring of this node's children (see LayoutDirection).
+    void SetLayoutMirror(LayoutMirror m) { m_layoutMirror = m; }
+    LayoutMirror layoutMirror() const { return m_layoutMirror; }
+    // Whether this node's children are placed mirrored now.
+    bool MirrorsChildren() const;
+    // Whether this node itself is placed mirrored (its parent mirrors its children): its x,
+    // rotation, and what it draws about its origin (rectangles, text anchors) flip.
+    bool IsPlacedMirrored() const;
+
+    // World transform (mirrored placements applied).
     Affine LocalMatrix() const;
     Affine WorldMatrix() const;
     Vector3 position() const;
@@ -140,6 +150,7 @@ class Node {
     virtual void OnTransformParentChanged() {}
 
   private:
+    Affine LocalMatrixFor(bool placedMirrored) const;
     void RefreshEnabled();
     bool WantEnabled() const;
     void RemoveChild(Node* child, std::unique_ptr<Node>* out);
@@ -156,6 +167,7 @@ class Node {
     bool m_started = false;
     bool m_destroyed = false;
     bool m_rootActivated = false;  // a root is in the world once activated explicitly
+    LayoutMirror m_layoutMirror = LayoutMirror::Inherit;
     std::shared_ptr<bool> m_alive;
 };
 

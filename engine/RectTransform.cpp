@@ -20,9 +20,15 @@ Vector2 RectTransform::size() const {
             ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::layoutRect() const {
     Vector2 s = size();
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Rect RectTransform::rect() const {
+    Rect r = layoutRect();
+    if (IsPlacedMirrored()) r.x = -(r.x + r.width);
+    return r;
 }
 
 void RectTransform::Stretch() {

@@ -19,8 +19,11 @@ class RectTransform : public Node {
     Vector2 anchoredPosition() const;
     // Places the pivot at once (against the parent's current rectangle).
     void SetAnchoredPosition(Vector2 p);
-    // The rectangle in this node's local units, pivot at the origin.
+    // The rectangle in this node's local units, pivot at the origin, as drawn and hit (the
+    // mirror image of layoutRect when the node is placed mirrored).
     Rect rect() const;
+    // The rectangle as layouts see it (left to right).
+    Rect layoutRect() const;
     // Size after anchoring against the parent rectangle (sizeDelta when anchors meet).
     Vector2 size() const;
     void SetSize(Vector2 s) { sizeDelta = s; }

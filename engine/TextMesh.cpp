@@ -49,7 +49,7 @@ void TextMesh::Refresh() const {
     p.font = m_font;
     p.bold = m_fontStyle == FontStyle::Bold;
     p.pixelSize = kMeasurePixels;
-    p.alignment = m_alignment;
+    p.alignment = IsPlacedMirrored() ? MirrorAlignment(m_alignment) : m_alignment;
     p.lineSpacing = m_lineSpacing;
     m_texture.SetLayout(m_text, p);
     m_texture.SetDrawPixelSize(PixelSize());
@@ -75,7 +75,7 @@ float TextMesh::GetHeight() const {
 
 Rect TextMesh::GetLocalBounds() const {
     float w = GetWidth(), h = GetHeight();
-    float left = -TextAnchorX(anchor) * w;
+    float left = -TextAnchorX(IsPlacedMirrored() ? MirrorAnchor(anchor) : anchor) * w;
     float top = TextAnchorY(anchor) * h;
     return {left, top - h, w, h};
 }

@@ -365,6 +365,9 @@ struct Scratch {
     std::vector<uint32_t> breaks;  // code point indices where lines start
     std::vector<ShapedRun> lineRuns;
     std::vector<uint8_t> runLevels;
+    // Balanced breaking.
+    std::vector<uint32_t> segStart, segInkEnd, chosen, dpFrom;
+    std::vector<double> segFull, segInk, dpCost;
 };
 
 Scratch& Tmp() {
@@ -402,15 +405,112 @@ int SpanWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z
     return w;
 }
 
+// Re-breaks a paragraph that greedy breaking gave lines > 1 lines, keeping that count: the
+// fewest lines holding a single word (or, where words are not spaced, a single character),
+// then the most even widths (least sum of squared slack). Segment widths are measured once
+// and summed; the chosen lines are measured whole and must fit, else the greedy breaks stay.
+// Answers the number of single-word lines left, or -1 when the greedy breaks stay.
+int BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
+                 int px, int maxWidth, bool thaiClusters, size_t lines,
+                 std::vector<uint32_t>& starts) {
+    Scratch& t = Tmp();
+    auto& seg = t.segStart;
+    auto& inkEnd = t.segInkEnd;
+    seg.clear();
+    inkEnd.clear();
+    for (size_t i = b; i < e;) {
+        size_t next = i + 1;
+        while (next < e && !CanBreakBefore(v, b, next, thaiClusters)) ++next;
+        size_t z = next;
+        while (z > i && v[z - 1].bc == Bc::WS) --z;
+        seg.push_back(uint32_t(i));
+        inkEnd.push_back(uint32_t(z));
+        i = next;
+    }
+    const size_t m = seg.size();
+    if (m < lines || m > 400) return -1;
+    auto& full = t.segFull;
+    auto& ink = t.segInk;
+    full.assign(m + 1, 0.0);
+    ink.assign(m, 0.0);
+    // A single space after a word is the common gap: measured once per face.
+    double spaceWidth[size_t(Face::Count)];
+    std::fill(std::begin(spaceWidth), std::end(spaceWidth), -1.0);
+    for (size_t i = 0; i < m; ++i) {
+        size_t endFull = i + 1 < m ? seg[i + 1] : e;
+        ink[i] = SpanWidth(src, v, seg[i], inkEnd[i], bold, px);
+        double gap = 0;
+        if (endFull == inkEnd[i] + 1 && v[inkEnd[i]].cp == ' ') {
+            double& cached = spaceWidth[size_t(v[inkEnd[i]].face)];
+            if (cached < 0) cached = SpanWidth(src, v, inkEnd[i], endFull, bold, px);
+            gap = cached;
+        } else if (endFull > inkEnd[i]) {
+            gap = SpanWidth(src, v, inkEnd[i], endFull, bold, px);
+        }
+        full[i + 1] = full[i] + ink[i] + gap;
+    }
+    const double kInf = 1e300;
+    const double W = double(maxWidth);
+    const double lonePenalty = W * W * double(lines + 1);
+    // cost[k][j]: the first j segments in k lines; from[k][j]: where the k-th line starts.
+    auto& cost = t.dpCost;
+    auto& from = t.dpFrom;
+    const size_t row = m + 1;
+    cost.assign((lines + 1) * row, kInf);
+    from.assign((lines + 1) * row, 0);
+    cost[0] = 0;
+    for (size_t k = 1; k <= lines; ++k) {
+        for (size_t j = k; j <= m; ++j) {
+            double best = kInf;
+            uint32_t arg = 0;
+            for (size_t i = j; i-- > k - 1;) {
+                double w = full[j - 1] - full[i] + ink[j - 1];
+                if (w > W) break;  // starting earlier only widens the line
+                double before = cost[(k - 1) * row + i];
+                if (before >= kInf) continue;
+                double c = before + (W - w) * (W - w) + (j - i == 1 ? lonePenalty : 0.0);
+                if (c < best) best = c, arg = uint32_t(i);
+            }
+            cost[k * row + j] = best;
+            from[k * row + j] = arg;
+        }
+    }
+    if (cost[lines * row + m] >= kInf) return -1;
+    auto& chosen = t.chosen;
+    chosen.assign(lines, 0);
+    size_t j = m;
+    for (size_t k = lines; k >= 1; --k) {
+        size_t i = from[k * row + j];
+        chosen[k - 1] = uint32_t(i);
+        j = i;
+    }
+    for (size_t k = 0; k < lines; ++k) {
+        size_t lastSeg = (k + 1 < lines ? chosen[k + 1] : m) - 1;
+        if (SpanWidth(src, v, seg[chosen[k]], inkEnd[lastSeg], bold, px) > maxWidth) return -1;
+    }
+    starts.resize(starts.size() - lines);
+    int lone = 0;
+    for (size_t k = 0; k < lines; ++k) {
+        starts.push_back(seg[chosen[k]]);
+        size_t next = k + 1 < lines ? chosen[k + 1] : m;
+        lone += next - chosen[k] == 1 ? 1 : 0;
+    }
+    return lone;
+}
+
 // Line starts for paragraph [b, e) under a width limit: greedy over break opportunities,
-// forcing cluster breaks when one word alone is too wide. Each candidate line is measured
-// whole: summing the pieces drifts by a rounded pixel per piece.
-void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
-                int px, int maxWidth, std::vector<uint32_t>& starts) {
+// forcing cluster breaks when one word alone is too wide, then balanced (above) unless a
+// word had to be cut. Each candidate line is measured whole: summing the pieces drifts by a
+// rounded pixel per piece.
+// Answers the number of wrapped lines holding a single word of several.
+int BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
+               int px, int maxWidth, std::vector<uint32_t>& starts) {
+    const size_t first = starts.size();
     starts.push_back(uint32_t(b));
-    if (maxWidth <= 0 || e <= b) return;
+    if (maxWidth <= 0 || e <= b) return 0;
     bool thaiClusters = true;
     for (size_t i = b; i < e && thaiClusters; ++i) thaiClusters = v[i].cp != 0x200B;
+    bool forced = false;
     size_t lineStart = b;
     size_t seg = b;
     while (seg < e) {
@@ -424,6 +524,7 @@ void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t
         }
         if (seg == lineStart && SpanWidth(src, v, seg, ink, bold, px) > maxWidth) {
             // One word wider than the line: cut it between clusters.
+            forced = true;
             size_t a = seg;
             while (a < ink) {
                 size_t z = a + 1;
@@ -443,6 +544,15 @@ void BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t
         }
         seg = next;
     }
+    const size_t lines = starts.size() - first;
+    if (lines < 2 || forced) return 0;
+    int lone = BalanceLines(src, v, b, e, bold, px, maxWidth, thaiClusters, lines, starts);
+    if (lone >= 0) return lone;
+    // Greedy breaks kept: its last line is the one that can hold a single word.
+    size_t last = starts.back();
+    for (size_t i = last + 1; i < e; ++i)
+        if (CanBreakBefore(v, b, i, thaiClusters)) return 0;
+    return 1;
 }
 
 void Metrics(Face face, bool bold, int px, int& ascent, int& descent, int& skip) {
@@ -579,6 +689,15 @@ float TextAnchorY(TextAnchor a) {
     }
 }
 
+TextAnchor MirrorAnchor(TextAnchor a) {
+    int i = int(a);
+    return TextAnchor(i / 3 * 3 + (2 - i % 3));
+}
+
+TextAlignment MirrorAlignment(TextAlignment a) {
+    return TextAlignment(2 - int(a));
+}
+
 TextAlignment TextAnchorAlignment(TextAnchor a) {
     return TextAlignment(int(a) % 3);
 }
@@ -592,6 +711,7 @@ void ShapedText::Clear() {
     alignment = TextAlignment::Left;
     lineSpacing = 1.0f;
     fontsMissing = false;
+    loneWordLines = 0;
 }
 
 void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, ShapedText& out) {
@@ -646,7 +766,8 @@ void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, Sh
         ResolveFaces(v, b, contentEnd, out.bold, han);
         auto& starts = Tmp().breaks;
         starts.clear();
-        BreakLines(src, v, b, contentEnd, out.bold, p.pixelSize, p.maxWidth, starts);
+        out.loneWordLines +=
+            BreakLines(src, v, b, contentEnd, out.bold, p.pixelSize, p.maxWidth, starts);
         for (size_t k = 0; k < starts.size(); ++k) {
             size_t a = starts[k];
             size_t z = k + 1 < starts.size() ? starts[k + 1] : contentEnd;

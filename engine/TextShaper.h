@@ -28,6 +28,9 @@ enum class FontStyle : int32_t { Normal, Bold };
 
 // Fractions of the block's width and height (from the left and from the top).
 float TextAnchorX(TextAnchor a);
+// The anchor and alignment of the mirror image (left and right swapped).
+TextAnchor MirrorAnchor(TextAnchor a);
+TextAlignment MirrorAlignment(TextAlignment a);
 float TextAnchorY(TextAnchor a);
 TextAlignment TextAnchorAlignment(TextAnchor a);
 
@@ -70,6 +73,9 @@ struct ShapedText {
     int width = 0;              // widest line
     int height = 0;             // all lines
     bool fontsMissing = false;  // some run had no face file to draw with
+    // Wrapped lines left holding a single word of a paragraph of several: the best
+    // breaking at this width could not avoid them (a smaller size may).
+    int loneWordLines = 0;
     void Clear();
 };
 

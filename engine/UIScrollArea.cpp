@@ -25,7 +25,9 @@ void UIScrollArea::OnDrag(const PointerEventData& e) {
     // Screen pixels to this area's local units.
     Vector3 s = lossyScale();
     float sx = k * (s.x != 0 ? s.x : 1.0f), sy = k * (s.y != 0 ? s.y : 1.0f);
-    ScrollBy({e.delta.x / sx, e.delta.y / sy});
+    float dx = e.delta.x / sx;
+    if (content && content->IsPlacedMirrored()) dx = -dx;  // the finger moves the mirror image
+    ScrollBy({dx, e.delta.y / sy});
 }
 
 void UIScrollArea::ScrollBy(Vector2 delta) {
@@ -40,8 +42,9 @@ void UIScrollArea::ScrollBy(Vector2 delta) {
 
 void UIScrollArea::Clamp() {
     if (!content || content->parent() != this) return;
-    Rect view = rect();
-    Rect c = content->rect();
+    // In layout (left-to-right) units: the content's position is one.
+    Rect view = layoutRect();
+    Rect c = content->layoutRect();
     Vector3 p = content->localPosition();
     // Content edges in this area's units are p + c.
     auto clampAxis = [](float pos, float cMin, float cSize, float vMin, float vSize,

@@ -10,6 +10,8 @@ namespace {
 // Laid out and measured at one em size and scaled: measuring never depends on the screen,
 // and size searches (best fit, self-fitting texts) open no fonts.
 constexpr int kMeasurePixels = 64;
+// How far best fit may shrink a text below its best size to keep every word in company.
+constexpr float kLoneWordShrink = 0.85f;
 
 int PixelsFor(int fontSize) {
     float px = float(fontSize) * RenderDevice::pixelsPerCanvasUnit();
@@ -48,9 +50,13 @@ TextLayoutParams UIText::Params(int size, bool wrapped) const {
         float w = rect().width / CanvasPerPixel(size);
         p.maxWidth = std::max(1, int(std::floor(w)));
     }
-    p.alignment = TextAnchorAlignment(alignment);
+    p.alignment = TextAnchorAlignment(DrawnAlignment());
     p.lineSpacing = m_lineSpacing;
     return p;
+}
+
+TextAnchor UIText::DrawnAlignment() const {
+    return IsPlacedMirrored() ? MirrorAnchor(alignment) : alignment;
 }
 
 bool UIText::FitKeyMatches(const Rect& r) const {
@@ -65,18 +71,31 @@ int UIText::BestFitSize() const {
     Rect r = rect();
     if (FitKeyMatches(r)) return m_fitSize;
     static ShapedText probe;
-    int lo = std::max(1, resizeTextMinSize), hi = std::max(lo, resizeTextMaxSize);
+    auto fits = [&](int size) {
+        TextShaper::Shape(m_text, Params(size, wrap), probe);
+        float k = CanvasPerPixel(size);
+        return probe.width * k <= r.width + 0.01f && probe.height * k <= r.height + 0.01f;
+    };
+    const int minSize = std::max(1, resizeTextMinSize);
+    int lo = minSize, hi = std::max(lo, resizeTextMaxSize);
     int best = lo;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        TextShaper::Shape(m_text, Params(mid, wrap), probe);
-        float k = CanvasPerPixel(mid);
-        bool fits = probe.width * k <= r.width + 0.01f && probe.height * k <= r.height + 0.01f;
-        if (fits) {
+        if (fits(mid)) {
             best = mid;
             lo = mid + 1;
         } else {
             hi = mid - 1;
+        }
+    }
+    // A word left alone on a line reads worse than a slightly smaller text without one.
+    if (wrap && fits(best) && probe.loneWordLines > 0) {
+        const int floor = std::max(minSize, int(std::ceil(float(best) * kLoneWordShrink)));
+        for (int size = best - 1; size >= floor; --size) {
+            if (fits(size) && probe.loneWordLines == 0) {
+                best = size;
+                break;
+            }
         }
     }
     m_fitKey = FitKey{m_text,
@@ -139,8 +158,9 @@ Rect UIText::GetTextBounds() const {
     float k = CanvasPerPixel(appliedFontSize());
     float w = l.width * k, h = l.height * k;
     Rect r = rect();
-    float left = r.x + TextAnchorX(alignment) * (r.width - w);
-    float top = r.y + r.height - TextAnchorY(alignment) * (r.height - h);
+    const TextAnchor a = DrawnAlignment();
+    float left = r.x + TextAnchorX(a) * (r.width - w);
+    float top = r.y + r.height - TextAnchorY(a) * (r.height - h);
     return {left, top - h, w, h};
 }
 

@@ -54,6 +54,8 @@ class UIText : public UIGraphic {
 
   private:
     TextLayoutParams Params(int fontSize, bool wrapped) const;
+    // The alignment as drawn (mirrored with a mirrored placement).
+    TextAnchor DrawnAlignment() const;
     int BestFitSize() const;
     void Refresh() const;
 

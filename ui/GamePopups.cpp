@@ -29,7 +29,8 @@ void GamePopups::OpenPopupTutorial() {
 }
 
 void GamePopups::OpenPopupNewBlock() {
-    UIManager::Instance()->OpenPopup<UIPopupNewBlock>(0, true, true, false);
+    // Dimmed like every other popup; its own sparks stand in for the backdrop's.
+    UIManager::Instance()->OpenPopup<UIPopupNewBlock>(1, true, true, false);
 }
 
 void GamePopups::OpenPopupContinue() {

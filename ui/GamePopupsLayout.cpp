@@ -126,13 +126,17 @@ void PlaceCoinOverHud(UICoin* coin, Node* anchor) {
     if (icon) coin->m_recttransCoin->SetSize(icon->DrawSize() * k);
     coin->m_textCoin->SetFontSize(static_cast<int>(std::lround(UIIngame::kCoinEm * k)));
     const float iconWidth = coin->m_recttransCoin->rect().width;
-    Vector2 number = CanvasPointOf(*canvas, *hud->coinNumber());
+    // Canvas points are where things are drawn; layouts place in reading order, which a
+    // right-to-left layout draws mirrored: turn the points back into layout coordinates.
+    const bool mirrored = rect->IsPlacedMirrored();
+    auto layoutPoint = [mirrored](Vector2 p) { return mirrored ? Vector2{-p.x, p.y} : p; };
+    Vector2 number = layoutPoint(CanvasPointOf(*canvas, *hud->coinNumber()));
     Vector2 centre{number.x - (iconWidth * 0.5f + UICoin::kGap), number.y};
     // Canvas points are around the canvas centre, as are positions in the popup, which fills
     // the screen.
     rect->SetAnchoredPosition(centre);
     if (coin->m_btnShop) {
-        Vector2 shop = CanvasPointOf(*canvas, *hud->m_btnShop);
+        Vector2 shop = layoutPoint(CanvasPointOf(*canvas, *hud->m_btnShop));
         coin->m_btnShop->SetLocalPosition({shop.x - centre.x, shop.y - centre.y, 0});
         coin->m_btnShop->SetSize(Vector2{UIIngame::kButtonSize, UIIngame::kButtonSize} * k);
     }

@@ -8,6 +8,7 @@
 
 #include "engine/Debug.h"
 #include "engine/FontLibrary.h"
+#include "engine/LayoutDirection.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -29,6 +30,7 @@ TranslateManager& TranslateManager::Instance() {
 
 void TranslateManager::ResetForTests() {
     Slot().reset();
+    LayoutDirection::SetRightToLeft(false);
 }
 
 void TranslateManager::Init() {
@@ -82,6 +84,7 @@ void TranslateManager::SetLanguageData(LANGUAGE_TYPE language) {
     dic_language = &dicTotalLanguege[l];
     // Han characters take the face of the chosen language (Japanese, Korean or Chinese).
     FontLibrary::SetLanguage(std::string(kNames[l]));
+    LayoutDirection::SetRightToLeft(language == LANGUAGE_TYPE::AR);
 }
 
 std::string TranslateManager::Lookup(const TextMap* map, std::string_view key) const {

@@ -101,14 +101,9 @@ void UIPopupContinue::OnActivate() {
     m_textBestValue->SetText(fmt::format("{0}", data.bestScore()));
     m_textScoreValue->SetText(fmt::format("{0}", game.score));
     L::EnsureCoin(m_coin, m_transRootCoin);
-    // Arabic asks with its own mark, which also keeps it at the sentence's end in
-    // right-to-left text.
-    const bool arabic = tm.current() == TranslateManager::LANGUAGE_TYPE::AR;
-    if (arabic)
-        m_textTitle->SetText(fmt::format("{0}\u061F", tm.GetTranslateText("normal007")));
-    else
-        m_textTitle->SetText(fmt::format("{0}?", tm.GetTranslateText("normal007")));
-    m_textAD->SetText(tm.GetTranslateText("normal019"));
+    // The question is a text of its own: languages differ in its marks, spacing and grammar.
+    m_textTitle->SetText(tm.GetTranslateText("normal210"));
+    m_textAD->SetText(tm.GetTranslateText("normal212"));
 
     StopRoutine(m_layoutRoutine);
     m_layoutRoutine = StartRoutine(LayoutNextFrame());

@@ -57,6 +57,8 @@ UIPopupNewBlock::UIPopupNewBlock() : PopupBaseAnimation(std::string(ClassName)) 
 
     auto* root = stage->AddChild<RectTransform>("RootTile");
     m_transRootTile = root;
+    // The shape is a picture of the block: it never mirrors.
+    root->SetLayoutMirror(LayoutMirror::Keep);
     m_objTile = root->AddChild<UIImage>("Tile");
     LookLikeTile(m_objTile);
 

@@ -85,6 +85,8 @@ constexpr float kFadeEnd = 2.0f;
 UIPopupTutorial::UIPopupTutorial() : PopupBase(std::string(ClassName)) {
     L::FillScreen(this);
     auto* root = AddChild<RectTransform>("Root");
+    // The hints point at board cells, which never mirror.
+    root->SetLayoutMirror(LayoutMirror::Keep);
     root->Stretch();
     m_objRoot = root;
     m_objGhost = root->AddChild<RectTransform>("Ghost");

@@ -44,7 +44,7 @@ void UIpopupReview::OnActivate() {
     m_textTitle->SetText(tm.GetTranslateText("normal010"));
     m_textExplain->SetText(tm.GetTranslateText("normal012"));
     m_textLater->SetText(tm.GetTranslateText("normal011"));
-    m_textOK->SetText(tm.GetTranslateText("normal008"));
+    m_textOK->SetText(tm.GetTranslateText("normal211"));
 }
 
 void UIpopupReview::AddButtonEvent() {

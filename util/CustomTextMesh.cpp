@@ -1,5 +1,6 @@
 #include "util/CustomTextMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -83,6 +84,20 @@ void CustomTextMesh::SetAutoSize() {
             hi = mid;
     }
     tm->SetCharacterSize(sizes[hi]);
+}
+
+void CustomTextMesh::FitRow(std::initializer_list<CustomTextMesh*> row) {
+    float share = 1.0f;
+    for (CustomTextMesh* t : row) {
+        TextMesh* tm = t ? t->textMesh() : nullptr;
+        if (!tm || t->m_originFontSize <= 0) continue;
+        t->SetAutoSize();
+        share = std::min(share, tm->characterSize() / t->m_originFontSize);
+    }
+    for (CustomTextMesh* t : row) {
+        TextMesh* tm = t ? t->textMesh() : nullptr;
+        if (tm && t->m_originFontSize > 0) tm->SetCharacterSize(t->m_originFontSize * share);
+    }
 }
 
 void CustomTextMesh::SetReplaceDot() {

@@ -2,6 +2,7 @@
 // Fits a world text (its parent TextMesh, or the one given) to a maximum width on every text
 // change: by shrinking the character size in steps of 0.001 (auto size), or by cutting the
 // text and ending it with ".." (replace dot).
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ class CustomTextMesh : public Node {
     float GetWidth();
     void SetAutoSize();
     void SetReplaceDot();
+    // Texts that stand in one row keep their sizes' proportions: each is auto-sized, then all
+    // take the smallest share of their starting size, so no label looks shrunk beside its
+    // neighbours.
+    static void FitRow(std::initializer_list<CustomTextMesh*> row);
 
     TextMesh* textMesh();
 

@@ -29,11 +29,16 @@ std::string Tr(std::string_view key) {
 UIImage* Badge(Node* parent, Vector2 position, float scale) {
     auto* badge = parent->AddChild<UIImage>("Badge");
     badge->color = kBadge;
-    badge->SetSize({64 * scale, 34 * scale});
     badge->SetAnchoredPosition(position);
     UIText* t = L::Text(badge, "TextAd", {60 * scale, 30 * scale}, {0, 0},
                         static_cast<int>(22 * scale), L::kDarkTextColor, false);
     t->SetText(Tr("normal100"));
+    // The label is one word in every language but not one length ("Ad", "Anzeige"): the
+    // badge grows with it, keeping its left edge.
+    const float textWidth = std::max(60 * scale, t->preferredWidth() + 8 * scale);
+    t->SetSize({textWidth, 30 * scale});
+    badge->SetSize({textWidth + 4 * scale, 34 * scale});
+    badge->SetAnchoredPosition({position.x + (textWidth - 60 * scale) * 0.5f, position.y});
     return badge;
 }
 }  // namespace

@@ -307,6 +307,28 @@ TEST_F(UITextTest, BestFitFindsTheLargestSizeThatFits) {
     EXPECT_EQ(TextTexture::renderCount(), before);
 }
 
+// Best fit gives up a few sizes rather than leave a word alone on a line: a two-word text
+// that would wrap into one word per line at its largest fitting size stays on one line.
+TEST_F(UITextTest, BestFitShrinksALittleRatherThanStrandAWord) {
+    UIText text;
+    text.SetText("Kreuz Südens");
+    text.SetFontSize(40);
+    text.resizeTextForBestFit = true;
+    text.resizeTextMinSize = 10;
+    text.resizeTextMaxSize = 40;
+    // Wide enough for the line at 37 but not at 40, tall enough for two lines at 40.
+    text.SetFontSize(37);
+    const float oneLine = text.preferredWidth();
+    text.SetSize({oneLine + 1, 200});
+    EXPECT_EQ(text.layout().lines.size(), 1u);
+    EXPECT_GE(text.appliedFontSize(), 37);
+    EXPECT_LT(text.appliedFontSize(), 40);
+    EXPECT_EQ(text.layout().loneWordLines, 0);
+    // Far too narrow for one line within the allowed shrink: two lines are the best there is.
+    text.SetSize({oneLine * 0.6f, 200});
+    EXPECT_EQ(text.layout().lines.size(), 2u);
+}
+
 TEST_F(UITextTest, SharperScreenKeepsCanvasSizes) {
     UIText text;
     text.SetText("Free Coins");

@@ -513,3 +513,64 @@ TEST_F(TextShaperTest, InvalidUtf8DoesNotBreakLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words of each line of a wrapped layout.
+std::vector<std::string> LineTexts(const ShapedText& t) {
+    std::vector<std::string> out;
+    for (const ShapedLine& l : t.lines) {
+        uint32_t b = UINT32_MAX, e = 0;
+        for (uint32_t r = l.firstRun; r < l.firstRun + l.runCount; ++r) {
+            b = std::min(b, t.runs[r].begin);
+            e = std::max(e, t.runs[r].end);
+        }
+        out.push_back(b < e ? t.text.substr(b, e - b) : std::string());
+    }
+    return out;
+}
+
+}  // namespace
+
+// Wrapped lines are balanced: the line count greedy breaking needs, no last word left alone
+// when a better break exists, and lines of similar width.
+TEST_F(TextShaperTest, WrappedLinesAreBalancedWithoutAStrandedWord) {
+    struct Case {
+        const char* language;
+        const char* text;
+        const char* lone;  // what greedy breaking would leave alone on the last line
+    } cases[] = {
+        {"EN", "A new block has joined the game!", "game!"},
+        {"EN", "Bitte versuche es später noch einmal.", "einmal."},
+        {"SC", "如果喜欢这款游戏，请给我们评分。", "分。"},
+        {"EN", "Un nouveau bloc entre en jeu\u202F!", "!"},
+    };
+    for (const Case& c : cases) {
+        FontLibrary::SetLanguage(c.language);
+        // The width at which the whole text misses one line by its last word.
+        std::string head(c.text, std::string_view(c.text).rfind(c.lone));
+        while (!head.empty() && head.back() == ' ') head.pop_back();
+        const int maxWidth = Width(head, 24) + 2;
+        ShapedText t = Shape(c.text, 24, maxWidth);
+        ASSERT_EQ(t.lines.size(), 2u) << c.text;
+        std::vector<std::string> lines = LineTexts(t);
+        EXPECT_NE(lines.back(), c.lone) << c.text;
+        for (const ShapedLine& l : t.lines) EXPECT_LE(l.width, maxWidth) << c.text;
+        int narrow = std::min(t.lines[0].width, t.lines[1].width);
+        EXPECT_GT(narrow * 3, t.width) << c.text << ": " << lines[0] << " | " << lines[1];
+        // A narrow no-break space never breaks.
+        for (const std::string& s : lines) EXPECT_NE(s.rfind("!", 0), 0u) << c.text;
+    }
+    FontLibrary::SetLanguage("EN");
+}
+
+// One word per line is the best a two-word text can do in two lines: it still wraps, and
+// an overlong single word is still cut.
+TEST_F(TextShaperTest, BalancingKeepsWhatCannotBeBalanced) {
+    ShapedText t = Shape("Kreuz Südens", 24, Width("Südens", 24) + 1);
+    ASSERT_EQ(t.lines.size(), 2u);
+    EXPECT_EQ(LineTexts(t)[0], "Kreuz");
+    ShapedText cut = Shape("Sternbildvollständigkeit", 24, 120);
+    EXPECT_GT(cut.lines.size(), 1u);
+    for (const ShapedLine& l : cut.lines) EXPECT_LE(l.width, 120);
+}

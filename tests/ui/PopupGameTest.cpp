@@ -180,8 +180,9 @@ TEST_F(PopupFixture, ContinueShowsTheQuestionAndCentresEachPair) {
     D().bestScore(900);
     G().score = 345;
     auto* popup = Open<UIPopupContinue>();
+    // The question and the ad button's label are texts of their own, not pieces glued.
     EXPECT_EQ(popup->m_textTitle->text(), "Continue?");
-    EXPECT_EQ(popup->m_textAD->text(), "Yes");
+    EXPECT_EQ(popup->m_textAD->text(), "Watch Video");
     EXPECT_EQ(popup->m_textBestValue->text(), "900");
     EXPECT_EQ(popup->m_textScoreValue->text(), "345");
     // Label left of the centre, value right of it, the pair's middle on the centre line.
@@ -506,7 +507,7 @@ TEST_F(PopupFixture, NewBlockDrawsTheEventsShapeAndCompletesItWhenClosed) {
     popups.OpenPopupNewBlock();
     auto* popup = ui->GetOpenPopup<UIPopupNewBlock>();
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(ui->popupBack()->imageBack()->color.a, 0) << "invisible backdrop";
+    EXPECT_EQ(ui->popupBack()->imageBack()->color.a, 1) << "dims the board like the others";
     EXPECT_TRUE(ui->popupBack()->imageBack()->raycastTarget) << "that still blocks the board";
     EXPECT_FALSE(popup->m_objParticle->activeSelf());
     Steps(30);

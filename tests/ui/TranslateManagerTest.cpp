@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
 #include "engine/Debug.h"
+#include "engine/FontLibrary.h"
 #include "engine/Resources.h"
 #include "ui/TranslateManager.h"
 
@@ -66,5 +72,79 @@ TEST(TranslateManager, ShippedTableCoversEveryKeyInEveryLanguage) {
             EXPECT_FALSE(t.empty()) << key << " " << TranslateManager::LanguageName((L)l);
             EXPECT_NE(t.rfind("No Key_", 0), 0u) << key;
         }
+    }
+}
+
+namespace {
+std::u32string U32(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
+        out.push_back(c);
+        i += size_t(n);
+    }
+    return out;
+}
+// The "{n}" placeholders of a text, in order.
+std::string Placeholders(const std::string& s) {
+    std::string out;
+    for (size_t i = s.find('{'); i != std::string::npos; i = s.find('{', i + 1))
+        out += s.substr(i, s.find('}', i) - i + 1);
+    return out;
+}
+}  // namespace
+
+// The shipped table as each language's readers expect it: every cell filled with the same
+// placeholders as English, the number inside "Day {0}", French spacing before ! ? : %,
+// full-width marks in Japanese and Chinese, Thai questions without "?", and a glyph in the
+// game's fonts for every character.
+TEST(TranslateManager, ShippedTableFollowsEachLanguagesTypography) {
+    Fresh f;
+    auto text = Resources::LoadText("Table/translate");
+    ASSERT_TRUE(text);
+    nlohmann::json rows = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_TRUE(rows.is_array());
+    const std::string kLanguages[] = {"EN", "KO", "TC", "SC", "JA", "DE", "ES", "FR", "RU",
+                                      "ID", "AR", "MS", "TH", "PT", "TR", "IT", "VN"};
+    std::vector<std::string> keys;
+    for (const auto& row : rows) {
+        const std::string key = row.value("Item", "");
+        keys.push_back(key);
+        const std::string en = row.value("EN", "");
+        for (const std::string& lang : kLanguages) {
+            const std::string where = key + " " + lang;
+            ASSERT_TRUE(row.contains(lang) && row[lang].is_string()) << where;
+            const std::string t = row[lang].get<std::string>();
+            EXPECT_FALSE(t.empty()) << where;
+            EXPECT_EQ(Placeholders(t), Placeholders(en)) << where << " '" << t << "'";
+            const std::u32string u = U32(t);
+            for (size_t i = 0; i < u.size(); ++i) {
+                char32_t c = u[i];
+                if (c == '\n') continue;
+                bool drawn = false;
+                for (int face = 0; face < int(FontLibrary::Face::Count) && !drawn; ++face)
+                    drawn = FontLibrary::Provides(FontLibrary::Face(face), true, c);
+                EXPECT_TRUE(drawn) << where << " U+" << std::hex << uint32_t(c);
+                if (lang == "FR" && (c == '!' || c == '?' || c == ':' || c == '%')) {
+                    EXPECT_TRUE(i > 0 && u[i - 1] == 0x202F) << where << " '" << t << "'";
+                }
+                if (lang == "JA" || lang == "SC" || lang == "TC") {
+                    EXPECT_TRUE(c != '!' && c != '?') << where << " '" << t << "'";
+                }
+            }
+            if (lang == "TH") {
+                EXPECT_EQ(t.find("ไหม?"), std::string::npos) << where;
+            }
+        }
+    }
+    for (const char* key : {"normal039", "normal210", "normal211", "normal212"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    for (const auto& row : rows) {
+        if (row.value("Item", "") != "normal039") continue;
+        for (const std::string& lang : kLanguages)
+            EXPECT_NE(row[lang].get<std::string>().find("{0}"), std::string::npos) << lang;
     }
 }

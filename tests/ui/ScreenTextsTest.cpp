@@ -1,0 +1,520 @@
+// Every screen's texts in all 17 languages, laid out headless as the player sees them: per
+// text, nothing spills out of its box, no wrapped line is left holding a single word (or a
+// lone character, where words are not spaced) when the paragraph has more, Thai wraps only
+// where the table breaks it, and no text is shrunk far below its neighbours in the same row.
+//
+// The screens are one table (Screens() below): a screen is a name and a step that opens it
+// and answers the node whose texts are checked. New screens join the table with one entry.
+// With ORRIVALE_TEXT_SHOTS=<folder> every screen is also saved as <LANG>_<screen>.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "ads/desktop/SimulatedAdCanvas.h"
+#include "ads/desktop/SimulatedHouseAds.h"
+#include "board/BlockManager.h"
+#include "board/BoardTemplates.h"
+#include "board/EffectTemplates.h"
+#include "board/HudText.h"
+#include "board/MapManager.h"
+#include "board/UIIngame.h"
+#include "constellation/ConstellationTemplates.h"
+#include "constellation/EventManager.h"
+#include "constellation/EventNewBlock.h"
+#include "constellation/UIIngameConstellation.h"
+#include "engine/App.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/LayoutDirection.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/TextMesh.h"
+#include "engine/UIText.h"
+#include "tests/core/CoreFixture.h"
+#include "ui/GamePopups.h"
+#include "ui/ResultActions.h"
+#include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupBack.h"
+#include "ui/UIPopupContinue.h"
+#include "ui/UIPopupExit.h"
+#include "ui/UIPopupLeaderboard.h"
+#include "ui/UIPopupNoticeNoAD.h"
+#include "ui/UIPopupPause.h"
+#include "ui/UIPopupSignIn.h"
+#include "util/CustomTextMesh.h"
+
+namespace {
+
+using LANGUAGE = TranslateManager::LANGUAGE_TYPE;
+constexpr float kDt = 1.0f / 60;
+// A text may be shrunk to this share of the least shrunk text in its row, no further.
+constexpr float kRowFloor = 0.8f;
+
+// ---- Reading laid-out lines --------------------------------------------------------------
+
+std::vector<uint32_t> Decode(std::string_view s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+        uint32_t c = n == 1 ? b : b & (0x7F >> n);
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (s[i + k] & 0x3F);
+        out.push_back(c);
+        i += size_t(n);
+    }
+    return out;
+}
+
+bool IsSpace(uint32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+bool IsThai(uint32_t c) {
+    return c >= 0x0E00 && c <= 0x0E7F;
+}
+// Letters and digits of unspaced scripts, one per character (marks and punctuation aside).
+bool IsUnspacedLetter(uint32_t c) {
+    bool mark = c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
+    bool punct = (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F) ||
+                 (c >= 0xFF1A && c <= 0xFF20) || c < 0x80 || c == 0x30FC;
+    return !mark && !punct;
+}
+
+// Space-separated words, or for a text without spaces its characters.
+size_t Words(std::string_view s) {
+    auto cps = Decode(s);
+    bool spaced = std::any_of(cps.begin(), cps.end(), IsSpace);
+    size_t n = 0;
+    if (spaced) {
+        bool in = false;
+        for (uint32_t c : cps) {
+            if (!IsSpace(c) && !in) ++n;
+            in = !IsSpace(c);
+        }
+        return n;
+    }
+    for (uint32_t c : cps) n += IsUnspacedLetter(c) ? 1 : 0;
+    return n;
+}
+
+struct Line {
+    std::string text;
+    size_t paragraph = 0;
+    bool wrapped = false;  // starts where the layout broke, not at an explicit break
+};
+
+std::vector<Line> LinesOf(const ShapedText& l) {
+    std::vector<Line> out;
+    size_t lastEnd = 0;
+    size_t paragraph = 0;
+    for (const ShapedLine& sl : l.lines) {
+        uint32_t b = UINT32_MAX, e = 0;
+        for (uint32_t r = sl.firstRun; r < sl.firstRun + sl.runCount; ++r) {
+            b = std::min(b, l.runs[r].begin);
+            e = std::max(e, l.runs[r].end);
+        }
+        Line line;
+        if (b == UINT32_MAX) b = e = uint32_t(lastEnd);
+        bool explicitBreak = out.empty() || l.text.find('\n', lastEnd) < b;
+        if (!out.empty() && explicitBreak) ++paragraph;
+        line.paragraph = paragraph;
+        line.wrapped = !explicitBreak;
+        line.text = l.text.substr(b, e - b);
+        out.push_back(line);
+        lastEnd = e;
+    }
+    return out;
+}
+
+std::vector<std::string> Paragraphs(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\n')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// ---- One text on a screen ---------------------------------------------------------------
+
+struct TextOnScreen {
+    std::string name, text;
+    float centerY = 0, height = 0;  // in the screen's units
+    float share = 1;                // drawn size over its designed size
+};
+
+class ScreenTextsTest : public CoreFixture {
+  protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        AppConfig config;
+        config.headless = true;
+        config.audio = false;
+        // Half the reference canvas: drawing stays cheap; layouts are measured in canvas
+        // units and do not depend on the screen.
+        config.width = 360;
+        config.height = 640;
+        app = std::make_unique<App>(config);
+        ASSERT_TRUE(app->ok());
+        Audio::Init(true);
+        UIManager::ResetForTests();
+        SceneManager::Reset();
+        AdManager::ResetForTests();
+        ResultActions::ResetForTests();
+        TranslateManager::ResetForTests();
+        TranslateManager::Instance().Init();
+        HudText::SetProvider([](std::string_view key) {
+            return TranslateManager::Instance().GetTranslateText(key);
+        });
+        RegisterBoardTemplates();
+        RegisterEffectTemplates();
+        RegisterConstellationTemplates();
+        RegisterGamePopups();
+        Resources::RegisterTemplate(std::string(UIPopupSignIn::ClassName),
+                                    [] { return std::make_unique<UIPopupSignIn>(); });
+        Resources::RegisterTemplate(std::string(UIPopupLeaderboard::ClassName),
+                                    [] { return std::make_unique<UIPopupLeaderboard>(); });
+        ConstellationManager::Instance().Init();
+        SceneManager::RegisterScene("Texts", [] {
+            auto root = std::make_unique<Node>("Texts");
+            root->AddChild<Camera>();
+            return root;
+        });
+        SceneManager::LoadScene("Texts");
+        SceneManager::ApplyPendingLoad();
+        Node* root = SceneManager::activeRoot();
+        map = root->AddChild<MapManager>();
+        blocks = root->AddChild<BlockManager>();
+        map->Init();
+        blocks->Init();
+        G().SetState(GAME_STATE::PLAY_FIRST);
+        panel = root->AddChild<UIIngameConstellation>();
+        hud = root->AddChild<UIIngame>();
+        ui = UIManager::Instance();
+        D().bestScore(128400);
+        D().coin(12500);
+        D().uiCoin(12500);
+        G().score = 96350;
+    }
+    void TearDown() override {
+        UIManager::ResetForTests();
+        SceneManager::Reset();
+        AdManager::ResetForTests();
+        TranslateManager::ResetForTests();
+        HudText::SetProvider({});
+        Resources::ClearTemplates();
+        Audio::Shutdown();
+        app.reset();
+        CoreFixture::TearDown();
+    }
+
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) app->RunFrameLogic(kDt);
+    }
+    // The ad network's canvas, built once the language is set (as at start-up).
+    SimulatedAdCanvas* AdCanvas() {
+        if (!adCanvas) adCanvas = SceneManager::activeRoot()->AddChild<SimulatedAdCanvas>();
+        adShown = true;
+        return adCanvas;
+    }
+    void CloseAll() {
+        while (PopupBase* p = ui->GetCurrentOpenPopup()) ui->ClosePopup(p);
+        if (adShown) {
+            adCanvas->HideCard();
+            adCanvas->HideConsent();
+            adCanvas->HideBanner();
+            adShown = false;
+        }
+        Steps(1);
+    }
+    // Shows the panel and the HUD again, so they take the language's texts.
+    void Reshow() {
+        panel->SetActive(false);
+        hud->SetActive(false);
+        panel->SetActive(true);
+        hud->SetActive(true);
+        Steps(40);  // the counts settle
+    }
+
+    struct Screen {
+        std::string name;
+        // Opens the screen (in the current language) and answers the node to check.
+        std::function<Node*()> open;
+    };
+    // Every screen with texts. Popups close after their check; world screens stay.
+    std::vector<Screen> Screens() {
+        GamePopups* gp = &popups;
+        auto top = [this] { return static_cast<Node*>(ui->GetCurrentOpenPopup()); };
+        std::vector<Screen> s = {
+            {"hud", [this] { return Reshow(), static_cast<Node*>(hud); }},
+            {"continue", [gp, top] { return gp->OpenPopupContinue(), top(); }},
+            {"continue_ad_only",
+             [this] {
+                 G().isRetryCoin = true;
+                 Node* p = ui->OpenPopup<UIPopupContinue>();
+                 G().isRetryCoin = false;
+                 return p;
+             }},
+            {"review", [gp, top] { return gp->OpenPopupReview(), top(); }},
+            {"new_record", [gp, top] { return gp->OpenPopupNewRecord(), top(); }},
+            {"result", [gp, top] { return gp->OpenPopupResult(), top(); }},
+            {"pause", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupPause>()); }},
+            {"exit", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupExit>()); }},
+            {"new_block",
+             [gp, top] {
+                 EventManager::ResetForTests();
+                 EventManager::AddEvent(std::make_shared<EventNewBlock>(Block(20)));
+                 return gp->OpenPopupNewBlock(), top();
+             }},
+            {"no_ad",
+             [this] {
+                 return static_cast<Node*>(ui->OpenPopup<UIPopupNoticeNoAD>(1, true, false, true));
+             }},
+            {"tutorial_end",
+             [this, gp, top] {
+                 D().tutorial(TUTORIAL_TYPE::TUTORIAL_END);
+                 gp->OpenPopupTutorial();
+                 Steps(90);  // the closing words come a second after the step
+                 return top();
+             }},
+        };
+        // Each further popup joins with one line, as
+        // {"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }}.
+        // The desktop game service's screens: the name prompt and a leaderboard with the
+        // player's own row.
+        s.push_back(
+            {"sign_in", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupSignIn>()); }});
+        s.push_back({"leaderboard", [this] {
+                         auto* board = ui->OpenPopup<UIPopupLeaderboard>();
+                         LeaderboardScreenData data;
+                         data.signedIn = true;
+                         data.playerName = "Nova";
+                         data.allTime.ok = data.thisWeek.ok = true;
+                         for (int i = 0; i < 14; ++i)
+                             data.allTime.top.push_back({i + 1, i + 1,
+                                                         "Player " + std::to_string(i + 1),
+                                                         90000 - i * 997});
+                         data.allTime.player = data.allTime.top[6];
+                         data.allTime.total = 14;
+                         data.thisWeek = data.allTime;
+                         if (board) board->SetLeaderboard(data, {});
+                         return static_cast<Node*>(board);
+                     }});
+        // The desktop ad network's own screens: each house ad as a card, and the consent form.
+        for (size_t i = 0; i < kSimulatedHouseAds.size(); ++i) {
+            s.push_back({"ad_card_" + std::to_string(i), [this, i] {
+                             AdCanvas()->ShowCard(kSimulatedHouseAds[i], true, 15);
+                             adCanvas->SetCountdown(12, true, false);
+                             return static_cast<Node*>(adCanvas);
+                         }});
+        }
+        s.push_back({"ad_consent", [this] {
+                         AdCanvas()->ShowConsent();
+                         return static_cast<Node*>(adCanvas);
+                     }});
+        // The constellation panel under every name.
+        for (const auto& c : D().constellationDatas) {
+            auto data = c;
+            s.push_back({"panel_" + std::to_string(c->index), [this, data] {
+                             D().ingameConstellationData = data;
+                             Reshow();
+                             return static_cast<Node*>(panel);
+                         }});
+        }
+        return s;
+    }
+
+    // Collects and checks the visible texts under n.
+    void Check(const Node* n, const std::string& where, std::vector<TextOnScreen>& row) {
+        if (!n->activeInHierarchy()) return;
+        if (auto* t = dynamic_cast<const UIText*>(n); t && !t->text().empty() && t->color.a > 0)
+            CheckUIText(*t, where, row);
+        if (auto* m = dynamic_cast<const TextMesh*>(n); m && !m->text().empty())
+            CheckTextMesh(*m, where, row);
+        for (size_t i = 0; i < n->childCount(); ++i) Check(n->GetChild(i), where, row);
+    }
+
+    static void CheckLines(const ShapedText& layout, const std::string& text,
+                           const std::string& where) {
+        std::vector<std::string> paragraphs = Paragraphs(text);
+        for (const Line& line : LinesOf(layout)) {
+            if (line.paragraph >= paragraphs.size()) continue;
+            const std::string& para = paragraphs[line.paragraph];
+            bool paraWraps = false;
+            for (const Line& other : LinesOf(layout))
+                paraWraps |= other.paragraph == line.paragraph && other.wrapped;
+            if (!paraWraps) continue;
+            EXPECT_FALSE(Words(para) > 1 && Words(line.text) <= 1)
+                << where << ": '" << line.text << "' stands alone, from '" << para << "'";
+            // Thai runs its words together: it may wrap only where the table marks a word's end.
+            if (line.wrapped) {
+                auto cps = Decode(line.text);
+                // A space or a zero-width space (U+200B, three bytes) marks a word's end.
+                size_t at = para.find(line.text);
+                bool afterSpace =
+                    at != std::string::npos && at > 0 &&
+                    (para[at - 1] == ' ' || (at >= 3 && para.compare(at - 3, 3, "\u200B") == 0));
+                EXPECT_FALSE(!cps.empty() && IsThai(cps.front()) && !afterSpace)
+                    << where << ": Thai broken inside a word at '" << line.text << "'";
+            }
+        }
+    }
+
+    static void CheckUIText(const UIText& t, const std::string& where,
+                            std::vector<TextOnScreen>& row) {
+        const std::string at = where + " " + t.name() + " '" + t.text() + "'";
+        Rect box = t.rect();
+        Rect drawn = t.GetTextBounds();
+        const float slack = 1.5f;
+        EXPECT_GE(drawn.x, box.x - slack) << at;
+        EXPECT_LE(drawn.x + drawn.width, box.x + box.width + slack) << at;
+        EXPECT_GE(drawn.y, box.y - slack) << at;
+        EXPECT_LE(drawn.y + drawn.height, box.y + box.height + slack) << at;
+        EXPECT_FALSE(t.layout().fontsMissing) << at;
+        CheckLines(t.layout(), t.text(), at);
+        Affine m = t.WorldMatrix();
+        Vector3 lo = m.Apply({drawn.x, drawn.y, 0});
+        Vector3 hi = m.Apply({drawn.x, drawn.y + drawn.height, 0});
+        int design = t.resizeTextForBestFit ? t.resizeTextMaxSize : t.fontSize();
+        float share = design > 0 ? float(t.appliedFontSize()) / float(design) : 1.0f;
+        row.push_back({t.name(), t.text(), (lo.y + hi.y) * 0.5f, std::fabs(hi.y - lo.y), share});
+    }
+
+    static void CheckTextMesh(const TextMesh& m, const std::string& where,
+                              std::vector<TextOnScreen>& row) {
+        const std::string at = where + " " + m.name() + " '" + m.text() + "'";
+        EXPECT_FALSE(m.layout().fontsMissing) << at;
+        CheckLines(m.layout(), m.text(), at);
+        float share = 1.0f;
+        for (size_t i = 0; i < m.childCount(); ++i) {
+            auto* fit = dynamic_cast<CustomTextMesh*>(m.GetChild(i));
+            if (!fit || fit->m_maxWitdh <= 0) continue;
+            EXPECT_LE(fit->GetWidth(), fit->m_maxWitdh + 0.01f) << at;
+            if (fit->m_originFontSize > 0) share = m.characterSize() / fit->m_originFontSize;
+        }
+        // Units of a hundredth of a world unit, as the canvas's.
+        Rect b = m.GetLocalBounds();
+        Affine w = m.WorldMatrix();
+        Vector3 lo = w.Apply({b.x, b.y, 0}), hi = w.Apply({b.x, b.y + b.height, 0});
+        row.push_back(
+            {m.name(), m.text(), (lo.y + hi.y) * 50.0f, std::fabs(hi.y - lo.y) * 100, share});
+    }
+
+    // Texts whose middles lie within half the smaller height of each other share a row.
+    static void CheckRows(const std::vector<TextOnScreen>& texts, const std::string& where) {
+        for (const TextOnScreen& a : texts)
+            for (const TextOnScreen& b : texts) {
+                if (&a == &b) continue;
+                float tol = 0.5f * std::min(a.height, b.height);
+                if (std::fabs(a.centerY - b.centerY) > tol) continue;
+                EXPECT_GE(a.share, kRowFloor * b.share)
+                    << where << ": '" << a.text << "' (" << a.name << ") drawn at " << a.share
+                    << " of its size beside '" << b.text << "' (" << b.name << ") at " << b.share;
+            }
+    }
+
+    std::unique_ptr<App> app;
+    UIManager* ui = nullptr;
+    MapManager* map = nullptr;
+    BlockManager* blocks = nullptr;
+    UIIngame* hud = nullptr;
+    UIIngameConstellation* panel = nullptr;
+    SimulatedAdCanvas* adCanvas = nullptr;
+    bool adShown = false;
+    GamePopups popups;
+};
+
+// One case per language, so the languages run side by side.
+class ScreenTextsInLanguage : public ScreenTextsTest,
+                              public ::testing::WithParamInterface<LANGUAGE> {};
+
+TEST_P(ScreenTextsInLanguage, EveryScreenReadsWell) {
+    const LANGUAGE lang = GetParam();
+    TranslateManager::Instance().SetLanguageData(lang);
+    const std::string code(TranslateManager::LanguageName(lang));
+    for (Screen& screen : Screens()) {
+        const int64_t best = D().bestScore(), score = G().score;
+        const TUTORIAL_TYPE tutorial = D().tutorial();
+        Node* n = screen.open();
+        ASSERT_NE(n, nullptr) << screen.name;
+        Steps(50);       // opened, counted up, laid out
+        app->Step(kDt);  // and drawn: every text is rendered as the player sees it
+        std::vector<TextOnScreen> texts;
+        const std::string where = code + "/" + screen.name;
+        Check(n, where, texts);
+        EXPECT_FALSE(texts.empty()) << where;
+        CheckRows(texts, where);
+        if (const char* dir = std::getenv("ORRIVALE_TEXT_SHOTS")) {
+            std::filesystem::create_directories(dir);
+            app->RequestScreenshot(std::string(dir) + "/" + code + "_" + screen.name + ".png");
+            app->Step(kDt);
+        }
+        CloseAll();
+        D().bestScore(best);
+        D().tutorial(tutorial);
+        G().score = score;
+    }
+}
+
+std::vector<LANGUAGE> AllLanguages() {
+    std::vector<LANGUAGE> out;
+    for (int l = 0; l < TranslateManager::kLanguageCount; ++l)
+        out.push_back(static_cast<LANGUAGE>(l));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextsInLanguage, ::testing::ValuesIn(AllLanguages()),
+                         [](const ::testing::TestParamInfo<LANGUAGE>& p) {
+                             return std::string(TranslateManager::LanguageName(p.param));
+                         });
+
+// The new-block popup dims the board like the other popups do.
+TEST_F(ScreenTextsTest, NewBlockPopupDimsTheScreen) {
+    TranslateManager::Instance().SetLanguageData(LANGUAGE::EN);
+    EventManager::AddEvent(std::make_shared<EventNewBlock>(Block(20)));
+    popups.OpenPopupNewBlock();
+    Steps(30);
+    float newBlock = ui->popupBack()->imageBack()->color.a;
+    CloseAll();
+    popups.OpenPopupContinue();
+    Steps(30);
+    float continueAlpha = ui->popupBack()->imageBack()->color.a;
+    EXPECT_GT(newBlock, 0.3f);
+    EXPECT_NEAR(newBlock, continueAlpha, 0.01f);
+}
+
+// Right to left mirrors the HUD's pairs through the one layout rule: each label stands on the
+// reading side of its value, and the best group sits on the right.
+TEST_F(ScreenTextsTest, ArabicHudReadsFromTheRight) {
+    auto& tm = TranslateManager::Instance();
+    auto centreX = [](CustomTextMesh* t) {
+        TextMesh* m = t->textMesh();
+        Rect b = m->GetLocalBounds();
+        return m->WorldMatrix().Apply({b.x + b.width * 0.5f, 0, 0}).x;
+    };
+    for (LANGUAGE lang : {LANGUAGE::EN, LANGUAGE::AR}) {
+        tm.SetLanguageData(lang);
+        Reshow();
+        const bool rtl = lang == LANGUAGE::AR;
+        EXPECT_EQ(LayoutDirection::IsRightToLeft(), rtl);
+        for (auto [label, value] : {std::pair{hud->m_textBest, hud->m_textBestValue},
+                                    std::pair{hud->m_textScore, hud->m_textScoreValue}}) {
+            EXPECT_EQ(centreX(label) > centreX(value), rtl) << label->text();
+        }
+        EXPECT_EQ(centreX(hud->m_textBest) > 0, rtl);
+        // The two labels share one size.
+        EXPECT_FLOAT_EQ(hud->m_textBest->textMesh()->characterSize(),
+                        hud->m_textScore->textMesh()->characterSize());
+    }
+}
+
+}  // namespace
