@@ -16,6 +16,7 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/Animator.h"
+#include "engine/LayoutDirection.h"
 #include "engine/Resources.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -62,6 +63,8 @@ UIPopupConstellation::UIPopupConstellation() : PopupBaseAnimation(std::string(Cl
     for (size_t i = 0; i < 2; ++i) {
         auto* page = pages->AddChild<RectTransform>("Page");
         page->SetSize({600, 600});
+        // A page slides in the reading direction, but the star picture keeps its drawing.
+        page->SetLayoutMirror(LayoutMirror::Keep);
         auto* lines = page->AddChild<RectTransform>("RootLine");
         lines->SetLocalPosition(kPictureOrigin);
         auto* stars = page->AddChild<RectTransform>("RootStar");

@@ -29,6 +29,7 @@
 #include "constellation/EventManager.h"
 #include "constellation/EventNewBlock.h"
 #include "constellation/UIIngameConstellation.h"
+#include "constellation/UIPopupConstellation.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -48,6 +49,7 @@
 #include "ui/UIPopupLeaderboard.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupShop.h"
 #include "ui/UIPopupSignIn.h"
 #include "util/CustomTextMesh.h"
 
@@ -287,8 +289,9 @@ class ScreenTextsTest : public CoreFixture {
                  return top();
              }},
         };
-        // Each further popup joins with one line, as
-        // {"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }}.
+        s.push_back({"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }});
+        s.push_back({"constellation_book",
+                     [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupConstellation>()); }});
         // The desktop game service's screens: the name prompt and a leaderboard with the
         // player's own row.
         s.push_back(
