@@ -1,6 +1,7 @@
 #include "ads/AdmobInterstitial.h"
 
 #include "ads/AdPlatform.h"
+#include "ads/AdmobFullScreenEvents.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
@@ -32,20 +33,12 @@ void AdmobInterstitial::SetState(IS state) {
 void AdmobInterstitial::Load() {
     DestroyAd();
     const uint64_t request = ++m_request;
-    std::weak_ptr<bool> alive = m_alive;
     SetState(IS::LOADING);
     AdPlatform::Network().LoadInterstitial(
-        m_id, [this, alive, request](IAdNetwork::Handle ad, const std::string& error) {
-            if (alive.expired()) {
-                if (ad) AdPlatform::Network().DestroyAd(ad);
-                return;
-            }
-            if (request != m_request) {
-                if (ad) AdPlatform::Network().DestroyAd(ad);
-                return;
-            }
-            OnLoadAnswer(ad, error);
-        });
+        m_id,
+        AdmobFullScreenEvents::GuardLoad(
+            m_alive, m_request, request,
+            [this](IAdNetwork::Handle ad, const std::string& error) { OnLoadAnswer(ad, error); }));
 }
 
 void AdmobInterstitial::OnLoadAnswer(IAdNetwork::Handle ad, const std::string& error) {
@@ -59,29 +52,12 @@ void AdmobInterstitial::OnLoadAnswer(IAdNetwork::Handle ad, const std::string& e
         return;
     }
     interstitialAd = ad;
-    AdEventHandlers ev;
-    // The network may outlive this unit (an ad on screen keeps its events).
-    std::weak_ptr<bool> alive = m_alive;
-    ev.onFailedToShow = [this, alive](const std::string& e) {
-        if (!alive.expired()) CallbackOpenFailed(e);
-    };
-    ev.onOpened = [this, alive] {
-        if (!alive.expired()) CallbackOpen();
-    };
-    ev.onClosed = [this, alive] {
-        if (!alive.expired()) CallbackClose();
-    };
-    if (m_isEnableLog) {
-        ev.onClicked = [name] { Debug::LogFormat("Admob_Interstitial {0} OnAdClicked", name); };
-        ev.onImpression = [name] {
-            Debug::LogFormat("Admob_Interstitial {0} OnAdImpressionRecorded", name);
-        };
-        ev.onPaid = [name](const AdValue& v) {
-            Debug::LogFormat(
-                "Admob_Interstitial {0} OnAdPaid\nPrecision : {1}\nCurrencyCode : {2}\nValue : {3}",
-                name, AdValue::PrecisionName(v.precision), v.currencyCode, v.value);
-        };
-    }
+    AdmobFullScreenEvents::UnitHooks hooks;
+    hooks.onOpenFailed = [this](const std::string& e) { CallbackOpenFailed(e); };
+    hooks.onOpen = [this] { CallbackOpen(); };
+    hooks.onClose = [this] { CallbackClose(); };
+    AdEventHandlers ev = AdmobFullScreenEvents::Handlers(m_alive, std::move(hooks), m_isEnableLog,
+                                                         "Admob_Interstitial", name);
     AdPlatform::Network().SetAdEvents(ad, std::move(ev));
     m_backoff.OnSuccess();
     SetState(IS::LOAD_SUCCESS);

@@ -1,6 +1,7 @@
 #include "ads/AdmobReward.h"
 
 #include "ads/AdPlatform.h"
+#include "ads/AdmobFullScreenEvents.h"
 #include "engine/Debug.h"
 #include "engine/Time.h"
 
@@ -33,20 +34,12 @@ void AdmobReward::SetState(RS state) {
 void AdmobReward::Load() {
     DestroyAd();
     const uint64_t request = ++m_request;
-    std::weak_ptr<bool> alive = m_alive;
     SetState(RS::LOADING);
     AdPlatform::Network().LoadRewarded(
-        m_id, [this, alive, request](IAdNetwork::Handle ad, const std::string& error) {
-            if (alive.expired()) {
-                if (ad) AdPlatform::Network().DestroyAd(ad);
-                return;
-            }
-            if (request != m_request) {
-                if (ad) AdPlatform::Network().DestroyAd(ad);
-                return;
-            }
-            OnLoadAnswer(ad, error);
-        });
+        m_id,
+        AdmobFullScreenEvents::GuardLoad(
+            m_alive, m_request, request,
+            [this](IAdNetwork::Handle ad, const std::string& error) { OnLoadAnswer(ad, error); }));
 }
 
 void AdmobReward::OnLoadAnswer(IAdNetwork::Handle ad, const std::string& error) {
@@ -60,29 +53,12 @@ void AdmobReward::OnLoadAnswer(IAdNetwork::Handle ad, const std::string& error) 
         return;
     }
     m_rewardAds = ad;
-    AdEventHandlers ev;
-    // The network may outlive this unit (an ad on screen keeps its events).
-    std::weak_ptr<bool> alive = m_alive;
-    ev.onFailedToShow = [this, alive](const std::string& e) {
-        if (!alive.expired()) CallbackOpenFailed(e);
-    };
-    ev.onOpened = [this, alive] {
-        if (!alive.expired()) CallbackOpen();
-    };
-    ev.onClosed = [this, alive] {
-        if (!alive.expired()) CallbackClose();
-    };
-    if (m_isEnableLog) {
-        ev.onClicked = [name] { Debug::LogFormat("Admob_Reward {0} OnAdClicked", name); };
-        ev.onImpression = [name] {
-            Debug::LogFormat("Admob_Reward {0} OnAdImpressionRecorded", name);
-        };
-        ev.onPaid = [name](const AdValue& v) {
-            Debug::LogFormat(
-                "Admob_Reward {0} OnAdPaid\nPrecision : {1}\nCurrencyCode : {2}\nValue : {3}", name,
-                AdValue::PrecisionName(v.precision), v.currencyCode, v.value);
-        };
-    }
+    AdmobFullScreenEvents::UnitHooks hooks;
+    hooks.onOpenFailed = [this](const std::string& e) { CallbackOpenFailed(e); };
+    hooks.onOpen = [this] { CallbackOpen(); };
+    hooks.onClose = [this] { CallbackClose(); };
+    AdEventHandlers ev = AdmobFullScreenEvents::Handlers(m_alive, std::move(hooks), m_isEnableLog,
+                                                         "Admob_Reward", name);
     AdPlatform::Network().SetAdEvents(ad, std::move(ev));
     m_backoff.OnSuccess();
     SetState(RS::LOAD_SUCCESS);
