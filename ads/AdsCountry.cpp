@@ -8,7 +8,9 @@
 
 namespace AdsCountry {
 
-std::string GetCountryCode() { return NativeManager::GetCountryCode(); }
+std::string GetCountryCode() {
+    return NativeManager::GetCountryCode();
+}
 
 bool IsConsentRegion(const std::string& country) {
     static constexpr std::array<std::string_view, 33> kRegion{

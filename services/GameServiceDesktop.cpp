@@ -255,31 +255,30 @@ void GameServiceDesktop::ShowLeaderboard(const std::string& id) {
 
 void GameServiceDesktop::ShowAchievement() {
     const bool signedIn = m_player.has_value();
-    auto build =
-        Guard([signedIn](std::optional<std::vector<GameServiceStore::Achievement>> got) {
-            AchievementScreenData data;
-            data.signedIn = signedIn;
-            data.ok = got.has_value() || !signedIn;
-            const auto ids = GPGSIds::Achievements();
-            auto configured = [&](const std::string& key) -> std::string {
-                for (auto& [k, id] : ids)
-                    if (k == key) return *id;
-                return key;
-            };
-            for (const auto& row : DataManager::table().achieveScoreTables) {
-                if (!row) continue;
-                AchievementScreenRow r{configured(row->id), row->score, false};
-                if (got)
-                    for (const auto& a : *got)
-                        if (a.id == r.id) r.unlocked = a.unlocked;
-                data.rows.push_back(std::move(r));
-            }
-            if (!screens()) {
-                Debug::Log("Achievements: no screen to show them on");
-                return;
-            }
-            screens()->ShowAchievements(std::move(data));
-        });
+    auto build = Guard([signedIn](std::optional<std::vector<GameServiceStore::Achievement>> got) {
+        AchievementScreenData data;
+        data.signedIn = signedIn;
+        data.ok = got.has_value() || !signedIn;
+        const auto ids = GPGSIds::Achievements();
+        auto configured = [&](const std::string& key) -> std::string {
+            for (auto& [k, id] : ids)
+                if (k == key) return *id;
+            return key;
+        };
+        for (const auto& row : DataManager::table().achieveScoreTables) {
+            if (!row) continue;
+            AchievementScreenRow r{configured(row->id), row->score, false};
+            if (got)
+                for (const auto& a : *got)
+                    if (a.id == r.id) r.unlocked = a.unlocked;
+            data.rows.push_back(std::move(r));
+        }
+        if (!screens()) {
+            Debug::Log("Achievements: no screen to show them on");
+            return;
+        }
+        screens()->ShowAchievements(std::move(data));
+    });
     if (signedIn)
         m_store->Achievements(m_player->id, std::move(build));
     else
