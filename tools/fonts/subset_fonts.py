@@ -80,18 +80,18 @@ def table_texts(tables_dir):
     return out
 
 
-def parse_face(spec):
+def parse_face(face):
     try:
-        out, rest = spec.split("=", 1)
+        out, rest = face.split("=", 1)
         source, kind = rest.rsplit(":", 1)
         index = 0
         if "#" in source:
             source, idx = source.rsplit("#", 1)
             index = int(idx)
     except ValueError:
-        sys.exit(f"subset_fonts: bad face {spec!r} (want OUT=SOURCE[#INDEX]:KIND)")
+        sys.exit(f"subset_fonts: bad face {face!r} (want OUT=SOURCE[#INDEX]:KIND)")
     if kind not in EXTRA:
-        sys.exit(f"subset_fonts: unknown kind {kind!r} in {spec!r}")
+        sys.exit(f"subset_fonts: unknown kind {kind!r} in {face!r}")
     return out, source, index, kind
 
 
