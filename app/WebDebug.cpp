@@ -14,12 +14,16 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/App.h"
+#include "engine/Canvas.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/UIButton.h"
 #include "engine/platform/BrowserShare.h"
 #include "engine/platform/BrowserStorage.h"
+#include "ui/SceneDailybonus.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
 
 // Every operator new of the game counts here, as in the desktop benchmarks.
 #include "bench/AllocationCounter.h"
@@ -55,6 +59,19 @@ nlohmann::json LegalMove(GameManager& game) {
     return nullptr;
 }
 
+// Where a player taps to claim the daily bonus, once its scene has settled; null elsewhere.
+nlohmann::json ClaimPoint() {
+    auto* bonus = SceneManager::FindObjectOfType<SceneDailybonus>();
+    if (!bonus || !bonus->m_btnReward || !bonus->m_btnReward->activeInHierarchy() ||
+        UIManager::Instance()->fadeState() != UIManager::FADE_STATE::NONE)
+        return nullptr;
+    const Canvas* canvas = Canvas::Of(bonus->m_btnReward);
+    if (!canvas) return nullptr;
+    Vector3 local = canvas->InverseTransformPoint(bonus->m_btnReward->position());
+    Vector2 p = Screen::ScreenToWindow(canvas->CanvasToScreen(local.xy()));
+    return {p.x, p.y};
+}
+
 }  // namespace
 
 extern "C" {
@@ -77,6 +94,8 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     GameManager* game = SceneManager::FindObjectOfType<GameManager>();
     j["busy"] = game ? game->IsBusy() : true;
     j["move"] = game ? LegalMove(*game) : nlohmann::json(nullptr);
+    j["scene"] = SceneManager::activeSceneName();
+    j["claim"] = ClaimPoint();
     j["screen"] = {Screen::width(), Screen::height()};
     j["stored"] = BrowserStorage::storedCount();
     j["storage"] = BrowserStorage::lastResult();

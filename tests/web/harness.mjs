@@ -15,7 +15,9 @@ const TYPES = {
 
 // Serves dir on 127.0.0.1, gzip-compressed when the browser asks for it (as a real host
 // would), so load times include the download as players get it.
-export async function serve(dir, {isolated = false} = {}) {
+// The address carries a country with no consent screen, so a fresh profile opens on the
+// daily bonus and then the game, whatever the machine's locale.
+export async function serve(dir, {isolated = false, query = '?country=US'} = {}) {
   const cache = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
@@ -45,7 +47,7 @@ export async function serve(dir, {isolated = false} = {}) {
     res.end(body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/${query}`, close: () => server.close()};
 }
 
 export async function launch(profileDir) {
@@ -87,13 +89,20 @@ export async function waitFirstFrame(page) {
   await waitFor(page, () => window.orrivaleFirstFrameAt !== undefined, 'the first frame', 20000);
 }
 
-// Waits until the game offers a legal move (no sequence running) and answers its state.
-export async function waitMove(page, timeout = 15000) {
-  await waitFor(page, () => {
-    const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
-    return s.move && !s.busy;
-  }, 'a legal move', timeout);
-  return state(page);
+// Waits until the game offers a legal move (no sequence running) and answers its state. On
+// the way it claims the daily bonus with a tap, as a player reaching the board would.
+export async function waitMove(page, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await state(page);
+    if (s.move && !s.busy) return s;
+    if (s.claim) {
+      const off = await canvasOffset(page);
+      await page.mouse.click(off.x + s.claim[0], off.y + s.claim[1]);
+    }
+    if (Date.now() > end) throw new Error('timed out waiting for a legal move');
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
 }
 
 export async function tapToStart(page) {
