@@ -25,7 +25,7 @@ console.log(`total ${(total / MB).toFixed(2)} MB gzipped  [goal <= 8 MB]`);
 
 // First frames as a plain host serves the page; frame timings on an isolated page.
 const srv = await serve(web);
-const isolated = await serve(web, {isolated: true});
+const isolated = await serve(web, {isolated: true, query: ''});
 
 console.log('\n== first frame after load, headless Chromium, fresh profile each time ==');
 const firsts = [];

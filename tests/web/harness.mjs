@@ -55,10 +55,19 @@ export async function launch(profileDir) {
     '--autoplay-policy=no-user-gesture-required', '--window-size=540,960', '--mute-audio'];
   // Chromium refuses to start its sandbox as root (CI containers).
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
+  const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
     userDataDir: profileDir, defaultViewport: {width: 540, height: 960}, protocolTimeout: 60000,
   });
+  open.add(browser);
+  browser.on('disconnected', () => open.delete(browser));
+  return browser;
+}
+
+// Browsers a failed case left open: closed before the run exits, or their processes outlive it.
+const open = new Set();
+export async function closeAll() {
+  await Promise.all([...open].map((b) => b.close().catch(() => b.process()?.kill('SIGKILL'))));
 }
 
 export function tempProfile(name) {

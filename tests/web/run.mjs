@@ -5,7 +5,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {serve, launch, tempProfile, watch, state, waitFor, waitFirstFrame, waitMove, tapToStart,
-  dragMove, pictureStats, nextFrames} from './harness.mjs';
+  dragMove, pictureStats, nextFrames, closeAll} from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build-web');
 const shots = path.join(dir, 'test-shots');
@@ -316,6 +316,7 @@ await Promise.all(Array.from({length: workers}, async () => {
     }
   }
 }));
+await closeAll();
 srv.close();
 console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
 process.exit(failed ? 1 : 0);
