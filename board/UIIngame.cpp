@@ -19,8 +19,6 @@
 #include "engine/Time.h"
 #include "ui/UICoin.h"
 #include "ui/UIManager.h"
-#include "ui/UIPopupPause.h"
-#include "ui/UIPopupShop.h"
 #include "util/CustomTextMesh.h"
 
 namespace {
@@ -208,6 +206,10 @@ void UIIngame::SetBest() {
     m_textBestValue->SetText(Decimal(m_best).text);
 }
 
+Node* UIIngame::coinShopButton() const {
+    return m_btnShop;
+}
+
 Node* UIIngame::coinNumber() const {
     return m_textCoin ? static_cast<Node*>(m_textCoin->textMesh()) : nullptr;
 }
@@ -248,12 +250,12 @@ void UIIngame::OnClickPause() {
     if (!ButtonsLive()) return;
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
     if (CompletionPlaying()) return;
-    UIManager::Instance()->OpenPopup<UIPopupPause>();
+    UIManager::Instance()->OpenPopup("UIPopupPause");
 }
 
 void UIIngame::OnClickShop() {
     if (!ButtonsLive()) return;
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
     if (CompletionPlaying()) return;
-    UIManager::Instance()->OpenPopup<UIPopupShop>();
+    UIManager::Instance()->OpenPopup("UIPopupShop");
 }

@@ -8,13 +8,14 @@
 
 #include "engine/Node.h"
 #include "engine/Routine.h"
+#include "ui/CoinHud.h"
 
 class Collider2D;
 class CustomTextMesh;
 class SpriteRenderer;
 class UIIngameConstellation;
 
-class UIIngame : public Node {
+class UIIngame : public Node, public CoinHud {
   public:
     static constexpr float kCountSpeed = 2.0f;  // a count takes 1 / kCountSpeed seconds
     static constexpr float kLabelGap = 0.1f;
@@ -40,10 +41,13 @@ class UIIngame : public Node {
     int64_t m_best = 0;
 
     // Where flying coins land.
-    Node* coinIconCenter() const { return m_coinIconCenter; }
+    Node* coinIconCenter() const override { return m_coinIconCenter; }
     // The coin counter's number (its centre) and the shop button beside it: a popup's own
     // counter is laid exactly over them, and the HUD's is hidden while one is shown.
-    Node* coinNumber() const;
+    Node* coinNumber() const override;
+    Node* coinShopButton() const override;
+    float coinEm() const override { return kCoinEm; }
+    float coinButtonSize() const override { return kButtonSize; }
     Node* coinGroup() const { return m_objCoin; }
     void RefreshCoinVisibility();
 

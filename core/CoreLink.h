@@ -6,11 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "services/SoundManager.h"
+#include "core/SfxType.h"
 
 namespace CoreLink {
 
-using SFX_TYPE = SoundManager::SFX_TYPE;
+using SFX_TYPE = SfxType;
 
 void PlaySFX(SFX_TYPE type);
 void SetSoundSink(std::function<void(SFX_TYPE)> sink);

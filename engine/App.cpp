@@ -17,6 +17,7 @@
 #include "engine/Screen.h"
 #include "engine/Screenshot.h"
 #include "engine/SpriteLibrary.h"
+#include "engine/SdlPlatformFiles.h"
 #include "engine/Time.h"
 
 namespace {
@@ -42,6 +43,7 @@ App::App(AppConfig config) : m_config(std::move(config)) {
         return;
     }
     s_instance = this;
+    SdlPlatformFiles::Install();
     m_config.width = std::max(m_config.width, 16);
     m_config.height = std::max(m_config.height, 16);
     // Renderer batching must be asked for when a driver is named.

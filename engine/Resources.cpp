@@ -1,12 +1,11 @@
 #include "engine/Resources.h"
 
-#include <SDL.h>
-
 #include <filesystem>
 
 #include "engine/Debug.h"
 #include "engine/FileRead.h"
 #include "engine/Node.h"
+#include "engine/PlatformFiles.h"
 
 namespace {
 std::string& Root() {
@@ -20,10 +19,8 @@ std::unordered_map<std::string, Resources::Factory>& Templates() {
 }  // namespace
 
 std::string Resources::DefaultRoot() {
-    char* raw = SDL_GetBasePath();
-    if (!raw) return ORRIVALE_DEFAULT_RES_DIR;
-    const std::string base = raw;
-    SDL_free(raw);
+    const std::string base = PlatformFiles::BasePath();
+    if (base.empty()) return ORRIVALE_DEFAULT_RES_DIR;
     return RootFor(base);
 }
 
@@ -59,29 +56,21 @@ std::string Resources::PathOf(std::string_view relative) {
 
 std::optional<std::string> Resources::ReadFile(const std::string& fullPath, size_t maxBytes) {
     // On disk only a regular file is read: a directory or device would read without end and
-    // a FIFO would block. Phone assets are not on disk and go to SDL as they are.
-    if (FileRead::KindOf(fullPath) == FileRead::Kind::Other) {
-        Debug::LogError(fmt::format("Resources: {} is not a regular file", fullPath));
-        return std::nullopt;
-    }
-    SDL_RWops* rw = SDL_RWFromFile(fullPath.c_str(), "rb");
-    if (!rw) return std::nullopt;
-    std::string out;
-    Sint64 size = SDL_RWsize(rw);
-    if (size > 0 && static_cast<uint64_t>(size) <= maxBytes) out.reserve(static_cast<size_t>(size));
-    char buf[16384];
-    size_t got;
-    while ((got = SDL_RWread(rw, buf, 1, sizeof buf)) > 0) {
-        if (out.size() + got > maxBytes) {
-            SDL_RWclose(rw);
-            Debug::LogError(
-                fmt::format("Resources: {} is larger than {} bytes", fullPath, maxBytes));
+    // a FIFO would block. Phone assets are not on disk and go to the platform as they are.
+    switch (FileRead::KindOf(fullPath)) {
+        case FileRead::Kind::Other:
+            Debug::LogError(fmt::format("Resources: {} is not a regular file", fullPath));
             return std::nullopt;
-        }
-        out.append(buf, got);
+        case FileRead::Kind::Missing:
+            return PlatformFiles::ReadAsset(fullPath, maxBytes);
+        case FileRead::Kind::Regular:
+            break;
     }
-    SDL_RWclose(rw);
-    return out;
+    std::string error;
+    auto text = FileRead::Whole(fullPath, maxBytes, error);
+    if (!text && FileRead::KindOf(fullPath) == FileRead::Kind::Regular)
+        Debug::LogError(fmt::format("Resources: {}", error));
+    return text;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
@@ -91,7 +80,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         if (std::filesystem::is_regular_file(p))
             if (auto t = ReadFile(p)) return t;
     }
-    // Android assets are not visible to std::filesystem; let SDL try the plain names.
+    // Phone assets are not visible to std::filesystem; let the platform try the plain names.
     for (const char* ext : {".json", ".txt"})
         if (auto t = ReadFile(base + ext)) return t;
     Debug::LogError(fmt::format("No Resources = {}", path));

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "board/UIIngame.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider2D.h"
@@ -15,6 +14,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "ui/CoinHud.h"
 #include "ui/UICoin.h"
 #include "util/Transform.h"
 
@@ -114,17 +114,17 @@ Vector2 CanvasPointOf(const Canvas& canvas, const Node& world) {
 
 void PlaceCoinOverHud(UICoin* coin, Node* anchor) {
     auto* rect = dynamic_cast<RectTransform*>(anchor);
-    UIIngame* hud = SceneManager::FindObjectOfType<UIIngame>();
+    CoinHud* hud = SceneManager::FindObjectOfType<CoinHud>();
     const Canvas* canvas = Canvas::Of(anchor);
     if (!coin || !rect || !hud || !canvas || !hud->coinNumber() || !hud->coinIconCenter() ||
-        !hud->m_btnShop || !coin->m_recttransCoin || !coin->m_textCoin)
+        !hud->coinShopButton() || !coin->m_recttransCoin || !coin->m_textCoin)
         return;
     const float k = CanvasPerWorld(*canvas);
     // The counter lays its number out at (icon width / 2 + gap) from its centre: put the
     // centre there from the HUD's number, so number, icon and button land on the HUD's.
     auto* icon = dynamic_cast<SpriteRenderer*>(hud->coinIconCenter());
     if (icon) coin->m_recttransCoin->SetSize(icon->DrawSize() * k);
-    coin->m_textCoin->SetFontSize(static_cast<int>(std::lround(UIIngame::kCoinEm * k)));
+    coin->m_textCoin->SetFontSize(static_cast<int>(std::lround(hud->coinEm() * k)));
     const float iconWidth = coin->m_recttransCoin->rect().width;
     // Canvas points are where things are drawn; layouts place in reading order, which a
     // right-to-left layout draws mirrored: turn the points back into layout coordinates.
@@ -136,9 +136,9 @@ void PlaceCoinOverHud(UICoin* coin, Node* anchor) {
     // the screen.
     rect->SetAnchoredPosition(centre);
     if (coin->m_btnShop) {
-        Vector2 shop = layoutPoint(CanvasPointOf(*canvas, *hud->m_btnShop));
+        Vector2 shop = layoutPoint(CanvasPointOf(*canvas, *hud->coinShopButton()));
         coin->m_btnShop->SetLocalPosition({shop.x - centre.x, shop.y - centre.y, 0});
-        coin->m_btnShop->SetSize(Vector2{UIIngame::kButtonSize, UIIngame::kButtonSize} * k);
+        coin->m_btnShop->SetSize(Vector2{hud->coinButtonSize(), hud->coinButtonSize()} * k);
     }
 }
 

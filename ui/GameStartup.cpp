@@ -1,13 +1,11 @@
 #include "ui/GameStartup.h"
 
 #include "ads/AdManager.h"
-#include "constellation/ConstellationManager.h"
 #include "core/CoreLink.h"
 #include "core/GameManager.h"
+#include "core/ModelStartup.h"
 #include "data/Data.h"
-#include "data/DataLoader.h"
 #include "data/DataManager.h"
-#include "engine/Debug.h"
 #include "services/GameServiceManager.h"
 #include "services/NativeManager.h"
 #include "services/ServicesStartup.h"
@@ -40,13 +38,7 @@ void InitGameService() {
 }
 
 bool LoadData(std::string& error) {
-    DataLoader::Load();
-    if (!DataLoader::IsPlayable()) {
-        error = "The game's block tables are missing or broken, so no game can be dealt.";
-        Debug::LogError(error);
-        return false;
-    }
-    return true;
+    return ModelStartup::LoadData(error);
 }
 
 void InitAds() {
@@ -67,12 +59,11 @@ void SetSaveState() {
 }
 
 void SetDisplayedCoins() {
-    Data& data = DataManager::data();
-    data.uiCoin(data.coin());
+    ModelStartup::SetDisplayedCoins();
 }
 
 void InitConstellation() {
-    ConstellationManager::Instance().Init();
+    ModelStartup::InitConstellation();
 }
 
 void InitLanguage() {
@@ -82,10 +73,7 @@ void InitLanguage() {
 }
 
 bool LoadPlayerData(std::string& error) {
-    if (!LoadData(error)) return false;
-    SetDisplayedCoins();
-    InitConstellation();
-    return true;
+    return ModelStartup::LoadPlayerData(error);
 }
 
 bool Run(std::string& error) {

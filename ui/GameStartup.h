@@ -46,7 +46,4 @@ std::string DeviceLanguage();
 // system names none.
 std::string DeviceCountry();
 
-// Ends the platform services (the game service's database writes land first).
-void Shutdown();
-
 }  // namespace GameStartup

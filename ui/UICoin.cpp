@@ -2,14 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "board/SfxHook.h"
+#include "core/CoreLink.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "ui/UIManager.h"
-#include "ui/UIPopupShop.h"
 
 void UICoin::OnEnable() {
     DataManager::data().eventChangeUICoin.Add([this] { SetCoin(); }, this);
@@ -61,6 +60,7 @@ Routine UICoin::CenterNextFrame() {
 }
 
 void UICoin::OnClickShop() {
-    SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
-    UIManager::Instance()->OpenPopup<UIPopupShop>(1.0f, true, true, true);
+    CoreLink::PlaySFX(SfxType::BUTTON);
+    // The shop is a screen above the counter's layer: opened by its template name.
+    UIManager::Instance()->OpenPopup("UIPopupShop", 1.0f, true, true, true);
 }

@@ -88,6 +88,20 @@ UIManager::~UIManager() {
     if (instance == this) instance = nullptr;
 }
 
+PopupBase* UIManager::OpenPopup(std::string_view className, float backAlpha,
+                                bool isBackRaycastTarget, bool isBackSort, bool isBackParticle) {
+    PopupBase* popup = nullptr;
+    for (size_t i = 0; i < m_listCachedPopup.size() && !popup; ++i)
+        if (m_listCachedPopupName[i] == className) popup = m_listCachedPopup[i];
+    if (!popup) popup = GetLoadPopup(className);
+    if (!popup) {
+        Debug::LogError("Open Popup Fail");
+        return nullptr;
+    }
+    OpenLoadedPopup(popup, backAlpha, isBackRaycastTarget, isBackSort, isBackParticle);
+    return popup;
+}
+
 PopupBase* UIManager::GetLoadPopup(std::string_view path) {
     if (!Resources::HasTemplate(path)) {
         Debug::LogError(fmt::format("No Resources = {}", path));
@@ -113,6 +127,7 @@ PopupBase* UIManager::GetLoadPopup(std::string_view path) {
     popup->SetLocalPosition({0, 0, 0});
     popup->SetLocalScale({1, 1, 1});
     m_listCachedPopup.push_back(popup);
+    m_listCachedPopupName.emplace_back(path);
     return popup;
 }
 

@@ -71,6 +71,11 @@ class UIManager : public Node {
         OpenLoadedPopup(popup, backAlpha, isBackRaycastTarget, isBackSort, isBackParticle);
         return popup;
     }
+    // By template name, for views below the popups' own layer (the HUD's buttons, the coin
+    // counter's shop button).
+    PopupBase* OpenPopup(std::string_view className, float backAlpha = 1,
+                         bool isBackRaycastTarget = true, bool isBackSort = true,
+                         bool isBackParticle = true);
     template <typename T>
     T* OpenPopupNotBack() {
         T* popup = GetPopup<T>();
@@ -178,6 +183,7 @@ class UIManager : public Node {
     FADE_STATE m_fadeState = FADE_STATE::NONE;
     std::vector<PopupBase*> m_listOpenPopup;
     std::vector<PopupBase*> m_listCachedPopup;
+    std::vector<std::string> m_listCachedPopupName;  // the template name of each cached popup
     Callback m_onCompleteOpenScene;
     Callback m_onBackKeyScene;
     Callback m_onFocusScene;

@@ -1,7 +1,5 @@
 #include "util/Serialization.h"
 
-#include <SDL.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 
 #include "engine/Debug.h"
 #include "engine/FileRead.h"
+#include "engine/PlatformFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -32,12 +31,7 @@ constexpr auto kDecode = MakeDecodeTable();
 
 std::string& PersistentPath() {
     static std::string path = [] {
-        std::string p;
-        if (char* pref = SDL_GetPrefPath("Orrivale", "Orrivale")) {
-            p = pref;
-            SDL_free(pref);
-            while (!p.empty() && (p.back() == '/' || p.back() == '\\')) p.pop_back();
-        }
+        std::string p = PlatformFiles::PrefPath();
         if (p.empty()) p = std::filesystem::temp_directory_path().string() + "/orrivale";
         return p;
     }();

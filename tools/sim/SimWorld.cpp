@@ -8,7 +8,7 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
-#include "ui/GameStartup.h"
+#include "core/ModelStartup.h"
 
 bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, std::string& error) {
     Debug::SetQuiet(true);
@@ -21,7 +21,7 @@ bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, st
     } else {
         PlayerPrefs::OpenInMemory();
     }
-    return GameStartup::LoadPlayerData(error);
+    return ModelStartup::LoadPlayerData(error);
 }
 
 void SimWorld::StartGame() {

@@ -1,0 +1,562 @@
+# The layers of the game, lowest first: each is a library of the files listed under it, and a
+# file includes only headers of its own layer and of the layers below it that DEPENDS names
+# (directly or through them). scripts/check-layers.py reads this file and holds every
+# #include in the tree to it; docs/ARCHITECTURE.md draws the picture.
+#
+#   orrivale_layer(NAME [EXECUTABLE] [DEPENDS layer...] [LINKS target...] SOURCES file...)
+function(orrivale_layer name)
+  cmake_parse_arguments(L "EXECUTABLE" "" "DEPENDS;LINKS;SOURCES" ${ARGN})
+  list(TRANSFORM L_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+  if(L_EXECUTABLE)
+    add_executable(${name} ${L_SOURCES})
+    target_link_libraries(${name} PRIVATE ${L_DEPENDS} ${L_LINKS})
+  else()
+    add_library(${name} STATIC ${L_SOURCES})
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${L_LINKS})
+  endif()
+  target_compile_options(${name} PRIVATE ${ORRIVALE_WARNINGS})
+endfunction()
+
+# Engine core: the node tree, routines, events, time, random numbers, the log, the prefs store and text resources. No SDL.
+orrivale_layer(orrivale_engine_core
+  LINKS SQLite::SQLite3 fmt::fmt nlohmann_json::nlohmann_json Threads::Threads
+  SOURCES
+    engine/Coroutine.h
+    engine/Debug.cpp
+    engine/Debug.h
+    engine/Event.h
+    engine/FileRead.cpp
+    engine/FileRead.h
+    engine/LayoutDirection.h
+    engine/Math.h
+    engine/Node.cpp
+    engine/Node.h
+    engine/PlatformFiles.cpp
+    engine/PlatformFiles.h
+    engine/PlayerPrefs.cpp
+    engine/PlayerPrefs.h
+    engine/Random.cpp
+    engine/Random.h
+    engine/Resources.cpp
+    engine/Resources.h
+    engine/Routine.cpp
+    engine/Routine.h
+    engine/SceneManager.cpp
+    engine/SceneManager.h
+    engine/Time.cpp
+    engine/Time.h
+)
+
+# Engine: the window and frame loop, drawing, text, input and audio on SDL2.
+orrivale_layer(orrivale_engine
+  DEPENDS orrivale_engine_core
+  LINKS SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer PkgConfig::HARFBUZZ
+  SOURCES
+    engine/Animator.cpp
+    engine/Animator.h
+    engine/AnimatorClip.cpp
+    engine/AnimatorClip.h
+    engine/App.cpp
+    engine/App.h
+    engine/Application.cpp
+    engine/Application.h
+    engine/Audio.cpp
+    engine/Audio.h
+    engine/AudioClip.cpp
+    engine/AudioClip.h
+    engine/Camera.cpp
+    engine/Camera.h
+    engine/Canvas.cpp
+    engine/Canvas.h
+    engine/Collider2D.cpp
+    engine/Collider2D.h
+    engine/DrawList.cpp
+    engine/DrawList.h
+    engine/FontLibrary.cpp
+    engine/FontLibrary.h
+    engine/Input.cpp
+    engine/Input.h
+    engine/ParticleSystem.cpp
+    engine/ParticleSystem.h
+    engine/RectTransform.cpp
+    engine/RectTransform.h
+    engine/RenderDevice.h
+    engine/Renderer.cpp
+    engine/Renderer.h
+    engine/ResourceCheck.cpp
+    engine/ResourceCheck.h
+    engine/Screen.cpp
+    engine/Screen.h
+    engine/Screenshot.cpp
+    engine/Screenshot.h
+    engine/SdlPlatformFiles.cpp
+    engine/SdlPlatformFiles.h
+    engine/SpriteLibrary.cpp
+    engine/SpriteLibrary.h
+    engine/SpriteRenderer.cpp
+    engine/SpriteRenderer.h
+    engine/TextMesh.cpp
+    engine/TextMesh.h
+    engine/TextShaper.cpp
+    engine/TextShaper.h
+    engine/TextTexture.cpp
+    engine/TextTexture.h
+    engine/UIButton.cpp
+    engine/UIButton.h
+    engine/UIGraphic.h
+    engine/UIImage.cpp
+    engine/UIImage.h
+    engine/UIScrollArea.cpp
+    engine/UIScrollArea.h
+    engine/UIText.cpp
+    engine/UIText.h
+    engine/UIToggle.cpp
+    engine/UIToggle.h
+)
+
+# Utilities without drawing: JSON, serialisation, files, text encryption, single instances, pooling, curves.
+orrivale_layer(orrivale_util
+  DEPENDS orrivale_engine_core
+  LINKS OpenSSL::Crypto
+  SOURCES
+    util/AnimationCurve.cpp
+    util/AnimationCurve.h
+    util/DonDestroyOnLoad.cpp
+    util/DonDestroyOnLoad.h
+    util/EasingCurve.cpp
+    util/EasingCurve.h
+    util/FileInOut.cpp
+    util/FileInOut.h
+    util/Json.cpp
+    util/Json.h
+    util/MonoSingleton.cpp
+    util/MonoSingleton.h
+    util/PoolingManager.cpp
+    util/PoolingManager.h
+    util/Serialization.cpp
+    util/Serialization.h
+    util/Singleton.h
+    util/TextCrypt.cpp
+    util/TextCrypt.h
+    util/Transform.cpp
+    util/Transform.h
+    util/TweenTypes.h
+    util/UtcClock.cpp
+    util/UtcClock.h
+)
+
+# Model: the board records, placement rules, block supply, scoring and game flow; the tables, the
+# player's data and its storage; the constellation model and the event queue. No SDL.
+orrivale_layer(orrivale_model
+  DEPENDS orrivale_util
+  SOURCES
+    constellation/BaseEvent.h
+    constellation/ConstellationData.h
+    constellation/ConstellationDataLoader.cpp
+    constellation/ConstellationDataLoader.h
+    constellation/ConstellationManager.cpp
+    constellation/ConstellationManager.h
+    constellation/ConstellationStarData.cpp
+    constellation/ConstellationStarData.h
+    constellation/ConstellationStarSaveData.cpp
+    constellation/ConstellationStarSaveData.h
+    constellation/EventManager.cpp
+    constellation/EventManager.h
+    constellation/EventNewBlock.h
+    core/BlockData.h
+    core/BlockDataLoader.cpp
+    core/BlockDataLoader.h
+    core/BlockGameManager.cpp
+    core/BlockGameManager.h
+    core/BoardText.cpp
+    core/BoardText.h
+    core/BoardViews.cpp
+    core/BoardViews.h
+    core/ConstData.h
+    core/CoreLink.cpp
+    core/CoreLink.h
+    core/GameEnums.h
+    core/GameManager.cpp
+    core/GameManager.h
+    core/GuideBlockData.h
+    core/HeadlessPopups.cpp
+    core/HeadlessPopups.h
+    core/IGamePopups.h
+    core/IngameData.cpp
+    core/IngameData.h
+    core/ModelStartup.cpp
+    core/ModelStartup.h
+    core/PointData.h
+    core/PositionData.h
+    core/RemoveLineData.h
+    core/SfxType.h
+    core/SlotData.h
+    core/StarEffectPosData.h
+    core/TileData.h
+    data/AchieveScoreTable.h
+    data/BlockTable.h
+    data/Coins.h
+    data/ConstellationMapStarTableData.h
+    data/ConstellationMapTableData.h
+    data/ConstellationStarSize.h
+    data/ConstellationTableData.h
+    data/DailyBonusData.cpp
+    data/DailyBonusData.h
+    data/DailyBonusReward.h
+    data/DailyBonusRewardLoader.cpp
+    data/DailyBonusRewardLoader.h
+    data/DailyBonusTable.h
+    data/Data.cpp
+    data/Data.h
+    data/DataLoad.h
+    data/DataLoader.cpp
+    data/DataLoader.h
+    data/DataManager.cpp
+    data/DataManager.h
+    data/DataSave.cpp
+    data/DataSave.h
+    data/FileInOut.cpp
+    data/FileInOut.h
+    data/IngameDataSerializer.cpp
+    data/IngameDataSerializer.h
+    data/MemberBinding.h
+    data/SaveKeyString.h
+    data/SpwanTable.h
+    data/Table.cpp
+    data/Table.h
+    data/TableLoad.cpp
+    data/TableLoad.h
+    data/TileTable.h
+)
+
+# The headless simulator (replay, autoplay, scenarios) runs the same game flow on the model alone.
+orrivale_layer(orrivale-sim EXECUTABLE
+  DEPENDS orrivale_model
+  SOURCES
+    tools/sim/Autoplay.cpp
+    tools/sim/Autoplay.h
+    tools/sim/Bot.cpp
+    tools/sim/Bot.h
+    tools/sim/Replay.cpp
+    tools/sim/Replay.h
+    tools/sim/Scenario.cpp
+    tools/sim/Scenario.h
+    tools/sim/SimWorld.cpp
+    tools/sim/SimWorld.h
+    tools/sim/main.cpp
+)
+
+if(ORRIVALE_FUZZ)
+  return()  # the fuzz build needs only the model
+endif()
+
+# Utilities on the drawing engine: tweens, motion paths, safe areas, text helpers.
+orrivale_layer(orrivale_util_display
+  DEPENDS orrivale_util orrivale_engine
+  SOURCES
+    util/CameraRate.cpp
+    util/CameraRate.h
+    util/CustomTextMesh.cpp
+    util/CustomTextMesh.h
+    util/DGSafeAreaUI.cpp
+    util/DGSafeAreaUI.h
+    util/EventSystemDragModifier.cpp
+    util/EventSystemDragModifier.h
+    util/Move.cpp
+    util/Move.h
+    util/NonDrawingGraphic.h
+    util/ScreenSafeArea.cpp
+    util/ScreenSafeArea.h
+    util/TextBitmapfont.cpp
+    util/TextBitmapfont.h
+    util/TextOutline.cpp
+    util/TextOutline.h
+    util/Tween.cpp
+    util/Tween.h
+    util/Util.h
+)
+
+# Services: the sound, the ad policy and network adapters, the game service, the native bridge, sharing
+# and analytics, behind the interfaces a platform implements.
+orrivale_layer(orrivale_services
+  DEPENDS orrivale_model orrivale_util_display
+  SOURCES
+    ads/AdEnums.h
+    ads/AdManager.cpp
+    ads/AdManager.h
+    ads/AdPlatform.h
+    ads/AdRetryBackoff.cpp
+    ads/AdRetryBackoff.h
+    ads/AdmobBanner.cpp
+    ads/AdmobBanner.h
+    ads/AdmobFullScreenEvents.cpp
+    ads/AdmobFullScreenEvents.h
+    ads/AdmobInterstitial.cpp
+    ads/AdmobInterstitial.h
+    ads/AdmobManager.cpp
+    ads/AdmobManager.h
+    ads/AdmobNative.cpp
+    ads/AdmobNative.h
+    ads/AdmobNativeData.cpp
+    ads/AdmobNativeData.h
+    ads/AdmobNativeManager.cpp
+    ads/AdmobNativeManager.h
+    ads/AdmobReward.cpp
+    ads/AdmobReward.h
+    ads/AdsCountry.cpp
+    ads/AdsCountry.h
+    ads/AdsIds.cpp
+    ads/AdsIds.h
+    ads/AdsSetting.cpp
+    ads/AdsSetting.h
+    ads/GDPRManager.cpp
+    ads/GDPRManager.h
+    ads/IAdNetwork.h
+    ads/IAdsManager.h
+    ads/IConsentService.h
+    services/AnalyticsManager.cpp
+    services/AnalyticsManager.h
+    services/AnalyticsPlatform.cpp
+    services/AnalyticsPlatform.h
+    services/AudioCenter.cpp
+    services/AudioCenter.h
+    services/AudioCenterOthers.cpp
+    services/AudioCenterOthers.h
+    services/BGM.cpp
+    services/BGM.h
+    services/EngineAnalyticsManager.h
+    services/FramePump.cpp
+    services/FramePump.h
+    services/GPGSIds.cpp
+    services/GPGSIds.h
+    services/GameAnalyticsManager.cpp
+    services/GameAnalyticsManager.h
+    services/GameServiceManager.cpp
+    services/GameServiceManager.h
+    services/GameServiceStore.cpp
+    services/GameServiceStore.h
+    services/IAudioCenter.h
+    services/IBaseAnalytics.h
+    services/IGameService.h
+    services/IGameServiceScreens.h
+    services/INative.h
+    services/IShare.h
+    services/NativeManager.cpp
+    services/NativeManager.h
+    services/PlayerName.cpp
+    services/PlayerName.h
+    services/ServicesStartup.cpp
+    services/ServicesStartup.h
+    services/ShareClass.cpp
+    services/ShareClass.h
+    services/ShareManager.cpp
+    services/ShareManager.h
+    services/SoundManager.cpp
+    services/SoundManager.h
+)
+
+# Widgets: the popup stack and bases, scene base, fades, translation lookup, popup layout and the coin
+# counter: what the views take from the screens' folder.
+orrivale_layer(orrivale_widgets
+  DEPENDS orrivale_services
+  SOURCES
+    ui/CoinHud.h
+    ui/GamePopupsLayout.cpp
+    ui/GamePopupsLayout.h
+    ui/GamePopupsSound.cpp
+    ui/GamePopupsSound.h
+    ui/PopupBase.cpp
+    ui/PopupBase.h
+    ui/PopupBaseAnimation.cpp
+    ui/PopupBaseAnimation.h
+    ui/SceneBase.cpp
+    ui/SceneBase.h
+    ui/TranslateManager.cpp
+    ui/TranslateManager.h
+    ui/UICoin.cpp
+    ui/UICoin.h
+    ui/UICoinFlight.cpp
+    ui/UICoinFlight.h
+    ui/UICoinItem.cpp
+    ui/UICoinItem.h
+    ui/UIFadeOutIn.cpp
+    ui/UIFadeOutIn.h
+    ui/UIManager.cpp
+    ui/UIManager.h
+    ui/UIPopupBack.cpp
+    ui/UIPopupBack.h
+)
+
+# Views: the board, tray, effects and HUD; the constellation panel, items and book; the ad views.
+orrivale_layer(orrivale_views
+  DEPENDS orrivale_widgets
+  SOURCES
+    ads/UIAdTouchArea.h
+    ads/UINativeADItem.cpp
+    ads/UINativeADItem.h
+    board/BlockManager.cpp
+    board/BlockManager.h
+    board/BoardTemplates.cpp
+    board/BoardTemplates.h
+    board/EffectManager.cpp
+    board/EffectManager.h
+    board/EffectTemplates.cpp
+    board/EffectTemplates.h
+    board/GameBlock.cpp
+    board/GameBlock.h
+    board/GameCoinEffect.cpp
+    board/GameCoinEffect.h
+    board/GameExclamationEffect.cpp
+    board/GameExclamationEffect.h
+    board/GamePerfectEffect.cpp
+    board/GamePerfectEffect.h
+    board/GameScore.cpp
+    board/GameScore.h
+    board/GameStarEffect.cpp
+    board/GameStarEffect.h
+    board/GameTile.cpp
+    board/GameTile.h
+    board/HudText.cpp
+    board/HudText.h
+    board/MapManager.cpp
+    board/MapManager.h
+    board/SfxHook.cpp
+    board/SfxHook.h
+    board/UIIngame.cpp
+    board/UIIngame.h
+    constellation/ConstellationLineItem.cpp
+    constellation/ConstellationLineItem.h
+    constellation/ConstellationStarItem.cpp
+    constellation/ConstellationStarItem.h
+    constellation/ConstellationTemplates.cpp
+    constellation/ConstellationTemplates.h
+    constellation/PanelText.cpp
+    constellation/PanelText.h
+    constellation/UIConstellationLineItem.cpp
+    constellation/UIConstellationLineItem.h
+    constellation/UIConstellationStarItem.cpp
+    constellation/UIConstellationStarItem.h
+    constellation/UIIngameCompleteConstellation.cpp
+    constellation/UIIngameCompleteConstellation.h
+    constellation/UIIngameConstellation.cpp
+    constellation/UIIngameConstellation.h
+    constellation/UIPopupConstellation.cpp
+    constellation/UIPopupConstellation.h
+)
+
+# Screens: the scenes and the game's popups.
+orrivale_layer(orrivale_screens
+  DEPENDS orrivale_views
+  SOURCES
+    ui/ConsentLayout.cpp
+    ui/ConsentLayout.h
+    ui/GamePopups.cpp
+    ui/GamePopups.h
+    ui/GameServiceScreens.cpp
+    ui/GameServiceScreens.h
+    ui/GameStartup.cpp
+    ui/GameStartup.h
+    ui/ResultActions.cpp
+    ui/ResultActions.h
+    ui/SceneDailybonus.cpp
+    ui/SceneDailybonus.h
+    ui/SceneIntro.cpp
+    ui/SceneIntro.h
+    ui/SceneMain.cpp
+    ui/SceneMain.h
+    ui/SceneTermEU.cpp
+    ui/SceneTermEU.h
+    ui/SceneTermKR.cpp
+    ui/SceneTermKR.h
+    ui/ServiceLinks.cpp
+    ui/ServiceLinks.h
+    ui/UIDailyBonusItem.cpp
+    ui/UIDailyBonusItem.h
+    ui/UIPopupContinue.cpp
+    ui/UIPopupContinue.h
+    ui/UIPopupExit.cpp
+    ui/UIPopupExit.h
+    ui/UIPopupLeaderboard.cpp
+    ui/UIPopupLeaderboard.h
+    ui/UIPopupNewBlock.cpp
+    ui/UIPopupNewBlock.h
+    ui/UIPopupNewRecord.cpp
+    ui/UIPopupNewRecord.h
+    ui/UIPopupNoticeNoAD.cpp
+    ui/UIPopupNoticeNoAD.h
+    ui/UIPopupPause.cpp
+    ui/UIPopupPause.h
+    ui/UIPopupResult.cpp
+    ui/UIPopupResult.h
+    ui/UIPopupShop.cpp
+    ui/UIPopupShop.h
+    ui/UIPopupSignIn.cpp
+    ui/UIPopupSignIn.h
+    ui/UIPopupTutorial.cpp
+    ui/UIPopupTutorial.h
+    ui/UIStoreNotice.cpp
+    ui/UIStoreNotice.h
+    ui/UIToast.cpp
+    ui/UIToast.h
+    ui/UIpopupReview.cpp
+    ui/UIpopupReview.h
+)
+
+# The desktop platform: the simulated ad network and consent, the local game service, the OS
+# locale, the clipboard share.
+orrivale_layer(orrivale_platform_desktop
+  DEPENDS orrivale_views
+  SOURCES
+    ads/desktop/AdPlatformDesktop.cpp
+    ads/desktop/SimulatedAdCanvas.cpp
+    ads/desktop/SimulatedAdCanvas.h
+    ads/desktop/SimulatedAdConfig.cpp
+    ads/desktop/SimulatedAdConfig.h
+    ads/desktop/SimulatedAdNetwork.cpp
+    ads/desktop/SimulatedAdNetwork.h
+    ads/desktop/SimulatedConsent.cpp
+    ads/desktop/SimulatedConsent.h
+    ads/desktop/SimulatedHouseAds.h
+    services/DesktopNative.cpp
+    services/DesktopNative.h
+    services/GameServiceDesktop.cpp
+    services/GameServiceDesktop.h
+    services/ShareDesktop.cpp
+    services/ShareDesktop.h
+)
+
+  # The browser platform: the page's frame loop, persistent storage and share sheet.
+  orrivale_layer(orrivale_platform_web
+    DEPENDS orrivale_services
+    SOURCES
+      engine/platform/BrowserLoop.cpp
+      engine/platform/BrowserLoop.h
+      engine/platform/BrowserShare.cpp
+      engine/platform/BrowserShare.h
+      engine/platform/BrowserStorage.cpp
+      engine/platform/BrowserStorage.h
+  )
+  
+# The game's scenes as the program registers them.
+orrivale_layer(orrivale_app
+  DEPENDS orrivale_screens orrivale_platform_desktop orrivale_platform_web
+  SOURCES
+    app/GameScenes.cpp
+    app/GameScenes.h
+)
+
+# Developer hooks: scenarios, scripted drags, the ad demo, the service screens, the --dev overlay and
+# the browser's debug exports. Never in what players install.
+orrivale_layer(orrivale_dev
+  DEPENDS orrivale_app
+  SOURCES
+    app/AdDemo.cpp
+    app/AdDemo.h
+    app/DevScenario.cpp
+    app/DevScenario.h
+    app/DevServices.cpp
+    app/DevServices.h
+    app/TestTime.cpp
+    app/TestTime.h
+    app/WebDebug.cpp
+)
