@@ -560,3 +560,10 @@ orrivale_layer(orrivale_dev
     app/TestTime.h
     app/WebDebug.cpp
 )
+
+# The program.
+orrivale_layer(orrivale EXECUTABLE
+  DEPENDS orrivale_app orrivale_dev
+  SOURCES
+    app/main.cpp
+)
