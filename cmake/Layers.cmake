@@ -17,7 +17,8 @@ function(orrivale_layer name)
   target_compile_options(${name} PRIVATE ${ORRIVALE_WARNINGS})
 endfunction()
 
-# Engine core: the node tree, routines, events, time, random numbers, the log, the prefs store and text resources. No SDL.
+# Engine core: the node tree, routines, events, time, random numbers, the log, the prefs store
+# and text resources. No SDL.
 orrivale_layer(orrivale_engine_core
   LINKS SQLite::SQLite3 fmt::fmt nlohmann_json::nlohmann_json Threads::Threads
   SOURCES
@@ -114,7 +115,8 @@ orrivale_layer(orrivale_engine
     engine/UIToggle.h
 )
 
-# Utilities without drawing: JSON, serialisation, files, text encryption, single instances, pooling, curves.
+# Utilities without drawing: JSON, serialisation, files, text encryption, single instances,
+# pooling, curves.
 orrivale_layer(orrivale_util
   DEPENDS orrivale_engine_core
   LINKS OpenSSL::Crypto
@@ -276,8 +278,8 @@ orrivale_layer(orrivale_util_display
     util/Util.h
 )
 
-# Services: the sound, the ad policy and network adapters, the game service, the native bridge, sharing
-# and analytics, behind the interfaces a platform implements.
+# Services: the sound, the ad policy and network adapters, the game service, the native bridge,
+# sharing and analytics, behind the interfaces a platform implements.
 orrivale_layer(orrivale_services
   DEPENDS orrivale_model orrivale_util_display
   SOURCES
@@ -355,8 +357,8 @@ orrivale_layer(orrivale_services
     services/SoundManager.h
 )
 
-# Widgets: the popup stack and bases, scene base, fades, translation lookup, popup layout and the coin
-# counter: what the views take from the screens' folder.
+# Widgets: the popup stack and bases, scene base, fades, translation lookup, popup layout and
+# the coin counter: what the views take from the screens' folder.
 orrivale_layer(orrivale_widgets
   DEPENDS orrivale_services
   SOURCES
@@ -545,8 +547,8 @@ orrivale_layer(orrivale_app
     app/GameScenes.h
 )
 
-# Developer hooks: scenarios, scripted drags, the ad demo, the service screens, the --dev overlay and
-# the browser's debug exports. Never in what players install.
+# Developer hooks: scenarios, scripted drags, the ad demo, the service screens, the --dev
+# overlay and the browser's debug exports. Never in what players install.
 orrivale_layer(orrivale_dev
   DEPENDS orrivale_app
   SOURCES
