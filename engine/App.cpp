@@ -16,8 +16,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Screenshot.h"
-#include "engine/SpriteLibrary.h"
 #include "engine/SdlPlatformFiles.h"
+#include "engine/SpriteLibrary.h"
 #include "engine/Time.h"
 
 namespace {

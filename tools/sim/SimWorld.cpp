@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "core/ModelStartup.h"
 #include "data/DataManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Time.h"
-#include "core/ModelStartup.h"
 
 bool SimWorld::Open(const std::optional<std::string>& dataDir, uint64_t seed, std::string& error) {
     Debug::SetQuiet(true);
