@@ -1,6 +1,6 @@
 #pragma once
 // The ad network as the adapters use it, one operation per role. This and IConsentService
-// are the only code a phone build replaces; the desktop build runs SimulatedAdNetwork.
+// are the only code a phone build replaces; each platform installs its own (AdPlatform).
 // Every event is raised on the game loop (the adapters ask for that at start).
 #include <cstdint>
 #include <functional>

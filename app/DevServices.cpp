@@ -4,8 +4,8 @@
 
 #include "engine/Debug.h"
 #include "engine/SceneManager.h"
+#include "platform/desktop/GameServiceDesktop.h"
 #include "services/GPGSIds.h"
-#include "services/GameServiceDesktop.h"
 #include "services/GameServiceManager.h"
 #include "ui/GameServiceScreens.h"
 #include "ui/SceneMain.h"

@@ -13,8 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "ads/desktop/SimulatedAdConfig.h"
-#include "ads/desktop/SimulatedAdNetwork.h"
 #include "app/AdDemo.h"
 #include "app/DevScenario.h"
 #include "app/DevServices.h"
@@ -31,10 +29,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIImage.h"
-#include "engine/platform/BrowserLoop.h"
-#include "engine/platform/BrowserShare.h"
-#include "engine/platform/BrowserStorage.h"
-#include "services/ShareDesktop.h"
+#include "platform/Platform.h"
 #include "ui/GameStartup.h"
 #include "ui/SceneIntro.h"
 
@@ -176,7 +171,7 @@ int main(int argc, char** argv) {
     cli.add_option("--leaderboard-samples", o.serviceSamples,
                    "Developer: add N sample players to the local leaderboard")
         ->check(CLI::Range(0, 100000));
-    cli.add_option("--ads", o.ads, SimulatedAdConfig::HelpText());
+    cli.add_option("--ads", o.ads, Platform::AdOptionsHelp());
     cli.add_option("--ad-demo", o.adDemo,
                    "Developer: a second into the main scene show a rewarded ad (reward), an "
                    "interstitial (interstitial) or the pause popup with its native ad (pause)");
@@ -188,13 +183,9 @@ int main(int argc, char** argv) {
     }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
-    if (!o.ads.empty()) {
-        SimulatedAdConfig check;
-        if (!check.Apply(o.ads)) {
-            std::fprintf(stderr, "orrivale: --ads: %s\n", SimulatedAdConfig::HelpText());
-            return 2;
-        }
-        SimulatedAdNetwork::SetCommandLineOptions(o.ads);
+    if (std::string why = Platform::Install({.ads = o.ads}); !why.empty()) {
+        std::fprintf(stderr, "orrivale: %s\n", why.c_str());
+        return 2;
     }
     if (!o.adDemo.empty()) {
         auto what = AdDemo::Parse(o.adDemo);
@@ -205,7 +196,7 @@ int main(int argc, char** argv) {
         AdDemo::Arm(*what);
     }
     // The browser's data folder is the one the page mounted on its persistent storage.
-    if (o.dataDir.empty() && BrowserStorage::DataFolder()) o.dataDir = BrowserStorage::DataFolder();
+    if (o.dataDir.empty()) o.dataDir = Platform::DataFolder();
 
     std::string data = DataFolder(o);
     Application::SetPersistentDataPath(data);
@@ -221,19 +212,12 @@ int main(int argc, char** argv) {
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);
-    BrowserStorage::Install();
 
     AppConfig cfg;
     cfg.headless = o.headless;
     cfg.width = o.width;
     cfg.height = o.height;
-#ifdef __EMSCRIPTEN__
-    cfg.renderDriver = "opengles2";  // WebGL
-    // SDL has no clipboard in the browser: shares take the page's share sheet or clipboard.
-    ShareDesktop::SetClipboardWriter([](const std::string& text) {
-        return BrowserShare::Share(text, "") != BrowserShare::Via::None;
-    });
-#endif
+    Platform::Configure(cfg);
     int rc = 1;
     {
         // Owned from the heap: the browser's frames run the app after main has returned.
@@ -268,11 +252,8 @@ int main(int argc, char** argv) {
             if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
             if (!o.serviceScreen.empty())
                 DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);
-#ifdef __EMSCRIPTEN__
-            // The page's animation frames run the game from here on.
-            BrowserLoop::Start(std::move(owned));
-            return 0;
-#endif
+            // The browser's animation frames run the game from here on.
+            if (Platform::TakeMainLoop(owned)) return 0;
             int64_t done = 0;
             // Runs up to frame `until`, or until the window closes when no --frames was given
             // and `until` is 0.

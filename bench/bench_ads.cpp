@@ -13,8 +13,6 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdPlatform.h"
-#include "ads/desktop/SimulatedAdNetwork.h"
-#include "ads/desktop/SimulatedConsent.h"
 #include "constellation/ConstellationManager.h"
 #include "core/GameManager.h"
 #include "data/DataLoader.h"
@@ -25,6 +23,9 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SimulatedAdNetwork.h"
+#include "platform/desktop/SimulatedConsent.h"
 #include "ui/SceneMain.h"
 #include "ui/TranslateManager.h"
 
@@ -161,6 +162,7 @@ void Summary() {
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Debug::SetQuiet(true);
+    DesktopServices::Install();  // the desktop program's services; the network is the bench's
     AppConfig cfg;
     cfg.headless = true;
     cfg.width = 1080;

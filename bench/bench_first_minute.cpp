@@ -23,6 +23,7 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "platform/desktop/DesktopServices.h"
 #include "ui/GameStartup.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/SceneIntro.h"
@@ -176,6 +177,7 @@ FlightFigure ClaimOnce(App& app, bool measure, bool loaded = false) {
 int main() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Debug::SetQuiet(true);
+    DesktopServices::Install();  // the desktop program's services
     const auto dir = std::filesystem::temp_directory_path() /
                      ("orrivale-first-minute-" + std::to_string(::getpid()));
 

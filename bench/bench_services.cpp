@@ -22,8 +22,9 @@
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/GameServiceDesktop.h"
 #include "services/GPGSIds.h"
-#include "services/GameServiceDesktop.h"
 #include "services/GameServiceManager.h"
 #include "ui/ServiceLinks.h"
 #include "ui/TranslateManager.h"
@@ -221,6 +222,7 @@ BENCHMARK(BM_LeaderboardScreenFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    DesktopServices::Install();  // the desktop program's services; the game service is the bench's
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,9 +7,16 @@
 function(orrivale_layer name)
   cmake_parse_arguments(L "EXECUTABLE" "" "DEPENDS;LINKS;SOURCES" ${ARGN})
   list(TRANSFORM L_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+  set(compiled ${L_SOURCES})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(L_EXECUTABLE)
     add_executable(${name} ${L_SOURCES})
     target_link_libraries(${name} PRIVATE ${L_DEPENDS} ${L_LINKS})
+  elseif(NOT compiled)
+    # Headers only: the layer is its interface.
+    add_library(${name} INTERFACE ${L_SOURCES})
+    target_link_libraries(${name} INTERFACE ${L_DEPENDS} ${L_LINKS})
+    return()
   else()
     add_library(${name} STATIC ${L_SOURCES})
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${L_LINKS})
@@ -286,9 +293,13 @@ orrivale_layer(orrivale_services
     ads/AdEnums.h
     ads/AdManager.cpp
     ads/AdManager.h
+    ads/AdNetworkNone.cpp
+    ads/AdNetworkNone.h
+    ads/AdPlatform.cpp
     ads/AdPlatform.h
     ads/AdRetryBackoff.cpp
     ads/AdRetryBackoff.h
+    ads/AdValue.cpp
     ads/AdmobBanner.cpp
     ads/AdmobBanner.h
     ads/AdmobFullScreenEvents.cpp
@@ -311,6 +322,8 @@ orrivale_layer(orrivale_services
     ads/AdsIds.h
     ads/AdsSetting.cpp
     ads/AdsSetting.h
+    ads/ConsentNone.cpp
+    ads/ConsentNone.h
     ads/GDPRManager.cpp
     ads/GDPRManager.h
     ads/IAdNetwork.h
@@ -335,14 +348,14 @@ orrivale_layer(orrivale_services
     services/GameAnalyticsManager.h
     services/GameServiceManager.cpp
     services/GameServiceManager.h
-    services/GameServiceStore.cpp
-    services/GameServiceStore.h
+    services/IAnalyticsPlatform.h
     services/IAudioCenter.h
     services/IBaseAnalytics.h
     services/IGameService.h
     services/IGameServiceScreens.h
     services/INative.h
     services/IShare.h
+    services/LeaderboardPage.h
     services/NativeManager.cpp
     services/NativeManager.h
     services/PlayerName.cpp
@@ -504,44 +517,76 @@ orrivale_layer(orrivale_screens
     ui/UIpopupReview.h
 )
 
-# The desktop platform: the simulated ad network and consent, the local game service, the OS
-# locale, the clipboard share.
-orrivale_layer(orrivale_platform_desktop
-  DEPENDS orrivale_views
+# The platform seam: what every platform provides, chosen by one Platform::Install().
+orrivale_layer(orrivale_platform_seam
+  DEPENDS orrivale_engine
   SOURCES
-    ads/desktop/AdPlatformDesktop.cpp
-    ads/desktop/SimulatedAdCanvas.cpp
-    ads/desktop/SimulatedAdCanvas.h
-    ads/desktop/SimulatedAdConfig.cpp
-    ads/desktop/SimulatedAdConfig.h
-    ads/desktop/SimulatedAdNetwork.cpp
-    ads/desktop/SimulatedAdNetwork.h
-    ads/desktop/SimulatedConsent.cpp
-    ads/desktop/SimulatedConsent.h
-    ads/desktop/SimulatedHouseAds.h
-    services/DesktopNative.cpp
-    services/DesktopNative.h
-    services/GameServiceDesktop.cpp
-    services/GameServiceDesktop.h
-    services/ShareDesktop.cpp
-    services/ShareDesktop.h
+platform/Platform.h
 )
 
-  # The browser platform: the page's frame loop, persistent storage and share sheet.
+# The local implementations of the services: the simulated ad network and consent library, the
+# local game service, the system locale, the clipboard share and the analytics file. The desktop
+# runs them, and so does the browser (its ads and game service run in the page).
+orrivale_layer(orrivale_platform_local
+  DEPENDS orrivale_views orrivale_platform_seam
+  SOURCES
+platform/desktop/AnalyticsFile.cpp
+platform/desktop/AnalyticsFile.h
+platform/desktop/DesktopNative.cpp
+platform/desktop/DesktopNative.h
+platform/desktop/DesktopServices.cpp
+platform/desktop/DesktopServices.h
+platform/desktop/GameServiceDesktop.cpp
+platform/desktop/GameServiceDesktop.h
+platform/desktop/GameServiceStore.cpp
+platform/desktop/GameServiceStore.h
+platform/desktop/ShareDesktop.cpp
+platform/desktop/ShareDesktop.h
+platform/desktop/SimulatedAdCanvas.cpp
+platform/desktop/SimulatedAdCanvas.h
+platform/desktop/SimulatedAdConfig.cpp
+platform/desktop/SimulatedAdConfig.h
+platform/desktop/SimulatedAdNetwork.cpp
+platform/desktop/SimulatedAdNetwork.h
+platform/desktop/SimulatedConsent.cpp
+platform/desktop/SimulatedConsent.h
+platform/desktop/SimulatedHouseAds.h
+)
+
+if(EMSCRIPTEN)
+  # The browser: the page's frame loop, persistent storage and share sheet.
   orrivale_layer(orrivale_platform_web
-    DEPENDS orrivale_services
+    DEPENDS orrivale_platform_local
     SOURCES
-      engine/platform/BrowserLoop.cpp
-      engine/platform/BrowserLoop.h
-      engine/platform/BrowserShare.cpp
-      engine/platform/BrowserShare.h
-      engine/platform/BrowserStorage.cpp
-      engine/platform/BrowserStorage.h
-  )
-  
+  platform/web/BrowserLoop.cpp
+  platform/web/BrowserLoop.h
+  platform/web/BrowserShare.cpp
+  platform/web/BrowserShare.h
+  platform/web/BrowserStorage.cpp
+  platform/web/BrowserStorage.h
+  platform/web/PlatformWeb.cpp
+)
+  set(ORRIVALE_PLATFORM orrivale_platform_web)
+else()
+  orrivale_layer(orrivale_platform_desktop
+    DEPENDS orrivale_platform_local
+    SOURCES
+  platform/desktop/PlatformDesktop.cpp
+)
+  set(ORRIVALE_PLATFORM orrivale_platform_desktop)
+  # A phone port fills this in; the tests build and run it so the seam it names stays whole.
+  if(ORRIVALE_TESTS)
+    orrivale_layer(orrivale_platform_phone
+      DEPENDS orrivale_services orrivale_platform_seam
+      SOURCES
+    platform/phone/PlatformPhone.cpp
+)
+  endif()
+endif()
+
 # The game's scenes as the program registers them.
 orrivale_layer(orrivale_app
-  DEPENDS orrivale_screens orrivale_platform_desktop orrivale_platform_web
+  DEPENDS orrivale_screens
   SOURCES
     app/GameScenes.cpp
     app/GameScenes.h
@@ -550,7 +595,7 @@ orrivale_layer(orrivale_app
 # Developer hooks: scenarios, scripted drags, the ad demo, the service screens, the --dev
 # overlay and the browser's debug exports. Never in what players install.
 orrivale_layer(orrivale_dev
-  DEPENDS orrivale_app
+  DEPENDS orrivale_app orrivale_platform_local
   SOURCES
     app/AdDemo.cpp
     app/AdDemo.h
@@ -563,9 +608,9 @@ orrivale_layer(orrivale_dev
     app/WebDebug.cpp
 )
 
-# The program.
+# The program, on the platform of the build (linked beside it, in CMakeLists.txt).
 orrivale_layer(orrivale EXECUTABLE
-  DEPENDS orrivale_app orrivale_dev
+  DEPENDS orrivale_app orrivale_dev orrivale_platform_seam
   SOURCES
     app/main.cpp
 )

@@ -1,6 +1,6 @@
 # The browser build's outputs: the game as orrivale.js/.wasm/.data beside its own page
 # (index.html, icon), and the busiest-frame benchmark as a page-or-node program.
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/engine/platform/web)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 
 # Sounds are rendered at build time, so the synthesiser is compiled for the build machine,
 # with the host's libvorbis for the Ogg files as on the desktop (the cross build's pkg-config

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -23,20 +23,26 @@ constexpr std::array<std::string_view, 28> kEUCountries{
 
 struct State {
     bool enabled = false;
-    std::string folder;
+    std::unique_ptr<IAnalyticsPlatform> platform;
+    AnalyticsPlatform::Factory factory;  // kept across ResetForTests
     std::optional<int32_t> forcedStatus;
     std::deque<std::string> pending;
     std::vector<std::function<void()>> answers;
     uint64_t pumpToken = 0;
-    bool loggedWriteFault = false;
+    bool loggedMissing = false;
 };
 State& S() {
     static State s;
     return s;
 }
 
-std::string Folder() {
-    return S().folder.empty() ? Application::persistentDataPath() : S().folder;
+IAnalyticsPlatform* Recorder() {
+    if (!S().platform && S().factory) S().platform = S().factory();
+    if (!S().platform && !S().loggedMissing) {
+        Debug::LogWarning("Analytics not available on this platform: events are not recorded");
+        S().loggedMissing = true;
+    }
+    return S().platform.get();
 }
 
 std::string UtcNow() {
@@ -52,16 +58,6 @@ std::string UtcNow() {
     return buf;
 }
 
-// Opening for append is the whole dependency of the desktop back ends.
-bool CanOpen() {
-    std::string dir = Folder();
-    if (dir.empty()) return false;
-    FILE* f = std::fopen(AnalyticsPlatform::FilePath().c_str(), "ab");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 void RunAnswers() {
     if (S().answers.empty()) return;
     auto answers = std::move(S().answers);
@@ -71,16 +67,21 @@ void RunAnswers() {
 
 }  // namespace
 
-std::string AnalyticsPlatform::FilePath() {
-    return Folder() + "/" + kFileName;
+void AnalyticsPlatform::SetPlatformFactory(Factory factory) {
+    S().factory = std::move(factory);
+}
+
+void AnalyticsPlatform::Install(std::unique_ptr<IAnalyticsPlatform> platform) {
+    S().platform = std::move(platform);
 }
 
 void AnalyticsPlatform::CheckDependenciesAsync(std::function<void(int32_t)> done) {
     if (!S().pumpToken) S().pumpToken = FramePump::Register(RunAnswers);
     FramePump::EnsureNode();
     S().answers.push_back([done = std::move(done)] {
+        IAnalyticsPlatform* platform = Recorder();
         int32_t status = S().forcedStatus ? *S().forcedStatus
-                         : CanOpen()      ? Available
+                         : platform       ? platform->CheckDependencies()
                                           : UnavailableOther;
         if (done) done(status);
     });
@@ -119,28 +120,12 @@ void AnalyticsPlatform::LogEvent(std::string_view backend, std::string_view name
 
 void AnalyticsPlatform::Drain() {
     if (!S().enabled || S().pending.empty() || !ConsentGiven()) return;
-    FILE* f = std::fopen(FilePath().c_str(), "ab");
-    if (!f) {
-        if (!S().loggedWriteFault)
-            Debug::LogError(fmt::format("Analytics file not writable : {0}", FilePath()));
-        S().loggedWriteFault = true;
-        return;  // kept for a later try
-    }
-    while (!S().pending.empty()) {
-        const std::string& line = S().pending.front();
-        std::fwrite(line.data(), 1, line.size(), f);
-        std::fputc('\n', f);
-        S().pending.pop_front();
-    }
-    std::fclose(f);
+    IAnalyticsPlatform* platform = Recorder();
+    if (platform && platform->Record(S().pending)) S().pending.clear();
 }
 
 size_t AnalyticsPlatform::pendingCount() {
     return S().pending.size();
-}
-
-void AnalyticsPlatform::SetFolderForTests(std::string folder) {
-    S().folder = std::move(folder);
 }
 
 void AnalyticsPlatform::SetStatusForTests(int32_t status) {
@@ -149,5 +134,7 @@ void AnalyticsPlatform::SetStatusForTests(int32_t status) {
 
 void AnalyticsPlatform::ResetForTests() {
     if (S().pumpToken) FramePump::Unregister(S().pumpToken);
+    Factory factory = std::move(S().factory);
     S() = State{};
+    S().factory = std::move(factory);
 }

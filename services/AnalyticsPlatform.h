@@ -1,19 +1,27 @@
 #pragma once
 // The analytics platform the back ends report through: an asynchronous dependency check
-// (status 0: usable) and the collection switch. On desktop the "dependency" is the events
-// file in the data folder ("analytics.jsonl"), which must open for appending; events are
-// written one JSON object per line, only while collection is on and the player's consent
-// allows it, and never with anything that identifies the player.
+// (status 0: usable) and the collection switch. Events are handed to the platform's
+// IAnalyticsPlatform (Platform::Install; on desktop a file of JSON lines) only while collection
+// is on and the player's consent allows it, and never with anything that identifies the
+// player. Without a platform the check fails and nothing is recorded.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "services/IAnalyticsPlatform.h"
+
 class AnalyticsPlatform {
   public:
-    static constexpr const char* kFileName = "analytics.jsonl";
     enum DEPENDENCY_STATUS : int32_t { Available = 0, UnavailableOther = 1 };
+    using Factory = std::function<std::unique_ptr<IAnalyticsPlatform>()>;
+
+    // This platform's recorder, made on first use; kept across ResetForTests.
+    static void SetPlatformFactory(Factory factory);
+    // Records through this one until the next reset (tests).
+    static void Install(std::unique_ptr<IAnalyticsPlatform> platform);
 
     // Answers on a later frame (through FramePump), never inside the call.
     static void CheckDependenciesAsync(std::function<void(int32_t status)> done);
@@ -29,11 +37,9 @@ class AnalyticsPlatform {
                          std::vector<std::pair<std::string, int64_t>> values = {});
     static constexpr size_t kMaxPending = 64;
 
-    // Tests: the folder written to (default: the data folder), and a forced check status.
-    static void SetFolderForTests(std::string folder);
+    // Tests: a forced check status.
     static void SetStatusForTests(int32_t status);
     static void ResetForTests();
-    static std::string FilePath();
     static size_t pendingCount();
 
   private:

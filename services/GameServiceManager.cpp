@@ -1,7 +1,6 @@
 #include "services/GameServiceManager.h"
 
 #include "engine/Debug.h"
-#include "services/GameServiceDesktop.h"
 
 namespace {
 std::unique_ptr<GameServiceManager>& Slot() {
@@ -11,6 +10,14 @@ std::unique_ptr<GameServiceManager>& Slot() {
 GameServiceManager::Factory& FactorySlot() {
     static GameServiceManager::Factory f;
     return f;
+}
+GameServiceManager::Factory& PlatformSlot() {
+    static GameServiceManager::Factory f;
+    return f;
+}
+IGameServiceScreens*& ScreensSlot() {
+    static IGameServiceScreens* s = nullptr;
+    return s;
 }
 }  // namespace
 
@@ -32,6 +39,18 @@ void GameServiceManager::SetServiceFactory(Factory factory) {
     FactorySlot() = std::move(factory);
 }
 
+void GameServiceManager::SetPlatformFactory(Factory factory) {
+    PlatformSlot() = std::move(factory);
+}
+
+void GameServiceManager::SetScreens(IGameServiceScreens* screens) {
+    ScreensSlot() = screens;
+}
+
+IGameServiceScreens* GameServiceManager::screens() {
+    return ScreensSlot();
+}
+
 bool GameServiceManager::Ready(const char* operation) const {
     if (gameService) return true;
     Debug::LogWarning(fmt::format("Game service not started : {0}", operation));
@@ -39,8 +58,13 @@ bool GameServiceManager::Ready(const char* operation) const {
 }
 
 void GameServiceManager::Init() {
-    gameService = FactorySlot() ? FactorySlot()() : std::make_unique<GameServiceDesktop>();
-    if (gameService) gameService->Init();
+    Factory& make = FactorySlot() ? FactorySlot() : PlatformSlot();
+    gameService = make ? make() : nullptr;
+    if (!gameService) {
+        Debug::LogWarning("Game service not available on this platform");
+        return;
+    }
+    gameService->Init();
 }
 
 SaveDataValid GameServiceManager::GetSaveDataValid() const {

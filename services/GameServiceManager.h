@@ -1,11 +1,14 @@
 #pragma once
 // The game's one access point to the online game service: forwards every operation to the
-// platform's IGameService. Init creates that service (the desktop one unless a test or a port
-// installed a factory) and starts it; before Init every operation is a logged no-op.
+// platform's IGameService. Init creates that service (the platform's, unless a test installed a
+// factory of its own) and starts it; before Init, and on a platform without a service, every
+// operation is a logged no-op.
 #include <functional>
 #include <memory>
 
 #include "services/IGameService.h"
+
+class IGameServiceScreens;
 
 class GameServiceManager {
   public:
@@ -16,8 +19,13 @@ class GameServiceManager {
     // Ends the service (its pending writes land first); the next Instance starts afresh.
     static void Shutdown();
     static void ResetForTests();
-    // Which implementation Init creates (null: this platform's own).
+    // Which implementation Init creates (null: this platform's own). Cleared by ResetForTests.
     static void SetServiceFactory(Factory factory);
+    // This platform's implementation (Platform::Install); kept across ResetForTests.
+    static void SetPlatformFactory(Factory factory);
+    // The game's own screens, for services that show none of their own (null: none).
+    static void SetScreens(IGameServiceScreens* screens);
+    static IGameServiceScreens* screens();
 
     SaveDataValid GetSaveDataValid() const;
     void Init();

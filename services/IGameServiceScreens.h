@@ -1,21 +1,22 @@
 #pragma once
-// What the desktop game service shows the player, drawn by the game's own screens: the
-// sign-in prompt, the leaderboard and the achievements. The service hands finished data over;
-// the screens never reach the database.
+// What a game service without screens of its own (the local one on desktop and in the
+// browser) shows the player, drawn by the game's own screens: the sign-in prompt, the
+// leaderboard and the achievements. The service hands finished data over; the screens never
+// reach its storage.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "services/GameServiceStore.h"
+#include "services/LeaderboardPage.h"
 
 struct LeaderboardScreenData {
     std::string leaderboardId;
     bool signedIn = false;
     std::string playerName;
-    GameServiceStore::Page allTime;
-    GameServiceStore::Page thisWeek;
+    LeaderboardPage allTime;
+    LeaderboardPage thisWeek;
 };
 
 struct AchievementScreenRow {

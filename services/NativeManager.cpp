@@ -2,12 +2,16 @@
 
 #include <cctype>
 
-#include "services/DesktopNative.h"
+#include "engine/Debug.h"
 
 namespace {
 std::unique_ptr<INative>& Slot() {
     static std::unique_ptr<INative> s;
     return s;
+}
+NativeManager::Factory& PlatformSlot() {
+    static NativeManager::Factory f;
+    return f;
 }
 std::string Upper(std::string s) {
     for (char& c : s) c = (char)std::toupper((unsigned char)c);
@@ -15,21 +19,27 @@ std::string Upper(std::string s) {
 }
 }  // namespace
 
-INative& NativeManager::native() {
-    if (!Slot()) Slot() = std::make_unique<DesktopNative>();
-    return *Slot();
+INative* NativeManager::native() {
+    if (!Slot() && PlatformSlot()) Slot() = PlatformSlot()();
+    return Slot().get();
 }
 
 void NativeManager::SetNative(std::unique_ptr<INative> n) {
     Slot() = std::move(n);
 }
 
+void NativeManager::SetPlatformFactory(Factory factory) {
+    PlatformSlot() = std::move(factory);
+}
+
 bool NativeManager::GetIsEnableNetwork() {
-    return native().GetIsEnableNetwork();
+    INative* n = native();
+    return n && n->GetIsEnableNetwork();
 }
 
 std::string NativeManager::GetLanguageCode() {
-    std::string code = Upper(native().GetLanguageCode());
+    INative* n = native();
+    std::string code = n ? Upper(n->GetLanguageCode()) : std::string();
     if (code == "ZH") {
         std::string country = GetCountryCode();
         return country == "TW" || country == "HK" || country == "MO" ? "TC" : "SC";
@@ -39,17 +49,24 @@ std::string NativeManager::GetLanguageCode() {
 }
 
 std::string NativeManager::GetCountryCode() {
-    return Upper(native().GetCountryCode());
+    INative* n = native();
+    return n ? Upper(n->GetCountryCode()) : std::string();
 }
 
 void NativeManager::Init() {
-    native().Init();
+    if (INative* n = native())
+        n->Init();
+    else
+        Debug::LogWarning(
+            "Device bridge not available on this platform: no network, language "
+            "or country");
 }
 
 INative::Token NativeManager::AddEventChangeNetwork(INative::NetworkSubscriber subscriber) {
-    return native().AddEventChangeNetwork(std::move(subscriber));
+    INative* n = native();
+    return n ? n->AddEventChangeNetwork(std::move(subscriber)) : 0;
 }
 
 void NativeManager::RemoveEventChangeNetwork(INative::Token subscriber) {
-    native().RemoveEventChangeNetwork(subscriber);
+    if (INative* n = native()) n->RemoveEventChangeNetwork(subscriber);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Static access to the device bridge (INative), chosen on first use: the desktop answers on
-// every platform this tree builds for today; a port installs its own with SetNative.
+// Static access to the device bridge (INative), made on first use by the platform's factory
+// (Platform::Install). Without one there is no bridge: no network, empty language and country
+// (the game's default texts).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,9 +10,14 @@
 
 class NativeManager {
   public:
-    static INative& native();
-    // Replaces the bridge (null: the desktop one on next use).
+    using Factory = std::function<std::unique_ptr<INative>()>;
+
+    // Null when this platform has no bridge.
+    static INative* native();
+    // Replaces the bridge (null: the platform's on next use).
     static void SetNative(std::unique_ptr<INative> native);
+    // This platform's bridge; kept across ResetForTests.
+    static void SetPlatformFactory(Factory factory);
     static void ResetForTests() { SetNative(nullptr); }
 
     static bool GetIsEnableNetwork();

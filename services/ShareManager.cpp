@@ -7,12 +7,20 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "services/ShareDesktop.h"
+#include "services/ShareClass.h"
 
 namespace {
 std::unique_ptr<ShareManager>& Slot() {
     static std::unique_ptr<ShareManager> s;
     return s;
+}
+ShareManager::Factory& PlatformSlot() {
+    static ShareManager::Factory f;
+    return f;
+}
+ShareManager::NoticeHandler& NoticeSlot() {
+    static ShareManager::NoticeHandler h;
+    return h;
 }
 }  // namespace
 
@@ -25,7 +33,28 @@ void ShareManager::ResetForTests() {
     Slot().reset();
 }
 
-ShareManager::ShareManager() : shareClass(std::make_unique<ShareDesktop>()) {}
+void ShareManager::SetPlatformFactory(Factory factory) {
+    PlatformSlot() = std::move(factory);
+}
+
+void ShareManager::SetNoticeHandler(NoticeHandler handler) {
+    NoticeSlot() = std::move(handler);
+}
+
+void ShareManager::Notice(std::string_view textKey) {
+    if (NoticeSlot())
+        NoticeSlot()(textKey);
+    else
+        Debug::Log(fmt::format("Share notice : {0}", textKey));
+}
+
+ShareManager::ShareManager() {
+    if (PlatformSlot()) shareClass = PlatformSlot()();
+    if (!shareClass) {
+        Debug::LogWarning("Share not available on this platform: shares are only logged");
+        shareClass = std::make_unique<ShareClass>();
+    }
+}
 
 std::string ShareManager::ImagePath() {
     return fmt::format("{0}/{1}", Application::persistentDataPath(), kImageName);

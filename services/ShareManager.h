@@ -1,10 +1,13 @@
 #pragma once
 // Sharing from the game: a text, or a text with a picture written as a PNG into the data
-// folder first. On desktop the share goes to the clipboard (ShareDesktop).
+// folder first. The platform's IShare does the sharing (Platform::Install); without one a
+// share is only logged (ShareClass).
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "services/IShare.h"
 
@@ -12,8 +15,17 @@ class ShareManager {
   public:
     static constexpr const char* kImageName = "/ShareImage.png";
 
+    using Factory = std::function<std::unique_ptr<IShare>()>;
+    using NoticeHandler = std::function<void(std::string_view textKey)>;
+
     static ShareManager& Instance();
     static void ResetForTests();
+    // This platform's way of sharing, made with the next Instance; kept across ResetForTests.
+    static void SetPlatformFactory(Factory factory);
+    // How a platform's share tells the player what happened, by translation key (the game
+    // shows a toast; null: a log line).
+    static void SetNoticeHandler(NoticeHandler handler);
+    static void Notice(std::string_view textKey);
 
     ShareManager();
 

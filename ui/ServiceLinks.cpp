@@ -9,9 +9,7 @@
 #include "engine/App.h"
 #include "engine/Resources.h"
 #include "services/GPGSIds.h"
-#include "services/GameServiceDesktop.h"
 #include "services/GameServiceManager.h"
-#include "services/ShareDesktop.h"
 #include "services/ShareManager.h"
 #include "ui/GameServiceScreens.h"
 #include "ui/ResultActions.h"
@@ -41,8 +39,8 @@ void Install() {
     Data::SetLeaderboardReport(Report);
     ResultActions::SetLeaderboardHandler(OnLeaderboardButton);
     ResultActions::SetShareHandler(ShareResult);
-    GameServiceDesktop::SetScreens(&GameServiceScreens::Instance());
-    ShareDesktop::SetNoticeHandler([](std::string_view key) {
+    GameServiceManager::SetScreens(&GameServiceScreens::Instance());
+    ShareManager::SetNoticeHandler([](std::string_view key) {
         UIToast::Show(TranslateManager::Instance().GetTranslateText(key));
     });
 }
@@ -52,8 +50,8 @@ void Uninstall() {
     Data::SetLeaderboardReport(nullptr);
     ResultActions::SetLeaderboardHandler(nullptr);
     ResultActions::SetShareHandler(nullptr);
-    GameServiceDesktop::SetScreens(nullptr);
-    ShareDesktop::SetNoticeHandler(nullptr);
+    GameServiceManager::SetScreens(nullptr);
+    ShareManager::SetNoticeHandler(nullptr);
 }
 
 void OnLeaderboardButton() {

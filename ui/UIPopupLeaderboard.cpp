@@ -103,8 +103,8 @@ UIPopupLeaderboard::RowView UIPopupLeaderboard::MakeRow(RectTransform* parent,
     return r;
 }
 
-UIButton* UIPopupLeaderboard::tabButton(GameServiceStore::PERIOD p) const {
-    return p == GameServiceStore::PERIOD::ALL_TIME ? m_btnAllTime : m_btnWeek;
+UIButton* UIPopupLeaderboard::tabButton(LeaderboardPeriod p) const {
+    return p == LeaderboardPeriod::ALL_TIME ? m_btnAllTime : m_btnWeek;
 }
 
 void UIPopupLeaderboard::SetLeaderboard(LeaderboardScreenData data,
@@ -112,7 +112,7 @@ void UIPopupLeaderboard::SetLeaderboard(LeaderboardScreenData data,
     m_mode = MODE::LEADERBOARD;
     m_board = std::move(data);
     m_onSignOut = std::move(onSignOut);
-    m_period = GameServiceStore::PERIOD::ALL_TIME;
+    m_period = LeaderboardPeriod::ALL_TIME;
     if (activeInHierarchy()) Rebuild();
 }
 
@@ -138,13 +138,13 @@ void UIPopupLeaderboard::AddButtonEvent() {
     m_btnAllTime->onClick.Add(
         [this] {
             GamePopupsSound::PlayButton();
-            SelectPeriod(GameServiceStore::PERIOD::ALL_TIME);
+            SelectPeriod(LeaderboardPeriod::ALL_TIME);
         },
         this);
     m_btnWeek->onClick.Add(
         [this] {
             GamePopupsSound::PlayButton();
-            SelectPeriod(GameServiceStore::PERIOD::THIS_WEEK);
+            SelectPeriod(LeaderboardPeriod::THIS_WEEK);
         },
         this);
 }
@@ -170,14 +170,14 @@ void UIPopupLeaderboard::AndroidBackKey() {
     if (IsOpenComplete()) OnClickBack();
 }
 
-void UIPopupLeaderboard::SelectPeriod(GameServiceStore::PERIOD period) {
+void UIPopupLeaderboard::SelectPeriod(LeaderboardPeriod period) {
     if (m_mode != MODE::LEADERBOARD || period == m_period) return;
     m_period = period;
     Rebuild();
 }
 
-const GameServiceStore::Page& UIPopupLeaderboard::page() const {
-    return m_period == GameServiceStore::PERIOD::ALL_TIME ? m_board.allTime : m_board.thisWeek;
+const LeaderboardPage& UIPopupLeaderboard::page() const {
+    return m_period == LeaderboardPeriod::ALL_TIME ? m_board.allTime : m_board.thisWeek;
 }
 
 int32_t UIPopupLeaderboard::entryCount() const {
@@ -190,7 +190,7 @@ void UIPopupLeaderboard::StyleTabs() {
     m_btnAllTime->SetActive(board);
     m_btnWeek->SetActive(board);
     if (!board) return;
-    const bool all = m_period == GameServiceStore::PERIOD::ALL_TIME;
+    const bool all = m_period == LeaderboardPeriod::ALL_TIME;
     m_btnAllTime->SetSprite(all ? "btn_gold" : "btn_grey");
     m_btnWeek->SetSprite(all ? "btn_grey" : "btn_gold");
     m_textAllTime->color = all ? L::kDarkTextColor : L::kTextColor;
@@ -267,7 +267,7 @@ void UIPopupLeaderboard::BindRow(RowView& row, int32_t index) {
         row.back->color = a.unlocked ? kHighlightColor : index % 2 ? kRowAltColor : kRowColor;
         return;
     }
-    const GameServiceStore::Entry& e = page().top[(size_t)index];
+    const LeaderboardEntry& e = page().top[(size_t)index];
     const bool mine = page().player && page().player->playerId == e.playerId;
     ShowRow(row, std::to_string(e.rank), PlayerName::Clean(e.name), std::to_string(e.score), mine);
     if (!mine) row.back->color = index % 2 ? kRowAltColor : kRowColor;
@@ -290,7 +290,7 @@ void UIPopupLeaderboard::Update() {
     if (Input::GetKeyDown(SDLK_UP)) lines += 1;
     if (Input::GetKeyDown(SDLK_PAGEDOWN)) lines -= kListHeight / kRowHeight - 1;
     if (Input::GetKeyDown(SDLK_PAGEUP)) lines += kListHeight / kRowHeight - 1;
-    if (Input::GetKeyDown(SDLK_LEFT)) SelectPeriod(GameServiceStore::PERIOD::ALL_TIME);
-    if (Input::GetKeyDown(SDLK_RIGHT)) SelectPeriod(GameServiceStore::PERIOD::THIS_WEEK);
+    if (Input::GetKeyDown(SDLK_LEFT)) SelectPeriod(LeaderboardPeriod::ALL_TIME);
+    if (Input::GetKeyDown(SDLK_RIGHT)) SelectPeriod(LeaderboardPeriod::THIS_WEEK);
     if (lines != 0) m_scroll->ScrollBy({0, -lines * kRowHeight});
 }

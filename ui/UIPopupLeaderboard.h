@@ -51,11 +51,11 @@ class UIPopupLeaderboard : public PopupBaseAnimation {
 
     void OnClickBack();
     void OnClickSignOut();
-    void SelectPeriod(GameServiceStore::PERIOD period);
+    void SelectPeriod(LeaderboardPeriod period);
 
     // For tests and the benchmark.
     MODE mode() const { return m_mode; }
-    GameServiceStore::PERIOD period() const { return m_period; }
+    LeaderboardPeriod period() const { return m_period; }
     const std::array<RowView, kRowViews>& rows() const { return m_rows; }
     int32_t entryCount() const;
     const UIText* statusText() const { return m_textStatus; }
@@ -63,7 +63,7 @@ class UIPopupLeaderboard : public PopupBaseAnimation {
     UIScrollArea* scrollArea() const { return m_scroll; }
     UIButton* signOutButton() const { return m_btnSignOut; }
     UIButton* backButton() const { return m_btnBack; }
-    UIButton* tabButton(GameServiceStore::PERIOD p) const;
+    UIButton* tabButton(LeaderboardPeriod p) const;
 
   private:
     RowView MakeRow(RectTransform* parent, std::string_view name);
@@ -73,10 +73,10 @@ class UIPopupLeaderboard : public PopupBaseAnimation {
     void ShowRow(RowView& row, const std::string& rank, const std::string& name,
                  const std::string& score, bool highlight);
     void StyleTabs();
-    const GameServiceStore::Page& page() const;
+    const LeaderboardPage& page() const;
 
     MODE m_mode = MODE::LEADERBOARD;
-    GameServiceStore::PERIOD m_period = GameServiceStore::PERIOD::ALL_TIME;
+    LeaderboardPeriod m_period = LeaderboardPeriod::ALL_TIME;
     LeaderboardScreenData m_board;
     AchievementScreenData m_achievements;
     std::function<void()> m_onSignOut;

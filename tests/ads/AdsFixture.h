@@ -7,10 +7,11 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdPlatform.h"
-#include "ads/desktop/SimulatedAdCanvas.h"
-#include "ads/desktop/SimulatedAdNetwork.h"
-#include "ads/desktop/SimulatedConsent.h"
 #include "engine/Application.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SimulatedAdCanvas.h"
+#include "platform/desktop/SimulatedAdNetwork.h"
+#include "platform/desktop/SimulatedConsent.h"
 #include "tests/HeadlessAppFixture.h"
 #include "ui/TranslateManager.h"
 
@@ -22,6 +23,7 @@ class AdsFixture : public HeadlessAppFixture {
         HeadlessAppFixture::SetUp();
         if (HasFatalFailure()) return;
         AdManager::ResetForTests();
+        DesktopServices::InstallNative();  // the country decides the consent asked for
         TranslateManager::ResetForTests();
         TranslateManager::Instance().Init();
         TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);

@@ -11,8 +11,6 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdPlatform.h"
-#include "ads/desktop/SimulatedAdNetwork.h"
-#include "ads/desktop/SimulatedConsent.h"
 #include "app/GameScenes.h"
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
@@ -31,6 +29,9 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/UIButton.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SimulatedAdNetwork.h"
+#include "platform/desktop/SimulatedConsent.h"
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsPlatform.h"
 #include "services/GameServiceManager.h"
@@ -68,6 +69,8 @@ class FlowFixture : public testing::Test {
             urls.emplace_back(url);
             return true;
         });
+        // The desktop program's services, with the test's own ad network over them.
+        DesktopServices::Install();
         InstallAds();
         GameStartup::LinkServices();
         RegisterGameScenes();

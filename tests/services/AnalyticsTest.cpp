@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "platform/desktop/AnalyticsFile.h"
+#include "platform/desktop/DesktopServices.h"
 #include "services/AnalyticsManager.h"
 #include "services/AnalyticsPlatform.h"
 #include "services/EngineAnalyticsManager.h"
@@ -30,8 +33,9 @@ class AnalyticsTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         AnalyticsPlatform::ResetForTests();
-        AnalyticsPlatform::SetFolderForTests(dir.string());
+        AnalyticsPlatform::Install(std::make_unique<AnalyticsFile>(dir.string()));
         AnalyticsManager::ResetForTests();
+        DesktopServices::InstallNative();  // the country decides the consent asked for
         Application::SetLocaleOverride("en", "US");
     }
     void TearDown() override {
@@ -45,7 +49,7 @@ class AnalyticsTest : public ::testing::Test {
     }
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
-        std::ifstream f(AnalyticsPlatform::FilePath());
+        std::ifstream f(AnalyticsFile(dir.string()).FilePath());
         for (std::string l; std::getline(f, l);) out.push_back(l);
         return out;
     }
@@ -69,14 +73,16 @@ TEST_F(AnalyticsTest, AFailedCheckLogsItsStatusAndLeavesCollectionOff) {
 }
 
 TEST_F(AnalyticsTest, AnEventsFileThatCannotBeOpenedFailsTheCheck) {
-    AnalyticsPlatform::SetFolderForTests((dir / "missing" / "deeper").string());
+    auto missing = std::make_unique<AnalyticsFile>((dir / "missing" / "deeper").string());
+    const std::string path = missing->FilePath();
+    AnalyticsPlatform::Install(std::move(missing));
     Debug::Capture log;
     ServicesStartup::InitFirebase();
     FramePump::RunAll();
     EXPECT_FALSE(AnalyticsPlatform::collectionEnabled());
     EXPECT_TRUE(log.Contains("Could not resolve all Firebase dependencies: 1"));
     ServicesStartup::InitAnalytics();  // still starts, writes nowhere, no crash
-    EXPECT_FALSE(std::filesystem::exists(AnalyticsPlatform::FilePath()));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(AnalyticsTest, BackEndsStartInOrderAndTheSessionIsRecordedWithoutThePlayer) {

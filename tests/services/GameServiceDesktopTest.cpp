@@ -15,8 +15,9 @@
 #include "data/Table.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "platform/desktop/GameServiceDesktop.h"
 #include "services/GPGSIds.h"
-#include "services/GameServiceDesktop.h"
+#include "services/GameServiceManager.h"
 #include "services/IGameServiceScreens.h"
 
 namespace {
@@ -59,7 +60,7 @@ class GameServiceDesktopTest : public ::testing::Test {
     void SetUp() override {
         Debug::SetQuiet(true);
         PlayerPrefs::OpenInMemory();
-        GameServiceDesktop::SetScreens(&screens);
+        GameServiceManager::SetScreens(&screens);
         GameServiceDesktop::SetClockForTests([] { return kNow; });
         dir = std::filesystem::temp_directory_path() /
               ("orrivale-gs-" + std::to_string(::getpid()) + "-" +
@@ -70,7 +71,7 @@ class GameServiceDesktopTest : public ::testing::Test {
     }
     void TearDown() override {
         gs.reset();
-        GameServiceDesktop::SetScreens(nullptr);
+        GameServiceManager::SetScreens(nullptr);
         GameServiceDesktop::SetClockForTests(nullptr);
         std::filesystem::remove_all(dir);
         PlayerPrefs::Close();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Debug.h"
-#include "services/GameServiceStore.h"
+#include "platform/desktop/GameServiceStore.h"
 
 namespace {
 

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "engine/Application.h"
-#include "services/DesktopNative.h"
+#include "platform/desktop/DesktopNative.h"
+#include "platform/desktop/DesktopServices.h"
 #include "services/NativeManager.h"
 
 namespace {
 
 class NativeManagerTest : public ::testing::Test {
   protected:
+    void SetUp() override { DesktopServices::InstallNative(); }
     void TearDown() override {
         Application::SetLocaleOverride("", "");
         NativeManager::ResetForTests();

@@ -11,8 +11,9 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/ShareDesktop.h"
 #include "services/ShareClass.h"
-#include "services/ShareDesktop.h"
 #include "services/ShareManager.h"
 
 namespace {
@@ -27,16 +28,17 @@ class ShareTest : public ::testing::Test {
         std::filesystem::create_directories(dir);
         keptPath = Application::persistentDataPath();
         Application::SetPersistentDataPath(dir.string());
+        DesktopServices::InstallShare();
         ShareManager::ResetForTests();
         ShareDesktop::SetClipboardWriter([this](const std::string& t) {
             clipboard.push_back(t);
             return clipboardWorks;
         });
-        ShareDesktop::SetNoticeHandler([this](std::string_view k) { notices.emplace_back(k); });
+        ShareManager::SetNoticeHandler([this](std::string_view k) { notices.emplace_back(k); });
     }
     void TearDown() override {
         ShareDesktop::SetClipboardWriter(nullptr);
-        ShareDesktop::SetNoticeHandler(nullptr);
+        ShareManager::SetNoticeHandler(nullptr);
         ShareManager::ResetForTests();
         Application::SetPersistentDataPath(keptPath);
         std::filesystem::remove_all(dir);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "platform/desktop/DesktopServices.h"
 #include "ui/GameStartup.h"
 #include "ui/TranslateManager.h"
 
@@ -19,6 +20,7 @@ struct LocaleCase {
 
 class DeviceLanguageTest : public ::testing::TestWithParam<LocaleCase> {
   protected:
+    void SetUp() override { DesktopServices::InstallNative(); }
     void TearDown() override { Application::SetLocaleOverride("", ""); }
 };
 

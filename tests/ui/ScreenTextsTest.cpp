@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "ads/AdManager.h"
-#include "ads/desktop/SimulatedAdCanvas.h"
-#include "ads/desktop/SimulatedHouseAds.h"
 #include "board/BlockManager.h"
 #include "board/BoardTemplates.h"
 #include "board/EffectTemplates.h"
@@ -38,6 +36,8 @@
 #include "engine/SceneManager.h"
 #include "engine/TextMesh.h"
 #include "engine/UIText.h"
+#include "platform/desktop/SimulatedAdCanvas.h"
+#include "platform/desktop/SimulatedHouseAds.h"
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
 #include "ui/ResultActions.h"

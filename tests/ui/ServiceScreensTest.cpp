@@ -18,11 +18,12 @@
 #include "engine/UIButton.h"
 #include "engine/UIScrollArea.h"
 #include "engine/UIText.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/GameServiceDesktop.h"
+#include "platform/desktop/ShareDesktop.h"
 #include "services/GPGSIds.h"
-#include "services/GameServiceDesktop.h"
 #include "services/GameServiceManager.h"
 #include "services/PlayerName.h"
-#include "services/ShareDesktop.h"
 #include "services/ShareManager.h"
 #include "ui/GameServiceScreens.h"
 #include "ui/ResultActions.h"
@@ -45,6 +46,7 @@ class ServiceScreensTest : public HeadlessAppFixture {
         TranslateManager::Instance().Init();
         TranslateManager::Instance().SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
         ResultActions::ResetForTests();
+        DesktopServices::InstallShare();
         GameServiceManager::ResetForTests();
         GameServiceManager::SetServiceFactory([] {
             return std::make_unique<GameServiceDesktop>(

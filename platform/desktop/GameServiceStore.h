@@ -18,28 +18,20 @@
 #include <thread>
 #include <vector>
 
+#include "services/LeaderboardPage.h"
+
 struct sqlite3;
 
 class GameServiceStore {
   public:
     enum class Mode : int32_t { Worker = 0, Deferred = 1 };
-    enum class PERIOD : int32_t { ALL_TIME = 0, THIS_WEEK = 1 };
+    using PERIOD = LeaderboardPeriod;
+    using Entry = LeaderboardEntry;
+    using Page = LeaderboardPage;
 
     struct Player {
         int64_t id = 0;
         std::string name;
-    };
-    struct Entry {
-        int64_t rank = 0;
-        int64_t playerId = 0;
-        std::string name;
-        int64_t score = 0;
-    };
-    struct Page {
-        bool ok = false;
-        std::vector<Entry> top;
-        std::optional<Entry> player;  // the asking player's own row, when it has one
-        int64_t total = 0;
     };
     struct Achievement {
         std::string id;

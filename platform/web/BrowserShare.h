@@ -7,8 +7,8 @@ namespace BrowserShare {
 
 enum class Via { None, ShareSheet, Clipboard };
 
-// Starts sharing text (and url, when not empty); answers the way taken, None outside the
-// browser or when the page has neither.
+// Starts sharing text (and url, when not empty); answers the way taken, None when the page has
+// neither.
 Via Share(std::string_view text, std::string_view url);
 
 }  // namespace BrowserShare

@@ -1,7 +1,7 @@
 #pragma once
-// The game service on desktop: a local player profile in place of an online account, and the
-// leaderboard, achievements and saved game kept in the service's own database beside the
-// preferences (GameServiceStore). "Show" operations open the game's own screens through
+// The game service on desktop and in the browser: a local player profile in place of an online
+// account, and the leaderboard, achievements and saved game kept in the service's own database
+// beside the preferences (GameServiceStore). "Show" operations open the game's own screens through
 // IGameServiceScreens. The "platform" here is the profile sign-in: it stays authenticated
 // after Logout, as an online service's own sign-in would, and ends only through SignOut (the
 // leaderboard screen's button).
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "services/GameServiceStore.h"
+#include "platform/desktop/GameServiceStore.h"
 #include "services/IGameService.h"
 
 class IGameServiceScreens;
@@ -34,8 +34,8 @@ class GameServiceDesktop : public IGameService {
     explicit GameServiceDesktop(std::unique_ptr<GameServiceStore> store);
     ~GameServiceDesktop() override;
 
-    // The screens every desktop service shows (null: none, sign-in can then only resume).
-    static void SetScreens(IGameServiceScreens* screens);
+    // The screens it shows, as the game installed them in GameServiceManager (null: none,
+    // sign-in can then only resume).
     static IGameServiceScreens* screens();
     // Seconds since the epoch; tests fix the clock (null: the system's).
     static void SetClockForTests(std::function<int64_t()> now);

@@ -1,4 +1,6 @@
-#include "engine/platform/BrowserStorage.h"
+#include "platform/web/BrowserStorage.h"
+
+#include <emscripten.h>
 
 #include <string>
 
@@ -10,17 +12,11 @@ namespace {
 bool g_changed = false;
 int g_lastResult = -1;
 int g_stored = 0;
+bool g_failing = false;
 
 void MarkChanged() {
     g_changed = true;
 }
-}  // namespace
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-namespace {
-bool g_failing = false;
 }  // namespace
 
 // Answers from the page's copy (pre.js). A failure is logged once until a copy succeeds
@@ -67,23 +63,6 @@ void BrowserStorage::OnPageHidden(bool hidden) {
     // The page may be gone before any answer comes back: the copy is issued at once.
     if (hidden) SyncNow(true);
 }
-
-#else
-
-const char* BrowserStorage::DataFolder() {
-    return nullptr;
-}
-
-void BrowserStorage::Sync() {
-    g_changed = false;
-}
-
-void BrowserStorage::OnPageHidden(bool hidden) {
-    Application::SetPaused(hidden);
-    if (hidden) Sync();
-}
-
-#endif
 
 void BrowserStorage::Install() {
     PlayerPrefs::SetChangeHook(&MarkChanged);

@@ -1,4 +1,4 @@
-#include "services/GameServiceDesktop.h"
+#include "platform/desktop/GameServiceDesktop.h"
 
 #include <chrono>
 #include <ctime>
@@ -10,6 +10,7 @@
 #include "engine/PlayerPrefs.h"
 #include "services/FramePump.h"
 #include "services/GPGSIds.h"
+#include "services/GameServiceManager.h"
 #include "services/IGameServiceScreens.h"
 #include "services/PlayerName.h"
 
@@ -18,10 +19,6 @@ namespace {
 // The name the prompt offers again after a sign-out.
 constexpr const char* kLastNameKey = "ORRIVALE_PLAYER_NAME";
 
-IGameServiceScreens*& ScreensSlot() {
-    static IGameServiceScreens* s = nullptr;
-    return s;
-}
 std::function<int64_t()>& ClockSlot() {
     static std::function<int64_t()> c;
     return c;
@@ -58,12 +55,8 @@ GameServiceDesktop::~GameServiceDesktop() {
     if (m_pumpToken) FramePump::Unregister(m_pumpToken);
 }
 
-void GameServiceDesktop::SetScreens(IGameServiceScreens* screens) {
-    ScreensSlot() = screens;
-}
-
 IGameServiceScreens* GameServiceDesktop::screens() {
-    return ScreensSlot();
+    return GameServiceManager::screens();
 }
 
 void GameServiceDesktop::SetClockForTests(std::function<int64_t()> now) {

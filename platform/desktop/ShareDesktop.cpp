@@ -1,28 +1,21 @@
-#include "services/ShareDesktop.h"
+#include "platform/desktop/ShareDesktop.h"
 
 #include <SDL.h>
 
 #include <filesystem>
 
 #include "engine/Debug.h"
+#include "services/ShareManager.h"
 
 namespace {
 ShareDesktop::ClipboardWriter& Writer() {
     static ShareDesktop::ClipboardWriter w;
     return w;
 }
-ShareDesktop::NoticeHandler& Handler() {
-    static ShareDesktop::NoticeHandler h;
-    return h;
-}
 }  // namespace
 
 void ShareDesktop::SetClipboardWriter(ClipboardWriter writer) {
     Writer() = std::move(writer);
-}
-
-void ShareDesktop::SetNoticeHandler(NoticeHandler handler) {
-    Handler() = std::move(handler);
 }
 
 bool ShareDesktop::Copy(const std::string& title, const std::string& contents) {
@@ -35,15 +28,8 @@ bool ShareDesktop::Copy(const std::string& title, const std::string& contents) {
     return ok;
 }
 
-void ShareDesktop::Notice(std::string_view key) {
-    if (Handler())
-        Handler()(key);
-    else
-        Debug::Log(fmt::format("Share notice : {0}", key));
-}
-
 void ShareDesktop::ShareText(const std::string& title, const std::string& contents) {
-    Notice(Copy(title, contents) ? kNoticeCopied : kNoticeFailed);
+    ShareManager::Notice(Copy(title, contents) ? kNoticeCopied : kNoticeFailed);
 }
 
 void ShareDesktop::ShareImageWithText(const std::string& title, const std::string& contents,
@@ -51,9 +37,9 @@ void ShareDesktop::ShareImageWithText(const std::string& title, const std::strin
     std::error_code ec;
     const bool picture = !imagePath.empty() && std::filesystem::is_regular_file(imagePath, ec);
     if (!Copy(title, contents)) {
-        Notice(kNoticeFailed);
+        ShareManager::Notice(kNoticeFailed);
         return;
     }
     if (picture) Debug::Log(fmt::format("Share picture : {0}", imagePath));
-    Notice(picture ? kNoticeCopiedWithPicture : kNoticeCopied);
+    ShareManager::Notice(picture ? kNoticeCopiedWithPicture : kNoticeCopied);
 }

@@ -1,8 +1,7 @@
-#include "engine/platform/BrowserShare.h"
+#include "platform/web/BrowserShare.h"
 
 #include <string>
 
-#ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 namespace {
@@ -38,11 +37,3 @@ BrowserShare::Via BrowserShare::Share(std::string_view text, std::string_view ur
             return Via::None;
     }
 }
-
-#else
-
-BrowserShare::Via BrowserShare::Share(std::string_view, std::string_view) {
-    return Via::None;
-}
-
-#endif

@@ -1,4 +1,4 @@
-#include "services/DesktopNative.h"
+#include "platform/desktop/DesktopNative.h"
 
 #include <SDL.h>
 

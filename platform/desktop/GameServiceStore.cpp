@@ -1,4 +1,4 @@
-#include "services/GameServiceStore.h"
+#include "platform/desktop/GameServiceStore.h"
 
 #include <sqlite3.h>
 

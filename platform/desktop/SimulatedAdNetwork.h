@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ads/IAdNetwork.h"
-#include "ads/desktop/SimulatedAdConfig.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
+#include "platform/desktop/SimulatedAdConfig.h"
 
 class SimulatedAdCanvas;
 

@@ -1,4 +1,4 @@
-#include "ads/desktop/SimulatedAdCanvas.h"
+#include "platform/desktop/SimulatedAdCanvas.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "ads/UIAdTouchArea.h"
-#include "ads/desktop/SimulatedHouseAds.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "platform/desktop/SimulatedHouseAds.h"
 #include "ui/GamePopupsLayout.h"
 #include "ui/TranslateManager.h"
 

@@ -1,12 +1,11 @@
-#include "engine/platform/BrowserLoop.h"
+#include "platform/web/BrowserLoop.h"
 
 #include <algorithm>
 
 #include "engine/App.h"
 #include "engine/Application.h"
-#include "engine/platform/BrowserStorage.h"
+#include "platform/web/BrowserStorage.h"
 
-#ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -63,15 +62,3 @@ void BrowserLoop::Start(std::unique_ptr<App> app) {
     // 0 frames per second: the page's animation frame paces the loop.
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
 }
-
-#else
-
-bool BrowserLoop::FitCanvas(App&) {
-    return false;
-}
-
-void BrowserLoop::Start(std::unique_ptr<App> app) {
-    if (app) app->Run(0);
-}
-
-#endif

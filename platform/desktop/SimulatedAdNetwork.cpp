@@ -1,15 +1,15 @@
-#include "ads/desktop/SimulatedAdNetwork.h"
+#include "platform/desktop/SimulatedAdNetwork.h"
 
 #include <algorithm>
 
 #include "ads/UIAdTouchArea.h"
-#include "ads/desktop/SimulatedAdCanvas.h"
-#include "ads/desktop/SimulatedHouseAds.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Time.h"
+#include "platform/desktop/SimulatedAdCanvas.h"
+#include "platform/desktop/SimulatedHouseAds.h"
 #include "ui/TranslateManager.h"
 
 namespace {
@@ -42,19 +42,6 @@ AdValue Paid(int64_t micros) {
 }
 
 }  // namespace
-
-const char* AdValue::PrecisionName(PrecisionType p) {
-    switch (p) {
-        case PrecisionType::Estimated:
-            return "Estimated";
-        case PrecisionType::PublisherProvided:
-            return "PublisherProvided";
-        case PrecisionType::Precise:
-            return "Precise";
-        default:
-            return "Unknown";
-    }
-}
 
 SimulatedAdNetwork::SimulatedAdNetwork(SimulatedAdConfig config)
     : m_config(config), m_rng(config.seed) {

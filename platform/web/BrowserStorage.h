@@ -4,10 +4,10 @@
 // change of the stored preferences and when the page is hidden. Each copy replaces the whole
 // folder in one storage transaction, so with two tabs open the later copy wins whole. A copy
 // that fails (no storage in private mode, a full disk) is logged and the game goes on; the
-// next change tries again. Outside the browser there is nothing to copy.
+// next change tries again. Only the browser build has this file.
 namespace BrowserStorage {
 
-// The data folder on persistent storage ("/save"), or null outside the browser.
+// The data folder on persistent storage ("/save").
 const char* DataFolder();
 
 // Copies after every change of the stored preferences from now on.

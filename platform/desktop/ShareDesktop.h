@@ -1,8 +1,8 @@
 #pragma once
 // Sharing on desktop: the text goes to the clipboard (a picture stays where it was written,
-// beside the saves), and the player is told on screen what happened, by translation key:
-// "normal160" copied, "normal161" copied with the picture saved, "normal162" the clipboard
-// refused the text.
+// beside the saves), and the player is told on screen what happened (ShareManager::Notice),
+// by translation key: "normal160" copied, "normal161" copied with the picture saved,
+// "normal162" the clipboard refused the text.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,7 +12,6 @@
 class ShareDesktop : public IShare {
   public:
     using ClipboardWriter = std::function<bool(const std::string& text)>;
-    using NoticeHandler = std::function<void(std::string_view textKey)>;
 
     static constexpr std::string_view kNoticeCopied = "normal160";
     static constexpr std::string_view kNoticeCopiedWithPicture = "normal161";
@@ -22,11 +21,9 @@ class ShareDesktop : public IShare {
     void ShareImageWithText(const std::string& title, const std::string& contents,
                             const std::string& imagePath) override;
 
-    // Null restores SDL's clipboard / a log line.
+    // Null restores SDL's clipboard (the browser has none: it writes through the page).
     static void SetClipboardWriter(ClipboardWriter writer);
-    static void SetNoticeHandler(NoticeHandler handler);
 
   private:
     static bool Copy(const std::string& title, const std::string& contents);
-    static void Notice(std::string_view key);
 };

@@ -1,9 +1,9 @@
-#include "ads/desktop/SimulatedConsent.h"
+#include "platform/desktop/SimulatedConsent.h"
 
 #include "ads/AdsCountry.h"
-#include "ads/desktop/SimulatedAdCanvas.h"
-#include "ads/desktop/SimulatedAdNetwork.h"
 #include "engine/PlayerPrefs.h"
+#include "platform/desktop/SimulatedAdCanvas.h"
+#include "platform/desktop/SimulatedAdNetwork.h"
 
 using CONSENT = SimulatedAdConfig::CONSENT;
 

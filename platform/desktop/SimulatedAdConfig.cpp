@@ -1,4 +1,4 @@
-#include "ads/desktop/SimulatedAdConfig.h"
+#include "platform/desktop/SimulatedAdConfig.h"
 
 #include <algorithm>
 #include <charconv>

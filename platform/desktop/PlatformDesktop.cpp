@@ -1,0 +1,30 @@
+// The desktop: the simulated ads and the local services (DesktopServices), the data in SDL's
+// pref folder, and main's own frame loop.
+#include "engine/App.h"
+#include "platform/Platform.h"
+#include "platform/desktop/DesktopServices.h"
+
+namespace Platform {
+
+const char* AdOptionsHelp() {
+    return DesktopServices::AdOptionsHelp();
+}
+
+std::string Install(const Options& options) {
+    if (!options.ads.empty() && !DesktopServices::SetAdOptions(options.ads))
+        return std::string("--ads: ") + DesktopServices::AdOptionsHelp();
+    DesktopServices::Install();
+    return {};
+}
+
+std::string DataFolder() {
+    return {};
+}
+
+void Configure(AppConfig&) {}
+
+bool TakeMainLoop(std::unique_ptr<App>&) {
+    return false;
+}
+
+}  // namespace Platform

@@ -1,0 +1,46 @@
+// The browser: the desktop's simulated ads and local services (its sources are in this
+// build's list too), with the page's share sheet or clipboard in place of SDL's clipboard,
+// the data folder on the page's persistent storage, WebGL, and the page's animation frames
+// as the frame loop.
+#include <string>
+
+#include "engine/App.h"
+#include "platform/Platform.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/ShareDesktop.h"
+#include "platform/web/BrowserLoop.h"
+#include "platform/web/BrowserShare.h"
+#include "platform/web/BrowserStorage.h"
+
+namespace Platform {
+
+const char* AdOptionsHelp() {
+    return DesktopServices::AdOptionsHelp();
+}
+
+std::string Install(const Options& options) {
+    if (!options.ads.empty() && !DesktopServices::SetAdOptions(options.ads))
+        return std::string("--ads: ") + DesktopServices::AdOptionsHelp();
+    DesktopServices::Install();
+    // SDL has no clipboard in the browser: shares take the page's share sheet or clipboard.
+    ShareDesktop::SetClipboardWriter([](const std::string& text) {
+        return BrowserShare::Share(text, "") != BrowserShare::Via::None;
+    });
+    BrowserStorage::Install();
+    return {};
+}
+
+std::string DataFolder() {
+    return BrowserStorage::DataFolder();
+}
+
+void Configure(AppConfig& config) {
+    config.renderDriver = "opengles2";  // WebGL
+}
+
+bool TakeMainLoop(std::unique_ptr<App>& app) {
+    BrowserLoop::Start(std::move(app));
+    return true;
+}
+
+}  // namespace Platform
