@@ -62,6 +62,8 @@ std::string ReadEvent(const json& j, int32_t width, int32_t height, InputScript:
         const std::string name = arg.get<std::string>();
         ev.key = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());
         if (ev.key == SDLK_UNKNOWN) return fmt::format("unknown key name \"{}\"", name);
+        // From the name, not the key: SDL's key-to-scancode map is empty without a video driver.
+        ev.scancode = SDL_GetScancodeFromName(name.c_str());
         return "";
     }
     if (!arg.is_array() || arg.size() != 2 || !arg[0].is_number() || !arg[1].is_number())
@@ -150,7 +152,7 @@ void InputScript::Send(int64_t frame, uint32_t windowId) {
                 e.key.windowID = windowId;
                 e.key.state = SDL_PRESSED;
                 e.key.keysym.sym = ev.key;
-                e.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key);
+                e.key.keysym.scancode = ev.scancode;
                 Push(e);
                 e.type = SDL_KEYUP;
                 e.key.state = SDL_RELEASED;

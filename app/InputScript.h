@@ -25,7 +25,8 @@ class InputScript {
         int32_t x = 0;  // pointer events
         int32_t y = 0;
         SDL_Keycode key = SDLK_UNKNOWN;  // key taps
-        int32_t line = 0;                // where it was written, for messages
+        SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+        int32_t line = 0;  // where it was written, for messages
     };
 
     // Reads the lines of text (blank lines are skipped); positions must lie inside a window
