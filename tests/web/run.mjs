@@ -301,7 +301,7 @@ test('two tabs at once: the later save wins whole, the store is never torn', asy
   await browser.close();
 });
 
-test('the players\' build has no read-outs or counting allocator, and plays', async () => {
+test('the players\' build exports no read-outs, and plays', async () => {
   const exports = (f) => new Set(fs.readFileSync(path.join(dir, f), 'utf8').match(/_orrivale_debug_\w+/g) || []);
   const release = exports('orrivale.js'), dev = exports('orrivale-dev.js');
   check(release.size === 0, 'orrivale.js exports ' + [...release].join(', '));
