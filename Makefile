@@ -90,7 +90,7 @@ bench-web: web build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
-	@bash bench/idle_cpu.sh $(BUILD)/orrivale
+	@bash bench/idle_cpu.sh $(BUILD)/orrivale-dev
 
 # The Debian package (menu entry, icons, metadata, manual page) in $(BUILD)/.
 package: build

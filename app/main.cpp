@@ -2,22 +2,16 @@
 // shell and the scenes, then the frame loop.
 #include <SDL.h>
 
-#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "app/AdDemo.h"
-#include "app/DevScenario.h"
-#include "app/DevServices.h"
+#include "app/DevHooks.h"
+#include "app/FrameLoop.h"
 #include "app/GameScenes.h"
-#include "app/TestTime.h"
 #include "engine/App.h"
 #include "engine/Application.h"
 #include "engine/Camera.h"
@@ -49,18 +43,32 @@ struct Options {
     std::string lang;
     std::string country;
     int64_t seed = -1;
-    std::string scenario;
-    std::string drag;
-    int64_t dragFrame = 0;
-    int64_t dragMoves = 12;
-    bool drop = false;
-    bool logSound = false;
-    bool dev = false;
-    std::string serviceScreen;
-    std::string serviceName;
-    int32_t serviceSamples = 0;
     std::string ads;
-    std::string adDemo;
+};
+
+// Counted runs stop at --frames; the others when the window closes.
+class MainLoop final : public FrameLoop {
+  public:
+    MainLoop(App& app, int64_t last) : m_app(app), m_last(last) {}
+    void RunTo(int64_t frame) override {
+        if (Application::isQuitting()) return;
+        if (frame > m_done) m_app.Run(frame - m_done);
+        m_done = std::max(m_done, frame);
+    }
+    int64_t done() const override { return m_done; }
+    int64_t last() const override { return m_last; }
+    // To the frame limit, or until the window closes when there is none.
+    void RunToEnd() {
+        if (m_last > 0)
+            RunTo(m_last);
+        else if (!Application::isQuitting())
+            m_app.Run(0);
+    }
+
+  private:
+    App& m_app;
+    int64_t m_last;
+    int64_t m_done = 0;
 };
 
 // A night sky from deep navy at the top to a softer blue at the horizon, so a start without
@@ -132,68 +140,15 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", o.lang, "Language code, overriding the system's");
     cli.add_option("--country", o.country, "Country code, overriding the system's");
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
-    cli.add_option("--scenario", o.scenario,
-                   "Developer: lay the board, figures and tray of FILE.json before the first "
-                   "frame (board cells as in --drag: its 8 rows are written top row first, so "
-                   "the first is y = 7 and the last y = 0; [x, y] entries of boardCoins and "
-                   "boardStars count the same way; keys board, boardCoins, boardStars, tray or "
-                   "steps[0].tray, score, "
-                   "bestScore, coin, combo, putCount, state (PLAY_FIRST, PLAY_SECOND or NEW_GAME), "
-                   "isRetryCoin, isRetryAD; the "
-                   "orrivale-sim replay form); "
-                   "marks the tutorial, the consent screens and today's bonus done in the data "
-                   "folder")
-        ->check(CLI::ExistingFile);
-    cli.add_option(
-        "--drag", o.drag,
-        "Developer: X,Y[,SLOT] picks up the tray block of SLOT (0-2, default 0) and "
-        "holds it where a drop at board cell X,Y would put it (the ghost's place). "
-        "Board cells everywhere: x = column 0-7 from the left, y = row 0-7 from the "
-        "bottom; the block's own grid cell (0,0) goes to X,Y, as a drop there would put it");
-    cli.add_option("--drag-frame", o.dragFrame,
-                   "Developer: frame at which --drag presses (default: 24 frames before the "
-                   "end of --frames, or frame 360); the move takes 12 frames")
-        ->check(CLI::Range(int64_t(1), kMaxFrame));
-    cli.add_option("--drag-moves", o.dragMoves,
-                   "Developer: frames the --drag move takes (default 12); the frame rate and "
-                   "processor time of the move are logged")
-        ->check(CLI::Range(int64_t(1), int64_t(100000)));
-    cli.add_flag("--drop", o.drop, "Developer: with --drag, let go once over the cell");
-    cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
-    cli.add_flag("--dev", o.dev,
-                 "Developer: show the star-count overlay (its Start button writes test.json)");
-    cli.add_option("--service-screen", o.serviceScreen,
-                   "Developer: open the game service's signin, leaderboard or achievements "
-                   "screen after start-up (the last two signed in as --service-name)")
-        ->check(CLI::IsMember({"signin", "leaderboard", "achievements"}));
-    cli.add_option("--service-name", o.serviceName,
-                   "Developer: the player name for --service-screen (default Player)");
-    cli.add_option("--leaderboard-samples", o.serviceSamples,
-                   "Developer: add N sample players to the local leaderboard")
-        ->check(CLI::Range(0, 100000));
     cli.add_option("--ads", o.ads, Platform::AdOptionsHelp());
-    cli.add_option("--ad-demo", o.adDemo,
-                   "Developer: a second into the main scene show a rewarded ad (reward), an "
-                   "interstitial (interstitial) or the pause popup with its native ad (pause)");
+    DevHooks::AddOptions(cli);
     CLI11_PARSE(cli, argc, argv);
-    std::optional<DevScenario::Drag> drag;
-    if (!o.drag.empty() && !(drag = DevScenario::ParseDrag(o.drag))) {
-        std::fprintf(stderr, "orrivale: --drag wants X,Y or X,Y,SLOT (cells 0-7, slot 0-2)\n");
-        return 2;
-    }
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!DevHooks::Prepare({o.frames, o.width, o.height, o.headless})) return 2;
     if (std::string why = Platform::Install({.ads = o.ads}); !why.empty()) {
         std::fprintf(stderr, "orrivale: %s\n", why.c_str());
         return 2;
-    }
-    if (!o.adDemo.empty()) {
-        auto what = AdDemo::Parse(o.adDemo);
-        if (!what) {
-            std::fprintf(stderr, "orrivale: --ad-demo wants reward, interstitial or pause\n");
-            return 2;
-        }
-        AdDemo::Arm(*what);
     }
     // The browser's data folder is the one the page mounted on its persistent storage.
     if (o.dataDir.empty()) o.dataDir = Platform::DataFolder();
@@ -241,74 +196,22 @@ int main(int argc, char** argv) {
                 PlayerPrefs::Close();
                 return 1;
             }
-            if (!o.scenario.empty() && !DevScenario::Apply(o.scenario, error)) {
+            if (!DevHooks::Start(error)) {
                 std::fprintf(stderr, "orrivale: %s\n", error.c_str());
                 GameStartup::Shutdown();
                 PlayerPrefs::Close();
                 return 2;
             }
-            if (o.logSound) DevScenario::LogSounds();
-            if (o.dev) TestTime::Install();
-            if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
-            if (!o.serviceScreen.empty())
-                DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);
             // The browser's animation frames run the game from here on.
             if (Platform::TakeMainLoop(owned)) return 0;
-            int64_t done = 0;
-            // Runs up to frame `until`, or until the window closes when no --frames was given
-            // and `until` is 0.
-            auto runTo = [&](int64_t until) {
-                if (Application::isQuitting()) return;
-                if (until <= 0 && o.frames == 0) {
-                    app.Run(0);
-                    return;
-                }
-                if (until > done) app.Run(until - done);
-                done = std::max(done, until);
-            };
-            if (drag) {
-                const int64_t kMoveFrames = o.dragMoves;
-                int64_t press = o.dragFrame > 0 ? o.dragFrame
-                                : o.frames > 0  ? std::max<int64_t>(1, o.frames - 24)
-                                                : 360;
-                // The last frame stays for the picture.
-                auto before = [&](int64_t f) {
-                    return o.frames > 0 ? std::min(o.frames - 1, f) : f;
-                };
-                runTo(before(press));
-                // A live window runs frames slowly while nothing moves, so the board may not
-                // be there at the frame asked for: press on the first frame that has it.
-                bool pressed = DevScenario::PressTrayBlock(*drag);
-                for (int64_t wait = 0;
-                     !pressed && !o.headless && wait < 3600 && !Application::isQuitting(); ++wait) {
-                    runTo(done + 1);
-                    pressed = DevScenario::PressTrayBlock(*drag);
-                }
-                if (!pressed) Debug::LogError("--drag: no tray block to hold yet");
-                press = std::max(press, done);
-                const auto t0 = std::chrono::steady_clock::now();
-                const std::clock_t cpu0 = std::clock();
-                const int64_t drawn0 = app.framesDrawn();
-                for (int64_t i = 1; i <= kMoveFrames; ++i) {
-                    DevScenario::MoveHeldBlock(*drag, (float)i / kMoveFrames);
-                    runTo(before(press + i));
-                }
-                const double secs =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-                const double cpu = (double)(std::clock() - cpu0) / CLOCKS_PER_SEC;
-                Debug::Log(fmt::format(
-                    "Drag: {} frames in {:.2f} s, {} drawn ({:.1f} per second), {:.0f}% of a core",
-                    kMoveFrames, secs, app.framesDrawn() - drawn0,
-                    secs > 0 ? (double)(app.framesDrawn() - drawn0) / secs : 0.0,
-                    secs > 0 ? cpu / secs * 100 : 0.0));
-                if (o.drop) DevScenario::ReleaseHeldBlock();
-            }
+            MainLoop loop(app, o.frames);
+            DevHooks::Drive(loop);
             if (!o.screenshot.empty()) {
-                runTo(o.frames - 1);
+                loop.RunTo(o.frames - 1);
                 app.RequestScreenshot(o.screenshot);
-                runTo(o.frames);
+                loop.RunTo(o.frames);
             } else {
-                runTo(o.frames);
+                loop.RunToEnd();
             }
             // Frame-limited runs end as orderly as a closed window: the game saves on quit.
             Application::Quit();

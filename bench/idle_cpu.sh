@@ -2,9 +2,9 @@
 # Processor time of the game's window process under Xvfb (Mesa's software GL): a still
 # screen, a screen whose only motion is the twinkle of a lit constellation star, and a drag.
 # Reads the process's CPU time from /proc; the drag's frame rate comes from the game's log.
-# Usage: bench/idle_cpu.sh path/to/orrivale
+# Usage: bench/idle_cpu.sh path/to/orrivale-dev (the developer program: it lays a board)
 set -u
-BIN=${1:-build/orrivale}
+BIN=${1:-build/orrivale-dev}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SCENARIO="$ROOT/app/scenarios/perfect.json"
 if ! command -v xvfb-run >/dev/null 2>&1; then

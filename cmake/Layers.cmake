@@ -3,9 +3,11 @@
 # (directly or through them). scripts/check-layers.py reads this file and holds every
 # #include in the tree to it; docs/ARCHITECTURE.md draws the picture.
 #
-#   orrivale_layer(NAME [EXECUTABLE] [DEPENDS layer...] [LINKS target...] SOURCES file...)
+#   orrivale_layer(NAME [EXECUTABLE|OBJECT] [DEPENDS layer...] [LINKS target...] SOURCES file...)
+#
+# An OBJECT layer's objects go into each program that links it (code nothing else calls).
 function(orrivale_layer name)
-  cmake_parse_arguments(L "EXECUTABLE" "" "DEPENDS;LINKS;SOURCES" ${ARGN})
+  cmake_parse_arguments(L "EXECUTABLE;OBJECT" "" "DEPENDS;LINKS;SOURCES" ${ARGN})
   list(TRANSFORM L_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
   set(compiled ${L_SOURCES})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
@@ -17,6 +19,9 @@ function(orrivale_layer name)
     add_library(${name} INTERFACE ${L_SOURCES})
     target_link_libraries(${name} INTERFACE ${L_DEPENDS} ${L_LINKS})
     return()
+  elseif(L_OBJECT)
+    add_library(${name} OBJECT ${L_SOURCES})
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${L_LINKS})
   else()
     add_library(${name} STATIC ${L_SOURCES})
     target_link_libraries(${name} PUBLIC ${L_DEPENDS} ${L_LINKS})
@@ -584,33 +589,66 @@ else()
   endif()
 endif()
 
-# The game's scenes as the program registers them.
+# The game's scenes as the programs register them, and the seams their entry point drives.
 orrivale_layer(orrivale_app
   DEPENDS orrivale_screens
   SOURCES
+    app/DevHooks.h
+    app/FrameLoop.h
     app/GameScenes.cpp
     app/GameScenes.h
 )
 
-# Developer hooks: scenarios, scripted drags, the ad demo, the service screens, the --dev
-# overlay and the browser's debug exports. Never in what players install.
-orrivale_layer(orrivale_dev
-  DEPENDS orrivale_app orrivale_platform_local
-  SOURCES
-    app/AdDemo.cpp
-    app/AdDemo.h
-    app/DevScenario.cpp
-    app/DevScenario.h
-    app/DevServices.cpp
-    app/DevServices.h
-    app/TestTime.cpp
-    app/TestTime.h
-    app/WebDebug.cpp
-)
-
-# The program, on the platform of the build (linked beside it, in CMakeLists.txt).
-orrivale_layer(orrivale EXECUTABLE
-  DEPENDS orrivale_app orrivale_dev orrivale_platform_seam
+# The entry point: options, the data folder, the log, the prefs store, the platform and the frame
+# loop. Compiled once for both programs.
+orrivale_layer(orrivale_main OBJECT
+  DEPENDS orrivale_app orrivale_platform_seam
   SOURCES
     app/main.cpp
 )
+
+# The players' program: the developer seam answered by hooks that do nothing. It links the
+# build's platform beside (CMakeLists.txt).
+orrivale_layer(orrivale EXECUTABLE
+  DEPENDS orrivale_main
+  SOURCES
+    app/NoDevHooks.cpp
+)
+
+if(ORRIVALE_DEV_HOOKS)
+  # Developer hooks: scenarios, scripted drags and input, the ad demo, the service screens and
+  # the --dev overlay. Never in what players install.
+  orrivale_layer(orrivale_dev
+    DEPENDS orrivale_app orrivale_platform_local
+    SOURCES
+      app/AdDemo.cpp
+      app/AdDemo.h
+      app/DevHooks.cpp
+      app/DevScenario.cpp
+      app/DevScenario.h
+      app/DevServices.cpp
+      app/DevServices.h
+      app/InputScript.cpp
+      app/InputScript.h
+      app/TestTime.cpp
+      app/TestTime.h
+  )
+  if(EMSCRIPTEN)
+    # The page's read-outs for the browser tests and the counting operator new: nothing calls
+    # them from C++, so their objects go into the program itself, where the linker keeps them.
+    orrivale_layer(orrivale_dev_web OBJECT
+      DEPENDS orrivale_dev orrivale_platform_web
+      SOURCES
+        app/WebDebug.cpp
+        bench/AllocationCounter.h
+    )
+  endif()
+  # The developers' and the tests' program.
+  orrivale_layer(orrivale-dev EXECUTABLE
+    DEPENDS orrivale_main orrivale_dev
+    SOURCES
+  )
+  if(TARGET orrivale_dev_web)
+    target_link_libraries(orrivale-dev PRIVATE orrivale_dev_web)
+  endif()
+endif()

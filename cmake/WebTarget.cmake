@@ -1,5 +1,7 @@
 # The browser build's outputs: the game as orrivale.js/.wasm/.data beside its own page
-# (index.html, icon), and the busiest-frame benchmark as a page-or-node program.
+# (index.html, icon); the developer build as orrivale-dev.js/.wasm/.data beside a copy of the
+# page that loads it (orrivale-dev.html), with the read-outs the browser tests call; and the
+# busiest-frame benchmark as a page-or-node program.
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 
 # Sounds are rendered at build time, so the synthesiser is compiled for the build machine,
@@ -36,6 +38,14 @@ foreach(f index.html icon.svg)
     DEPENDS ${WEB_DIR}/${f} VERBATIM)
   list(APPEND WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/${f})
 endforeach()
+if(TARGET orrivale-dev)
+  set(WEB_DEV_PAGE ${CMAKE_BINARY_DIR}/orrivale-dev.html)
+  add_custom_command(OUTPUT ${WEB_DEV_PAGE}
+    COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DIR}/index.html -DOUT=${WEB_DEV_PAGE}
+      -P ${CMAKE_SOURCE_DIR}/cmake/WebDevPage.cmake
+    DEPENDS ${WEB_DIR}/index.html ${CMAKE_SOURCE_DIR}/cmake/WebDevPage.cmake VERBATIM)
+  list(APPEND WEB_PAGE_OUT ${WEB_DEV_PAGE})
+endif()
 add_custom_target(orrivale_page ALL DEPENDS ${WEB_PAGE_OUT})
 
 set(WEB_COMMON_LINK
@@ -53,12 +63,18 @@ set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
 
 # The data file is re-packed whenever a resource or a rendered sound changes.
 file(GLOB_RECURSE WEB_RES_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-set_target_properties(orrivale PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${WEB_DIR}/pre.js;${WEB_SOUND_STAMP};${WEB_RES_SRC}")
-target_link_options(orrivale PRIVATE ${WEB_COMMON_LINK} -lidbfs.js -sENVIRONMENT=web
-  --pre-js ${WEB_DIR}/pre.js ${WEB_PACKAGE}
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\",\"_orrivale_debug_state\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"]")
-add_dependencies(orrivale orrivale_page)
+set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\"")
+function(orrivale_web_program target exports)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js"
+    LINK_DEPENDS "${WEB_DIR}/pre.js;${WEB_SOUND_STAMP};${WEB_RES_SRC}")
+  target_link_options(${target} PRIVATE ${WEB_COMMON_LINK} -lidbfs.js -sENVIRONMENT=web
+    --pre-js ${WEB_DIR}/pre.js ${WEB_PACKAGE} "-sEXPORTED_FUNCTIONS=[${exports}]")
+  add_dependencies(${target} orrivale_page)
+endfunction()
+orrivale_web_program(orrivale "${WEB_EXPORTS}")
+if(TARGET orrivale-dev)
+  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
+endif()
 
 # The busiest board frame, for the figures beside the desktop's.
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench_effects.cpp)

@@ -31,7 +31,7 @@ def parse_layers(text):
         entry = {"depends": [], "links": [], "sources": []}
         section = None
         for word in body:
-            if word == "EXECUTABLE":
+            if word in ("EXECUTABLE", "OBJECT"):
                 continue
             if word in ("DEPENDS", "LINKS", "SOURCES"):
                 section = word.lower()

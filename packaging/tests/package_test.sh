@@ -55,6 +55,13 @@ lint)
         bash -c "zcat '$scratch/x/usr/share/man/man6/orrivale.6.gz' | grep -q -- 'res\\\\-dir'"
     check "the package depends on the SDL libraries it links" \
         bash -c "dpkg-deb -f '$pkg' Depends | grep -q libsdl2-2.0-0"
+    # Players get the program without the developer options (those are orrivale-dev's).
+    check "the package holds only the players' program" \
+        bash -c "! dpkg-deb -c '$pkg' | grep -q orrivale-dev"
+    check "its manual page has no developer options" \
+        bash -c "! zcat '$scratch/x/usr/share/man/man6/orrivale.6.gz' | grep -qi -e scenario -e developer"
+    check "which it refuses as unknown" \
+        bash -c "! '$scratch/x/usr/games/orrivale' --headless --frames 1 --data-dir '$scratch/d' --scenario /dev/null 2>/dev/null"
     ;;
 run)
     pkg=$(deb)

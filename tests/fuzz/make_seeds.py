@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' seed corpora under tests/fuzz/corpus/ from real saves: the game
+"""Writes the fuzz targets' seed corpora under tests/fuzz/corpus/ from real saves: orrivale-dev
 and the simulator are run headless on the shipped scenarios and autoplay, and the values they
 store (snapshot, daily bonus, constellation progress) become the seeds, with the shipped
 tables and scenario files. Usage: make_seeds.py BUILD_DIR"""
@@ -33,7 +33,7 @@ scenarios = [os.path.join(root, d, f) for d in ("tests/scenarios", "app/scenario
              for f in sorted(os.listdir(os.path.join(root, d)))]
 for i, sc in enumerate(scenarios):
     folder = os.path.join(tmp, "game%d" % i)
-    subprocess.run([os.path.join(build, "orrivale"), "--headless", "--data-dir", folder,
+    subprocess.run([os.path.join(build, "orrivale-dev"), "--headless", "--data-dir", folder,
                     "--frames", "30", "--scenario", sc], env=env, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     saves.append(stored(folder))

@@ -1,4 +1,4 @@
-// The game program's --scenario and --drag-frame options with bad input: a clear refusal
+// The developer program's --scenario and --drag-frame options with bad input: a clear refusal
 // before the game is touched, never an abort.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path GamePath() {
-    // build/tests/test_ui -> build/orrivale
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "orrivale";
+    // build/tests/test_ui -> build/orrivale-dev
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "orrivale-dev";
 }
 
 int RunGame(const std::string& args, std::string& err) {
@@ -33,7 +33,7 @@ int RunGame(const std::string& args, std::string& err) {
 }  // namespace
 
 TEST(DevScenarioProgram, BadScenariosAreRefusedBeforeAnythingChanges) {
-    if (!fs::exists(GamePath())) GTEST_SKIP() << "orrivale not built";
+    if (!fs::exists(GamePath())) GTEST_SKIP() << "orrivale-dev not built";
     fs::path dir = fs::temp_directory_path() / ("orrivale-devscn-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
@@ -67,7 +67,7 @@ TEST(DevScenarioProgram, BadScenariosAreRefusedBeforeAnythingChanges) {
 }
 
 TEST(DevScenarioProgram, DragFrameNearTheLimitIsRefused) {
-    if (!fs::exists(GamePath())) GTEST_SKIP() << "orrivale not built";
+    if (!fs::exists(GamePath())) GTEST_SKIP() << "orrivale-dev not built";
     std::string err;
     fs::path dir = fs::temp_directory_path() / ("orrivale-drag-" + std::to_string(::getpid()));
     int code =

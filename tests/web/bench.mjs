@@ -23,8 +23,10 @@ for (const f of ['orrivale.wasm', 'orrivale.js', 'orrivale.data']) {
 }
 console.log(`total ${(total / MB).toFixed(2)} MB gzipped  [goal <= 8 MB]`);
 
-// First frames as a plain host serves the page; frame timings on an isolated page.
+// First frames as a plain host serves the players' page; the allocation count on the
+// developer build's page (its counting operator new); frame timings on an isolated page.
 const srv = await serve(web);
+const dev = await serve(web, {page: 'orrivale-dev.html'});
 const isolated = await serve(web, {isolated: true, query: ''});
 
 console.log('\n== first frame after load, headless Chromium, fresh profile each time ==');
@@ -43,7 +45,7 @@ console.log('\n== heap allocations per steady frame in the browser (the board, n
 {
   const browser = await launch(tempProfile('bench'));
   const page = await browser.newPage();
-  await page.goto(srv.url, {waitUntil: 'load'});
+  await page.goto(dev.url, {waitUntil: 'load'});
   await waitFirstFrame(page);
   await tapToStart(page);
   await waitMove(page);
@@ -90,6 +92,7 @@ for (let t = 0; t < 480 && !log.some((l) => l.startsWith('heap allocations per s
   await new Promise((ok) => setTimeout(ok, 500));
 await browser.close();
 srv.close();
+dev.close();
 isolated.close();
 const n = figures(nativeText), w = figures(log.join('\n'));
 const row = (label, a, b) => console.log(`${label.padEnd(34)} native ${a.toFixed(3).padStart(7)}  browser ${b.toFixed(3).padStart(7)}  ratio ${(b / a).toFixed(2)}`);

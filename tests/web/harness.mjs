@@ -16,8 +16,9 @@ const TYPES = {
 // Serves dir on 127.0.0.1, gzip-compressed when the browser asks for it (as a real host
 // would), so load times include the download as players get it.
 // The address carries a country with no consent screen, so a fresh profile opens on the
-// daily bonus and then the game, whatever the machine's locale.
-export async function serve(dir, {isolated = false, query = '?country=US'} = {}) {
+// daily bonus and then the game, whatever the machine's locale. `page` picks the page: the
+// players' (index.html) by default, orrivale-dev.html for the build with the read-outs.
+export async function serve(dir, {isolated = false, query = '?country=US', page = ''} = {}) {
   const cache = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
@@ -47,7 +48,7 @@ export async function serve(dir, {isolated = false, query = '?country=US'} = {})
     res.end(body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return {url: `http://127.0.0.1:${server.address().port}/${query}`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/${page}${query}`, close: () => server.close()};
 }
 
 export async function launch(profileDir) {

@@ -10,7 +10,9 @@ import {serve, launch, tempProfile, watch, state, waitFor, waitFirstFrame, waitM
 const dir = path.resolve(process.argv[2] || 'build-web');
 const shots = path.join(dir, 'test-shots');
 fs.mkdirSync(shots, {recursive: true});
-const srv = await serve(dir);
+// The developer build's page: the cases read the game through its read-outs.
+const srv = await serve(dir, {page: 'orrivale-dev.html'});
+const players = await serve(dir);
 const cases = [];
 const test = (name, fn) => cases.push({name, fn});
 const check = (cond, what) => { if (!cond) throw new Error(what); };
@@ -299,6 +301,30 @@ test('two tabs at once: the later save wins whole, the store is never torn', asy
   await browser.close();
 });
 
+test('the players\' build exports no read-outs, and plays', async () => {
+  const exports = (f) => new Set(fs.readFileSync(path.join(dir, f), 'utf8').match(/_orrivale_debug_\w+/g) || []);
+  const release = exports('orrivale.js'), dev = exports('orrivale-dev.js');
+  check(release.size === 0, 'orrivale.js exports ' + [...release].join(', '));
+  for (const f of ['_orrivale_debug_state', '_orrivale_debug_allocations', '_orrivale_debug_share'])
+    check(dev.has(f), `orrivale-dev.js lacks ${f}`);
+  const browser = await launch(tempProfile('players'));
+  const page = await browser.newPage();
+  const log = watch(page);
+  await page.goto(players.url, {waitUntil: 'load'});
+  await waitFirstFrame(page);
+  check((await page.title()) === 'Orrivale', 'page title');
+  const loaded = await page.evaluate(() => [...document.scripts].map((s) => s.src).filter((s) => /orrivale/.test(s)));
+  check(loaded.length === 1 && loaded[0].endsWith('/orrivale.js'), 'the page loaded ' + loaded.join(', '));
+  check(await page.evaluate(() => typeof Module._orrivale_debug_state === 'undefined' &&
+    typeof Module._orrivale_debug_allocations === 'undefined'), 'read-outs reachable from the page');
+  await tapToStart(page);
+  await nextFrames(page, 30);
+  const pic = await pictureStats(page);
+  check(pic.lit > 0.9 && pic.colours > 40, `picture looks blank: ${JSON.stringify(pic)}`);
+  noPageErrors(log);
+  await browser.close();
+});
+
 // Cases are independent (each its own browser and profile): a few run at once.
 let failed = 0;
 const only = process.env.ONLY ? new RegExp(process.env.ONLY) : null;
@@ -318,5 +344,6 @@ await Promise.all(Array.from({length: workers}, async () => {
 }));
 await closeAll();
 srv.close();
+players.close();
 console.log(failed ? `${failed} browser test(s) failed` : 'all browser tests passed');
 process.exit(failed ? 1 : 0);
