@@ -7,7 +7,8 @@ set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 # Sounds are rendered at build time, so the synthesiser is compiled for the build machine,
 # with the host's libvorbis for the Ogg files as on the desktop (the cross build's pkg-config
 # looks into the emscripten sysroot, so the host's is asked with its own search path).
-file(GLOB WEB_SYNTH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
+include(${CMAKE_SOURCE_DIR}/cmake/SynthSources.cmake)
+set(WEB_SYNTH_SRC ${ORRIVALE_SYNTH_SOURCES})
 set(WEB_SYNTH ${CMAKE_BINARY_DIR}/host/orrivale-synth)
 set(WEB_SOUND_STAMP ${ORRIVALE_RES_DIR}/Sounds/.stamp)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH
