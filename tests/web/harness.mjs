@@ -68,7 +68,8 @@ function sandboxWorks() {
     if (!sandboxStarts) {
       const line = (probe.stderr || String(probe.error || '')).split('\n')
         .find((l) => /sandbox/i.test(l)) || `exit ${probe.status}`;
-      const why = line.replace(/^\[[^\]]*\]\s*/, '').trim();  // without Chromium's prefix
+      // Its first sentence, without Chromium's log prefix.
+      const why = line.replace(/^\[[^\]]*\]\s*/, '').split(/(?<=[.!])\s/)[0].trim();
       console.log(`Chromium's sandbox does not start here (${why}): using --no-sandbox`);
     }
   }
