@@ -1,10 +1,12 @@
-# Thin wrapper over CMake. `make run` builds and starts the game; `make test` builds and
-# runs every test, once plainly and once under AddressSanitizer and UBSan, then each fuzz
+# Thin wrapper over CMake. `make run` builds and starts the game; `make test` checks the format
+# and the include directions, builds and runs every test, once plainly and once under
+# AddressSanitizer and UBSan, the tests that start threads under ThreadSanitizer, then each fuzz
 # target for a few seconds, then builds the browser version and tests it in headless Chromium.
 # `make fuzz FUZZ_SECONDS=600` fuzzes each target that long. `make web` builds the browser
 # version into build-web/, `make web-serve` serves it on 127.0.0.1.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
@@ -13,14 +15,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 4
 FUZZ_CXX ?= $(shell command -v clang++-14 || command -v clang++)
 JOBS ?= $(shell nproc)
-GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-# ccache, when present, lets several checkouts of the tree share compiled objects.
-LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
+# The generator (Ninja) and ccache are chosen by this script when a folder is configured, after
+# `deps` installed them; a configured folder keeps its generator.
+CONFIGURE := bash scripts/cmake-configure.sh
+# The test binaries that start threads (the leaderboard store's worker): the ThreadSanitizer lane.
+TSAN_TESTS ?= test_services test_flow test_ui
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test test-plain test-asan fuzz fuzz-build fuzz-smoke bench package format \
-	clean web web-deps web-serve test-web bench-web
+.PHONY: all deps build run check test test-plain test-asan test-tsan fuzz fuzz-build fuzz-smoke \
+	bench package format clean web web-deps web-serve test-web bench-web
 
 all: build
 
@@ -28,7 +32,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -40,13 +44,21 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DORRIVALE_SANITIZE=ON -DORRIVALE_BENCH=OFF
+	$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORRIVALE_SANITIZE=ON -DORRIVALE_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Only the TSAN_TESTS binaries are built; -R '\.' runs their cases (Suite.Name) and leaves out
+# the placeholders of the binaries not built here and the tests that are not cases of a binary.
+test-tsan: deps
+	$(CONFIGURE) $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORRIVALE_TSAN=ON -DORRIVALE_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest -R '\.' --output-on-failure -j $(JOBS)
+
 # The fuzz targets: clang's libFuzzer with AddressSanitizer and UBSan, in their own folder.
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) $(GEN) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Fuzz \
+	$(CONFIGURE) $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Fuzz \
 		-DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
 		-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DORRIVALE_FUZZ=ON -DORRIVALE_TESTS=OFF -DORRIVALE_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
@@ -58,7 +70,13 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
-test: test-plain test-asan fuzz-smoke
+# The gates that need no build: the house format and the direction of every include.
+check: deps
+	bash scripts/check-format.sh
+	python3 scripts/check-layers.py
+
+test: check
+	$(MAKE) test-plain test-asan test-tsan fuzz-smoke
 	$(MAKE) test-web
 
 # The browser build: Debian's emscripten, and the C libraries built from Debian's sources once
@@ -68,7 +86,7 @@ web-deps:
 	@JOBS=$(JOBS) bash scripts/web-deps.sh $(WEB_BUILD)/deps
 
 $(WEB_BUILD)/CMakeCache.txt: | web-deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja $(LAUNCHER) \
+	NODE_PATH=/usr/share/nodejs $(CONFIGURE) --emcmake $(WEB_BUILD) \
 	  -DCMAKE_BUILD_TYPE=Release -DORRIVALE_TESTS=OFF -DORRIVALE_BENCH=OFF
 
 web: web-deps $(WEB_BUILD)/CMakeCache.txt
@@ -100,4 +118,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

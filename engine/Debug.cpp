@@ -7,11 +7,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
+// The game-service worker logs from its own thread: one lock keeps each line whole and the
+// captures a test reads consistent with the writers.
+std::mutex g_mutex;
 FILE* g_logFile = nullptr;
 bool g_quiet = false;
 Debug::Capture* g_capture = nullptr;
+
+// Installs f as the log file and closes the one it replaces.
+void SwapLogFile(FILE* f) {
+    FILE* old = nullptr;
+    {
+        std::lock_guard lock(g_mutex);
+        old = std::exchange(g_logFile, f);
+    }
+    if (old) std::fclose(old);
+}
 }  // namespace
 
 void Debug::Log(std::string_view msg) {
@@ -25,12 +40,12 @@ void Debug::LogError(std::string_view msg) {
 }
 
 void Debug::SetQuiet(bool quiet) {
+    std::lock_guard lock(g_mutex);
     g_quiet = quiet;
 }
 
 void Debug::SetLogFile(const std::string& path) {
-    if (g_logFile) std::fclose(g_logFile);
-    g_logFile = nullptr;
+    SwapLogFile(nullptr);
     if (path.empty()) return;
     // Opened without blocking and kept only when it is a regular file: a FIFO or device in
     // its place must not stall the start-up or swallow the log.
@@ -48,12 +63,17 @@ void Debug::SetLogFile(const std::string& path) {
                              std::strerror(errno)));
         return;
     }
-    g_logFile = ::fdopen(fd, "a");
-    if (!g_logFile) ::close(fd);
+    FILE* f = ::fdopen(fd, "a");
+    if (!f) {
+        ::close(fd);
+        return;
+    }
+    SwapLogFile(f);
 }
 
 void Debug::Write(Level level, std::string_view msg) {
     const char* tag = level == Level::Error ? "[error] " : level == Level::Warning ? "[warn] " : "";
+    std::lock_guard lock(g_mutex);
     for (Capture* c = g_capture; c; c = c->m_outer) {
         c->m_lines.emplace_back(msg);
         if (level == Level::Error) c->m_errors.emplace_back(msg);
@@ -66,11 +86,24 @@ void Debug::Write(Level level, std::string_view msg) {
     }
 }
 
-Debug::Capture::Capture() : m_outer(g_capture) {
+Debug::Capture::Capture() {
+    std::lock_guard lock(g_mutex);
+    m_outer = g_capture;
     g_capture = this;
 }
 Debug::Capture::~Capture() {
+    std::lock_guard lock(g_mutex);
     g_capture = m_outer;
+}
+
+std::vector<std::string> Debug::Capture::lines() const {
+    std::lock_guard lock(g_mutex);
+    return m_lines;
+}
+
+std::vector<std::string> Debug::Capture::errors() const {
+    std::lock_guard lock(g_mutex);
+    return m_errors;
 }
 
 bool Debug::Capture::Contains(std::string_view text) const {
@@ -78,6 +111,7 @@ bool Debug::Capture::Contains(std::string_view text) const {
 }
 
 size_t Debug::Capture::Count(std::string_view text) const {
+    std::lock_guard lock(g_mutex);
     size_t n = 0;
     for (const auto& l : m_lines)
         if (l.find(text) != std::string::npos) ++n;
@@ -85,6 +119,7 @@ size_t Debug::Capture::Count(std::string_view text) const {
 }
 
 void Debug::Capture::Clear() {
+    std::lock_guard lock(g_mutex);
     m_lines.clear();
     m_errors.clear();
 }

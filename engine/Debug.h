@@ -32,14 +32,16 @@ class Debug {
     static void Write(Level level, std::string_view msg);
 
     // Collects log lines while alive; nests (the innermost receives, then the outer ones).
+    // Lines may come from another thread (the game-service worker): the readers answer copies
+    // taken under the log's lock.
     class Capture {
       public:
         Capture();
         ~Capture();
         Capture(const Capture&) = delete;
         Capture& operator=(const Capture&) = delete;
-        const std::vector<std::string>& lines() const { return m_lines; }
-        const std::vector<std::string>& errors() const { return m_errors; }
+        std::vector<std::string> lines() const;
+        std::vector<std::string> errors() const;
         bool Contains(std::string_view text) const;
         size_t Count(std::string_view text) const;
         void Clear();

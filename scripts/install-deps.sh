@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
 # help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
-# libFuzzer runtime libclang-rt-14-dev); with "web" also those of the browser build and its
-# tests (emscripten, Chromium, the tools that build the libraries from source). Idempotent:
+# libFuzzer runtime libclang-rt-14-dev, the format check clang-format); with "web" also those of
+# the browser build and its tests (emscripten, Chromium and its setuid sandbox for machines
+# without user namespaces, the tools that build the libraries from source). Idempotent:
 # apt-get update runs only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -12,9 +13,9 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
   libvorbis-dev python3-fonttools
   dpkg-dev file help2man lintian desktop-file-utils appstream
-  clang-14 libclang-rt-14-dev)
+  clang-14 libclang-rt-14-dev clang-format)
 if [ "${1:-}" = web ]; then
-  PKGS+=(emscripten chromium tcl python3)
+  PKGS+=(emscripten chromium chromium-sandbox tcl python3)
   command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
 fi
 missing=()
@@ -22,8 +23,11 @@ for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# sudo drops the environment: the setting goes through env, so no package asks a question.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}"

@@ -243,6 +243,26 @@ TEST_F(StoreTest, AFileThatIsNotADatabaseLeavesTheBoardUnavailable) {
     EXPECT_EQ(std::filesystem::file_size(path), 4096u);
 }
 
+// The worker meets the fault on its own thread and logs it while the game goes on logging on
+// the main one: every line lands whole in the capture, the fault once.
+TEST_F(StoreTest, AWorkerFaultIsLoggedWhileTheGameLogsToo) {
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << std::string(4096, 'z');
+    }
+    Debug::Capture log;
+    Open(GameServiceStore::Mode::Worker);
+    bool submitted = true;
+    store->Submit(kBoard, 1, 10, kMonday, [&](bool ok) { submitted = ok; });
+    constexpr size_t kLines = 2000;
+    for (size_t i = 0; i < kLines; ++i) Debug::Log("a line of the game's own");
+    store->Flush();
+    EXPECT_FALSE(submitted);
+    EXPECT_EQ(log.Count("a line of the game's own"), kLines);
+    EXPECT_EQ(log.Count("Leaderboard database unavailable"), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
+}
+
 TEST_F(StoreTest, AnUnreadablePathLeavesTheBoardUnavailable) {
     std::filesystem::create_directories(path);  // a folder where the file should be
     Open();

@@ -1,6 +1,7 @@
 // What the browser tests and the web bench share: a static server for the build folder,
 // Debian's Chromium started headless through puppeteer-core, and helpers that read the
 // game's state and drive its pointer the way a player does.
+import {spawnSync} from 'node:child_process';
 import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -51,13 +52,37 @@ export async function serve(dir, {isolated = false, query = '?country=US', page 
   return {url: `http://127.0.0.1:${server.address().port}/${page}${query}`, close: () => server.close()};
 }
 
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// Whether Chromium's sandbox starts here, asked of the browser once per run: it refuses to as
+// root, and as another user where user namespaces are off and no setuid helper
+// (chromium-sandbox) is installed ("No usable sandbox!"). Without it the browser runs with
+// --no-sandbox, as it would have to anyway.
+let sandboxStarts;
+function sandboxWorks() {
+  if (sandboxStarts === undefined) {
+    const profile = tempProfile('sandbox-probe');
+    const probe = spawnSync(chromium, ['--headless', `--user-data-dir=${profile}`, '--dump-dom',
+      'about:blank'], {encoding: 'utf8', timeout: 60000});
+    fs.rmSync(profile, {recursive: true, force: true});
+    sandboxStarts = probe.status === 0;
+    if (!sandboxStarts) {
+      const line = (probe.stderr || String(probe.error || '')).split('\n')
+        .find((l) => /sandbox/i.test(l)) || `exit ${probe.status}`;
+      // Its first sentence, without Chromium's log prefix.
+      const why = line.replace(/^\[[^\]]*\]\s*/, '').split(/(?<=[.!])\s/)[0].trim();
+      console.log(`Chromium's sandbox does not start here (${why}): using --no-sandbox`);
+    }
+  }
+  return sandboxStarts;
+}
+
 export async function launch(profileDir) {
   const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader',
     '--autoplay-policy=no-user-gesture-required', '--window-size=540,960', '--mute-audio'];
-  // Chromium refuses to start its sandbox as root (CI containers).
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  if (!sandboxWorks()) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
+    executablePath: chromium, headless: true, args,
     userDataDir: profileDir, defaultViewport: {width: 540, height: 960}, protocolTimeout: 60000,
   });
   open.add(browser);
