@@ -25,6 +25,13 @@ void Install() {
     InstallAnalytics();
 }
 
+std::string Install(const std::string& adOptions) {
+    if (!adOptions.empty() && !SetAdOptions(adOptions))
+        return std::string("--ads: ") + AdOptionsHelp();
+    Install();
+    return {};
+}
+
 void InstallAds() {
     AdPlatform::SetPlatformFactory([] {
         SimulatedAdConfig config = SimulatedAdConfig::Load();

@@ -9,6 +9,9 @@ namespace DesktopServices {
 
 // All of the below.
 void Install();
+// Install with the --ads option's text; answers why the text cannot be used (nothing is
+// installed then), empty when all is well.
+std::string Install(const std::string& adOptions);
 
 // The simulated ads, configured from "Config/SimulatedAds" and SetAdOptions when first used.
 void InstallAds();

@@ -11,10 +11,7 @@ const char* AdOptionsHelp() {
 }
 
 std::string Install(const Options& options) {
-    if (!options.ads.empty() && !DesktopServices::SetAdOptions(options.ads))
-        return std::string("--ads: ") + DesktopServices::AdOptionsHelp();
-    DesktopServices::Install();
-    return {};
+    return DesktopServices::Install(options.ads);
 }
 
 std::string DataFolder() {

@@ -19,9 +19,7 @@ const char* AdOptionsHelp() {
 }
 
 std::string Install(const Options& options) {
-    if (!options.ads.empty() && !DesktopServices::SetAdOptions(options.ads))
-        return std::string("--ads: ") + DesktopServices::AdOptionsHelp();
-    DesktopServices::Install();
+    if (std::string why = DesktopServices::Install(options.ads); !why.empty()) return why;
     // SDL has no clipboard in the browser: shares take the page's share sheet or clipboard.
     ShareDesktop::SetClipboardWriter([](const std::string& text) {
         return BrowserShare::Share(text, "") != BrowserShare::Via::None;
