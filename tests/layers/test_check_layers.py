@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """The include check catches what it is for: each fault planted in a copy of the tree adds
 exactly its own line to the check's answer, naming the file and line."""
-import importlib.util
 import os
+import runpy
 import shutil
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-spec = importlib.util.spec_from_file_location("check_layers",
-                                              os.path.join(ROOT, "scripts", "check-layers.py"))
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+# The script's name has a dash, so it is loaded by path rather than imported.
+check_layers = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(ROOT, "scripts", "check-layers.py")))
 
 
 def write(path, text):
