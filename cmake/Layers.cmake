@@ -391,6 +391,7 @@ orrivale_layer(orrivale_widgets
     ui/PopupBaseAnimation.h
     ui/SceneBase.cpp
     ui/SceneBase.h
+    ui/SceneType.h
     ui/TranslateManager.cpp
     ui/TranslateManager.h
     ui/UICoin.cpp

@@ -4,8 +4,6 @@
 // class that has a scene to load declares `static constexpr std::string_view SceneName`;
 // one without (the start-up scene) is never the target of a scene change.
 #include <string>
-#include <string_view>
-#include <typeindex>
 
 #include "engine/Node.h"
 
@@ -21,19 +19,4 @@ class SceneBase : public Node {
 
   protected:
     void OnEnable() override { OnActivate(); }
-};
-
-// A scene controller class as a value: its type and the scene it loads (empty: none).
-struct SceneType {
-    std::type_index type;
-    std::string_view sceneName;
-
-    template <typename T>
-    static SceneType Of() {
-        if constexpr (requires { T::SceneName; })
-            return {std::type_index(typeid(T)), std::string_view(T::SceneName)};
-        else
-            return {std::type_index(typeid(T)), std::string_view{}};
-    }
-    bool operator==(const SceneType& o) const { return type == o.type; }
 };

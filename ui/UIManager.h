@@ -15,7 +15,7 @@
 #include "engine/Debug.h"
 #include "engine/Event.h"
 #include "ui/PopupBase.h"
-#include "ui/SceneBase.h"
+#include "ui/SceneType.h"
 #include "ui/UIFadeOutIn.h"
 #include "ui/UIPopupBack.h"
 
