@@ -89,6 +89,8 @@ orrivale_layer(orrivale_engine
     engine/FontLibrary.h
     engine/Input.cpp
     engine/Input.h
+    engine/NavInput.cpp
+    engine/NavInput.h
     engine/ParticleSystem.cpp
     engine/ParticleSystem.h
     engine/RectTransform.cpp
@@ -404,6 +406,8 @@ orrivale_layer(orrivale_widgets
     ui/UIFadeOutIn.h
     ui/UIManager.cpp
     ui/UIManager.h
+    ui/UIKeyFocus.cpp
+    ui/UIKeyFocus.h
     ui/UIPopupBack.cpp
     ui/UIPopupBack.h
 )
@@ -417,6 +421,8 @@ orrivale_layer(orrivale_views
     ads/UINativeADItem.h
     board/BlockManager.cpp
     board/BlockManager.h
+    board/BlockKeyControl.cpp
+    board/BlockKeyControl.h
     board/BoardTemplates.cpp
     board/BoardTemplates.h
     board/EffectManager.cpp
