@@ -1,5 +1,5 @@
-// The game played without a pointer: the keys and a virtual game controller go through the
-// same event path as real ones, from the first screen to the result of a game.
+// The game played without a mouse: the keys, a virtual game controller and a touch screen go
+// through the same event path as real ones, from the first screen to the result of a game.
 #include <SDL.h>
 
 #include "board/BlockKeyControl.h"
@@ -9,7 +9,9 @@
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/SaveKeyString.h"
+#include "engine/Camera.h"
 #include "engine/NavInput.h"
+#include "engine/Screen.h"
 #include "engine/UIToggle.h"
 #include "tests/flow/FlowFixture.h"
 #include "ui/SceneDailybonus.h"
@@ -272,6 +274,65 @@ TEST_F(KeyPlay, AVirtualControllerPlaysAndIsForgottenWhenPulled) {
     SDL_JoystickDetachVirtual(device);
     pump();
     EXPECT_EQ(NavInput::controllerCount(), 0);
+}
+
+// A finger on a desktop touch screen drags a block as a finger on a phone does.
+TEST_F(KeyPlay, AFingerDragsABlockOntoTheBoard) {
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+    Launch("US");
+    ASSERT_TRUE(RunUntil([] { return Scene<SceneMain>() || Scene<SceneDailybonus>(); }, 900));
+    if (Scene<SceneDailybonus>()) {
+        Steps(30);
+        PressByKeys(Scene<SceneDailybonus>()->m_btnReward);
+    }
+    ASSERT_TRUE(ReachScene<SceneMain>());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return G().state == GAME_STATE::PLAY_FIRST && ReadySlot() >= 0 && !Game()->IsBusy();
+        },
+        1200));
+    Steps(30);
+    auto* tray = Find<BlockManager>(SceneManager::activeRoot());
+    const int32_t slot = ReadySlot();
+    const SlotData& data = *G().slotData[static_cast<size_t>(slot)];
+    const BlockData& block = *data.blockData;
+    GameBlock* shown = tray->GetGameBlock(slot);
+    int32_t x = 0, y = 0;
+    bool found = false;
+    for (int32_t cy = 7; cy >= -block.minY && !found; --cy)
+        for (int32_t cx = -block.minX; cx < 8 && !found; ++cx)
+            if (Game()->blockGameManager()->IsEnablePutBlock(cx, cy, block))
+                x = cx, y = cy, found = true;
+    ASSERT_TRUE(found);
+    auto toFinger = [](Vector3 world) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(world);
+        // Normalised window coordinates, top-left origin.
+        return Vector2{s.x / Screen::width(), 1 - s.y / Screen::height()};
+    };
+    const float lift = (block.centerY - block.minY) * 0.78f + 1.17f;
+    const Vector3 held = tray->rootMoveBlock()->position() +
+                         Vector3((x + block.centerX) * 0.78f, (y + block.centerY) * 0.78f, 0);
+    const Vector2 from = toFinger(shown->position()), to = toFinger(held - Vector3(0, lift, 0));
+    SDL_Event e{};
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = from.x, e.tfinger.y = from.y;
+    Input::HandleEvent(e);
+    Steps(1);
+    e.type = SDL_FINGERMOTION;
+    for (int i = 1; i <= 6; ++i) {
+        Vector2 p = from + (to - from) * (i / 6.0f);
+        e.tfinger.x = p.x, e.tfinger.y = p.y;
+        Input::HandleEvent(e);
+        Steps(1);
+    }
+    const int32_t before = G().putCount;
+    e.type = SDL_FINGERUP;
+    Input::HandleEvent(e);
+    Steps(2);
+    EXPECT_EQ(G().putCount, before + 1);
+    EXPECT_TRUE(Game()->lastPut().accepted);
 }
 
 }  // namespace
