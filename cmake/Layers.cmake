@@ -523,6 +523,8 @@ orrivale_layer(orrivale_screens
     ui/UIPopupTutorial.h
     ui/UIStoreNotice.cpp
     ui/UIStoreNotice.h
+    ui/ControlsHint.cpp
+    ui/ControlsHint.h
     ui/UIToast.cpp
     ui/UIToast.h
     ui/UIpopupReview.cpp

@@ -26,6 +26,7 @@
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
+#include "ui/ControlsHint.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupExit.h"
@@ -68,6 +69,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     // Before the scene controller: a held block takes the back key before the exit question.
     auto* keys = root->AddChild<BlockKeyControl>();
     keys->Bind(tray, game);
+    root->AddChild<ControlsHint>();
 
     effects->m_transTargetCoin = NodeRef(hud->coinIconCenter());
     panel->SetCoinTarget(hud->coinIconCenter());
