@@ -34,6 +34,8 @@ endfunction()
 orrivale_layer(orrivale_engine_core
   LINKS SQLite::SQLite3 fmt::fmt nlohmann_json::nlohmann_json Threads::Threads
   SOURCES
+    engine/AccessibilityOptions.cpp
+    engine/AccessibilityOptions.h
     engine/Coroutine.h
     engine/Debug.cpp
     engine/Debug.h

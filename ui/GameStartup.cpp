@@ -6,6 +6,7 @@
 #include "core/ModelStartup.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "services/GameServiceManager.h"
 #include "services/NativeManager.h"
 #include "services/ServicesStartup.h"
@@ -38,7 +39,9 @@ void InitGameService() {
 }
 
 bool LoadData(std::string& error) {
-    return ModelStartup::LoadData(error);
+    if (!ModelStartup::LoadData(error)) return false;
+    AccessibilityOptions::Load();
+    return true;
 }
 
 void InitAds() {
