@@ -94,6 +94,15 @@ size_t MapManager::flyingTileCount() const {
     return m_transRootRemoveTile->childCount();
 }
 
+void MapManager::Update() {
+    if (m_accessVersion == AccessibilityOptions::version()) return;
+    m_accessVersion = AccessibilityOptions::version();
+    for (GameTile* back : m_listBackTile) back->SetMapBackTile();
+    for (auto& column : m_mapTiles)
+        for (GameTile* tile : column)
+            if (tile) tile->SetTile();
+}
+
 void MapManager::Init() {
     if (!m_spriteRendererFrame->sprite) m_spriteRendererFrame->SetSprite("board_back");
     // A second Init (a scene restart without Release) must not stack a second board.
