@@ -485,6 +485,8 @@ orrivale_layer(orrivale_screens
     ui/GameServiceScreens.h
     ui/GameStartup.cpp
     ui/GameStartup.h
+    ui/LanguageSetting.cpp
+    ui/LanguageSetting.h
     ui/ResultActions.cpp
     ui/ResultActions.h
     ui/SceneDailybonus.cpp
@@ -499,6 +501,8 @@ orrivale_layer(orrivale_screens
     ui/SceneTermKR.h
     ui/ServiceLinks.cpp
     ui/ServiceLinks.h
+    ui/SettingsRows.cpp
+    ui/SettingsRows.h
     ui/UIDailyBonusItem.cpp
     ui/UIDailyBonusItem.h
     ui/UIPopupContinue.cpp
@@ -517,6 +521,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupSettings.cpp
+    ui/UIPopupSettings.h
+    ui/UIPopupSettingsText.cpp
+    ui/UIPopupSettingsText.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupSignIn.cpp
