@@ -1,7 +1,10 @@
 #include "ui/SettingsRows.h"
 
+#include <iterator>
+
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "engine/Application.h"
 #include "ui/GameStartup.h"
 #include "ui/LanguageSetting.h"
@@ -109,6 +112,38 @@ std::vector<Section> Build() {
     privacy.rows.push_back(
         Button("privacy_policy", "normal128", [] { ResultActions::OpenPrivacyPolicy(); }));
     sections.push_back(std::move(privacy));
+
+    Section access{"normal432", {}};
+    access.rows.push_back(Toggle(
+        "reduced_motion", "normal433", [] { return AccessibilityOptions::reducedMotion(); },
+        [](bool on) { AccessibilityOptions::SetReducedMotion(on); }));
+    access.rows.push_back(Choice(
+        "text_size", "normal434",
+        [] {
+            std::vector<std::string> out;
+            for (int percent : AccessibilityOptions::kTextScales)
+                out.push_back(std::to_string(percent) + "%");
+            return out;
+        },
+        [] {
+            int i = 0;
+            for (int percent : AccessibilityOptions::kTextScales) {
+                if (percent == AccessibilityOptions::textScalePercent()) return i;
+                ++i;
+            }
+            return 0;
+        },
+        [](int i) {
+            constexpr int n = static_cast<int>(std::size(AccessibilityOptions::kTextScales));
+            AccessibilityOptions::SetTextScalePercent(AccessibilityOptions::kTextScales[i % n]);
+        }));
+    access.rows.push_back(Toggle(
+        "colour_marks", "normal435", [] { return AccessibilityOptions::colourMarks(); },
+        [](bool on) { AccessibilityOptions::SetColourMarks(on); }));
+    access.rows.push_back(Toggle(
+        "high_contrast", "normal436", [] { return AccessibilityOptions::highContrast(); },
+        [](bool on) { AccessibilityOptions::SetHighContrast(on); }));
+    sections.push_back(std::move(access));
 
     Section about{"normal331", {}};
     about.rows.push_back(Button("licences", "normal332", [] {
