@@ -234,6 +234,10 @@ orrivale_layer(orrivale_model
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
     data/MemberBinding.h
+    data/PlayClock.cpp
+    data/PlayClock.h
+    data/ProgressSave.cpp
+    data/ProgressSave.h
     data/SaveKeyString.h
     data/SpwanTable.h
     data/Table.cpp

@@ -257,6 +257,7 @@ void App::RunFrameLogic(float dt) {
     RoutineScheduler::Tick();
     SceneManager::ForEachRoot([](Node* r) { r->LateUpdateTree(); });
     Node::ProcessDestroyed();
+    if (s_frameEndHook) s_frameEndHook();
     m_list.Clear();
     SceneManager::ForEachRoot([this](Node* r) { Renderer::Collect(*r, m_list); });
     m_list.Sort();

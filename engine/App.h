@@ -42,6 +42,9 @@ class App {
     App& operator=(const App&) = delete;
 
     static App* instance() { return s_instance; }
+    // Run once at the end of every frame's logic, after the scene and its routines (the game
+    // writes its progress from there). Null: none.
+    static void SetFrameEndHook(void (*hook)()) { s_frameEndHook = hook; }
     bool ok() const { return m_ok; }
     const AppConfig& config() const { return m_config; }
     // The frame rate the windowed loop paces itself to.
@@ -123,4 +126,5 @@ class App {
     float m_rasterScale = 0;  // pixels per canvas unit the sprites were rasterised at
 
     static inline App* s_instance = nullptr;
+    static inline void (*s_frameEndHook)() = nullptr;
 };
