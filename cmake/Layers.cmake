@@ -40,6 +40,8 @@ orrivale_layer(orrivale_engine_core
     engine/Event.h
     engine/FileRead.cpp
     engine/FileRead.h
+    engine/FileWrite.cpp
+    engine/FileWrite.h
     engine/LayoutDirection.h
     engine/Math.h
     engine/Node.cpp
