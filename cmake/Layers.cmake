@@ -66,6 +66,7 @@ orrivale_layer(orrivale_engine_core
 orrivale_layer(orrivale_engine
   DEPENDS orrivale_engine_core
   LINKS SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer PkgConfig::HARFBUZZ
+    PkgConfig::FRIBIDI PkgConfig::UNIBREAK PkgConfig::LIBTHAI
   SOURCES
     engine/Animator.cpp
     engine/Animator.h
@@ -112,6 +113,10 @@ orrivale_layer(orrivale_engine
     engine/SpriteRenderer.h
     engine/TextMesh.cpp
     engine/TextMesh.h
+    engine/BidiResolver.cpp
+    engine/BidiResolver.h
+    engine/LineBreaker.cpp
+    engine/LineBreaker.h
     engine/TextShaper.cpp
     engine/TextShaper.h
     engine/TextTexture.cpp
@@ -152,6 +157,10 @@ orrivale_layer(orrivale_util
     util/Serialization.cpp
     util/Serialization.h
     util/Singleton.h
+    util/NumberFormat.cpp
+    util/NumberFormat.h
+    util/PluralRules.cpp
+    util/PluralRules.h
     util/TextCrypt.cpp
     util/TextCrypt.h
     util/Transform.cpp
