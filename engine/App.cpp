@@ -56,6 +56,8 @@ App::App(AppConfig config) : m_config(std::move(config)) {
     Input::Reset();
     RefreshOutputSize();
     if (m_config.audio) Audio::Init(m_config.headless);
+    // Music and sounds wait while the game is in the background and go on where they were.
+    Application::onPause().Add([](bool paused) { Audio::SetBackground(paused); }, this);
     m_ok = true;
 }
 
@@ -125,6 +127,8 @@ App::~App() {
     SceneManager::Reset();
     Node::ProcessDestroyed();
     RoutineScheduler::StopAll();
+    Application::onPause().Remove(this);
+    Audio::SetBackground(false);
     if (m_config.audio && m_ok) Audio::Shutdown();
     if (m_renderer) {
         RenderDevice::beforeDestroy().Invoke();
@@ -195,10 +199,15 @@ void App::Dispatch(const SDL_Event& e) {
                 RefreshOutputSize();
                 m_redrawForced = true;
                 break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                SetHidden(true);
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                SetHidden(false);
                 m_redrawForced = true;
                 break;
             default:
@@ -242,7 +251,15 @@ bool App::NeedsRedraw() const {
            !SameAffine(cam->WorldToViewportPixels(), m_shownCamera);
 }
 
+void App::SetHidden(bool hidden) {
+    if (hidden == m_hidden) return;
+    m_hidden = hidden;
+    // What was on screen is gone or stale once the window shows again.
+    if (!hidden) m_redrawForced = true;
+}
+
 double App::IdleWaitSeconds() const {
+    if (m_hidden) return kHiddenWait;
     if (m_stillFrames < kStillFramesBeforeIdle || Input::pointerHeld()) return 0;
     return std::min(kMaxIdleWait, RoutineScheduler::SecondsToNextWake());
 }
@@ -327,7 +344,7 @@ bool App::StepLive(float dt) {
     auto t0 = Clock::now();
     RunFrameLogic(dt);
     m_updateMicros = MicrosSince(t0);
-    const bool draw = NeedsRedraw();
+    const bool draw = !m_hidden && NeedsRedraw();
     m_drawMicros = 0;
     if (draw) {
         auto t1 = Clock::now();

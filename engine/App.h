@@ -5,7 +5,9 @@
 // camera, then the UI canvases), and at its very end a requested scene switch.
 //
 // The live loop draws only frames whose picture changed and, while nothing moves, waits for
-// input (SDL_WaitEventTimeout) instead of spinning at the frame rate.
+// input (SDL_WaitEventTimeout) instead of spinning at the frame rate. A window nobody can see
+// (minimised, hidden, a hidden browser tab) draws nothing at all and wakes only a few times a
+// second to keep the game's clock and routines going.
 //
 // Headless runs open no window and no audio device. With the software renderer (the default
 // there) they draw into a memory surface without any video driver, so pictures are exact;
@@ -88,7 +90,15 @@ class App {
     // until the next timed routine or ambient tick (at most kMaxIdleWait).
     double IdleWaitSeconds() const;
     static constexpr double kMaxIdleWait = 0.1;
+    // How long a frame of an unseen window may wait (see SetHidden).
+    static constexpr double kHiddenWait = 0.25;
     static constexpr int kStillFramesBeforeIdle = 4;
+    // Whether the window cannot be seen: set from SDL's window events (minimised, hidden,
+    // shown, restored, exposed) and by a platform that knows more (a hidden browser tab, a
+    // window fully covered by others). An unseen window draws nothing in StepLive; the next
+    // live frame once it shows again is drawn whatever it shows.
+    void SetHidden(bool hidden);
+    bool hidden() const { return m_hidden; }
     // Frames drawn and frames run since start (figures for benchmarks).
     int64_t framesDrawn() const { return m_framesDrawn; }
     int64_t framesRun() const { return m_framesRun; }
@@ -111,6 +121,7 @@ class App {
     Color m_shownBackground;
     Affine m_shownCamera;
     int m_stillFrames = 0;
+    bool m_hidden = false;
     int64_t m_framesDrawn = 0;
     int64_t m_framesRun = 0;
     uint64_t m_lastFrameStart = 0;  // performance counter at the last live frame's start

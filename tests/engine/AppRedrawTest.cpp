@@ -6,6 +6,8 @@
 
 #include "engine/Animator.h"
 #include "engine/App.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/Routine.h"
@@ -142,3 +144,44 @@ TEST_F(AppRedraw, AmbientMotionStepsOnTheSharedClockAndRestsWithoutInput) {
 }
 
 }  // namespace
+
+namespace {
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+// A window nobody sees (minimised, hidden; a hidden tab or a covered window through SetHidden)
+// draws nothing however the scene moves, counts as the game's background (sound holds) and
+// wakes only a few times a second; shown again, its first frame is drawn.
+TEST_F(AppRedraw, AnUnseenWindowDrawsNothingAndIsInTheBackground) {
+    Settle();
+    for (Uint8 gone : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        PushWindowEvent(gone);
+        const int64_t drawn = app->framesDrawn();
+        for (int i = 0; i < 30; ++i) {
+            sprite->SetLocalPosition({0.01f * (float)i, 0, 0});
+            EXPECT_FALSE(app->StepLive(1.0f / 60));
+        }
+        EXPECT_EQ(app->framesDrawn(), drawn);
+        EXPECT_TRUE(app->hidden());
+        EXPECT_TRUE(Application::isPaused());
+        EXPECT_TRUE(Audio::inBackground());
+        EXPECT_GE(app->IdleWaitSeconds(), App::kHiddenWait);
+        PushWindowEvent(gone == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED
+                                                          : SDL_WINDOWEVENT_SHOWN);
+        EXPECT_TRUE(app->StepLive(1.0f / 60));
+        EXPECT_FALSE(Application::isPaused());
+        EXPECT_FALSE(Audio::inBackground());
+        Settle();
+        EXPECT_FALSE(app->StepLive(1.0f / 60));
+    }
+    app->SetHidden(true);
+    sprite->SetLocalPosition({0.5f, 0, 0});
+    EXPECT_FALSE(app->StepLive(1.0f / 60));
+    app->SetHidden(false);
+    EXPECT_TRUE(app->StepLive(1.0f / 60));
+}
