@@ -76,9 +76,18 @@ class App {
     double lastUpdateMicros() const { return m_updateMicros; }
     double lastDrawMicros() const { return m_drawMicros; }
 
-    // The parts of a frame, for tools that drive them separately.
+    // The parts of a frame, for tools that drive them separately. DrawFrame draws the whole
+    // picture straight to the output.
     void RunFrameLogic(float dt);
     void DrawFrame();
+    // What the live loop draws: the picture is kept in a texture of the output's size and only
+    // the rectangle around the items that changed since the last frame is drawn again into it
+    // (all items over it, in order, so the pixels come out as a full draw makes them); the
+    // texture is then copied out. Whole frames when much changed, the sizes, camera or
+    // textures changed, a screenshot is due, or the renderer has no render targets.
+    void DrawFrameLive();
+    // The output pixels the last DrawFrameLive drew again (the whole output for a full frame).
+    const SDL_Rect& lastDirtyRect() const { return m_lastDirty; }
 
     // After RunFrameLogic: whether the frame's picture differs from the last one drawn (a
     // changed draw list, a new or changed texture, a resize or expose, a screenshot request).
@@ -105,6 +114,15 @@ class App {
 
   private:
     bool InitVideo();
+    // Draws the scene into the current target; dirty limits it to those output pixels.
+    void DrawScene(const SDL_Rect* dirty);
+    // After drawing: remembers what is shown, takes screenshots and presents.
+    void FinishFrame();
+    // The output rectangle that covers every change since the shown picture; false when the
+    // frame must be drawn whole.
+    bool DirtyRect(SDL_Rect& out) const;
+    bool EnsureCanvas();
+    void ReleaseCanvas();
     void RefreshOutputSize();
     void Dispatch(const SDL_Event& e);
 
@@ -120,6 +138,11 @@ class App {
     bool m_redrawForced = true;
     Color m_shownBackground;
     Affine m_shownCamera;
+    SDL_Rect m_shownViewport{0, 0, 0, 0};
+    SDL_Texture* m_canvas = nullptr;  // the live picture
+    bool m_canvasValid = false;       // holds the picture on screen
+    bool m_canvasUnsupported = false;
+    SDL_Rect m_lastDirty{0, 0, 0, 0};
     int m_stillFrames = 0;
     bool m_hidden = false;
     int64_t m_framesDrawn = 0;
