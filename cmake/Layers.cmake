@@ -295,6 +295,8 @@ orrivale_layer(orrivale_util_display
 orrivale_layer(orrivale_services
   DEPENDS orrivale_model orrivale_util_display
   SOURCES
+    ads/AdConsent.cpp
+    ads/AdConsent.h
     ads/AdEnums.h
     ads/AdManager.cpp
     ads/AdManager.h
@@ -365,6 +367,8 @@ orrivale_layer(orrivale_services
     services/NativeManager.h
     services/PlayerName.cpp
     services/PlayerName.h
+    services/PrivacyChoices.cpp
+    services/PrivacyChoices.h
     services/ServicesStartup.cpp
     services/ServicesStartup.h
     services/ShareClass.cpp

@@ -1,8 +1,10 @@
 #include "ui/SettingsRows.h"
 
+#include "ads/AdConsent.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/Application.h"
+#include "services/PrivacyChoices.h"
 #include "ui/GameStartup.h"
 #include "ui/LanguageSetting.h"
 #include "ui/ResultActions.h"
@@ -105,9 +107,33 @@ std::vector<Section> Build() {
     language.rows.push_back(LanguageRow());
     sections.push_back(std::move(language));
 
+    // What the consent screens asked, to see and change at any time.
+    using PrivacyChoices::REGION;
     Section privacy{"normal327", {}};
+    Row ads = Toggle(
+        "personalised_ads", "normal328", [] { return AdConsent::IsPersonalised(); },
+        [](bool on) { PrivacyChoices::SetPersonalisedAds(on); });
+    ads.visible = [] {
+        return AdConsent::IsChoiceOffered() || PrivacyChoices::Region() == REGION::KOREA;
+    };
+    privacy.rows.push_back(std::move(ads));
+    privacy.rows.push_back(Toggle(
+        "analytics", "normal329", [] { return PrivacyChoices::AnalyticsAllowed(); },
+        [](bool on) { PrivacyChoices::SetAnalytics(on); }));
+    Row withdraw = Button("withdraw_eu", "normal330", [] { PrivacyChoices::WithdrawEU(); });
+    withdraw.visible = [] {
+        return PrivacyChoices::Region() == REGION::CONSENT &&
+               (PrivacyChoices::AcceptedEU() || AdConsent::IsPersonalised() ||
+                PrivacyChoices::AnalyticsAllowed());
+    };
+    privacy.rows.push_back(std::move(withdraw));
     privacy.rows.push_back(
         Button("privacy_policy", "normal128", [] { ResultActions::OpenPrivacyPolicy(); }));
+    Row terms = Button("terms_kr", "normal120", [] {
+        UIPopupSettingsText::Open("normal120", {"Table/personal", "Table/term"});
+    });
+    terms.visible = [] { return PrivacyChoices::Region() == REGION::KOREA; };
+    privacy.rows.push_back(std::move(terms));
     sections.push_back(std::move(privacy));
 
     Section about{"normal331", {}};
