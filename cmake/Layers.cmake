@@ -310,6 +310,8 @@ orrivale_layer(orrivale_util_display
 orrivale_layer(orrivale_services
   DEPENDS orrivale_model orrivale_util_display
   SOURCES
+    ads/AdConsent.cpp
+    ads/AdConsent.h
     ads/AdEnums.h
     ads/AdManager.cpp
     ads/AdManager.h
@@ -380,6 +382,8 @@ orrivale_layer(orrivale_services
     services/NativeManager.h
     services/PlayerName.cpp
     services/PlayerName.h
+    services/PrivacyChoices.cpp
+    services/PrivacyChoices.h
     services/ServicesStartup.cpp
     services/ServicesStartup.h
     services/ShareClass.cpp
@@ -492,6 +496,8 @@ orrivale_layer(orrivale_screens
     ui/GameServiceScreens.h
     ui/GameStartup.cpp
     ui/GameStartup.h
+    ui/LanguageSetting.cpp
+    ui/LanguageSetting.h
     ui/ResultActions.cpp
     ui/ResultActions.h
     ui/SceneDailybonus.cpp
@@ -506,6 +512,8 @@ orrivale_layer(orrivale_screens
     ui/SceneTermKR.h
     ui/ServiceLinks.cpp
     ui/ServiceLinks.h
+    ui/SettingsRows.cpp
+    ui/SettingsRows.h
     ui/UIDailyBonusItem.cpp
     ui/UIDailyBonusItem.h
     ui/UIPopupContinue.cpp
@@ -524,6 +532,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupSettings.cpp
+    ui/UIPopupSettings.h
+    ui/UIPopupSettingsText.cpp
+    ui/UIPopupSettingsText.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupSignIn.cpp
