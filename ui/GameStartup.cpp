@@ -7,6 +7,8 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/AccessibilityOptions.h"
+#include "data/ProgressSave.h"
+#include "engine/App.h"
 #include "services/GameServiceManager.h"
 #include "services/NativeManager.h"
 #include "services/ServicesStartup.h"
@@ -29,6 +31,7 @@ void LinkServices() {
     // Before the data loads, so the stored best reaches the leaderboard as it is read.
     ServiceLinks::Install();
     CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
+    App::SetFrameEndHook([] { ProgressSave::Flush(); });
 }
 
 void InitFirebase() {
@@ -96,7 +99,9 @@ bool Run(std::string& error) {
 }
 
 void Shutdown() {
-    // Before the preferences close: pending leaderboard writes land, the worker ends.
+    // Before the preferences close: a credit of the last frame lands, pending leaderboard
+    // writes land, the worker ends.
+    ProgressSave::Flush();
     GameServiceManager::Shutdown();
 }
 

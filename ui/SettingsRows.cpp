@@ -2,10 +2,12 @@
 
 #include <iterator>
 
+#include "ads/AdConsent.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/AccessibilityOptions.h"
 #include "engine/Application.h"
+#include "services/PrivacyChoices.h"
 #include "ui/GameStartup.h"
 #include "ui/LanguageSetting.h"
 #include "ui/ResultActions.h"
@@ -108,9 +110,33 @@ std::vector<Section> Build() {
     language.rows.push_back(LanguageRow());
     sections.push_back(std::move(language));
 
+    // What the consent screens asked, to see and change at any time.
+    using PrivacyChoices::REGION;
     Section privacy{"normal327", {}};
+    Row ads = Toggle(
+        "personalised_ads", "normal328", [] { return AdConsent::IsPersonalised(); },
+        [](bool on) { PrivacyChoices::SetPersonalisedAds(on); });
+    ads.visible = [] {
+        return AdConsent::IsChoiceOffered() || PrivacyChoices::Region() == REGION::KOREA;
+    };
+    privacy.rows.push_back(std::move(ads));
+    privacy.rows.push_back(Toggle(
+        "analytics", "normal329", [] { return PrivacyChoices::AnalyticsAllowed(); },
+        [](bool on) { PrivacyChoices::SetAnalytics(on); }));
+    Row withdraw = Button("withdraw_eu", "normal330", [] { PrivacyChoices::WithdrawEU(); });
+    withdraw.visible = [] {
+        return PrivacyChoices::Region() == REGION::CONSENT &&
+               (PrivacyChoices::AcceptedEU() || AdConsent::IsPersonalised() ||
+                PrivacyChoices::AnalyticsAllowed());
+    };
+    privacy.rows.push_back(std::move(withdraw));
     privacy.rows.push_back(
         Button("privacy_policy", "normal128", [] { ResultActions::OpenPrivacyPolicy(); }));
+    Row terms = Button("terms_kr", "normal120", [] {
+        UIPopupSettingsText::Open("normal120", {"Table/personal", "Table/term"});
+    });
+    terms.visible = [] { return PrivacyChoices::Region() == REGION::KOREA; };
+    privacy.rows.push_back(std::move(terms));
     sections.push_back(std::move(privacy));
 
     Section access{"normal432", {}};
@@ -120,9 +146,15 @@ std::vector<Section> Build() {
     access.rows.push_back(Choice(
         "text_size", "normal434",
         [] {
+            // Each language writes a percentage its own way ("150 %", "%150", "150٪").
+            const std::string pattern = TranslateManager::Instance().GetTranslateText("normal437");
             std::vector<std::string> out;
-            for (int percent : AccessibilityOptions::kTextScales)
-                out.push_back(std::to_string(percent) + "%");
+            for (int percent : AccessibilityOptions::kTextScales) {
+                std::string t = pattern;
+                if (size_t at = t.find("{0}"); at != std::string::npos)
+                    t.replace(at, 3, std::to_string(percent));
+                out.push_back(std::move(t));
+            }
             return out;
         },
         [] {
