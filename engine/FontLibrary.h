@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,19 @@ class FontLibrary {
     // Logs once per code point that nothing can draw it (it shows as the face's box); true
     // the first time.
     static bool ReportMissingGlyph(uint32_t codePoint);
+
+    // Builds that fetch some face files while the game runs (the browser) install a requester:
+    // asked with the face's two file names (relative to the font folder) when a bundled file
+    // is missing, it answers true when the files are on their way. The face then counts as
+    // not there yet, without an error, until FaceFileArrived. Languages whose script needs
+    // such a face ask for it as soon as they are chosen, before any text needs it.
+    using FaceRequester = std::function<bool(std::string_view regular, std::string_view bold)>;
+    static void SetFaceRequester(FaceRequester requester);
+    // A fetched file is in the font folder (ok) or could not be fetched: the face is looked
+    // for again, and every text is laid out again with it (faceEpoch changes).
+    static void FaceFileArrived(std::string_view file, bool ok);
+    // Changes whenever a face became available late; texts compare it with their layout's.
+    static uint64_t faceEpoch();
 
     // Closes every cached font and frees the face files (tests, shutdown; call it before
     // TTF_Quit). Fonts are reopened on demand.

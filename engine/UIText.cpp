@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/DrawList.h"
+#include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
 
 namespace {
@@ -61,9 +62,9 @@ TextAnchor UIText::DrawnAlignment() const {
 
 bool UIText::FitKeyMatches(const Rect& r) const {
     const FitKey& k = m_fitKey;
-    return m_fitSize >= 0 && k.text == m_text && k.font == m_font &&
-           k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap && k.width == r.width &&
-           k.height == r.height && k.lineSpacing == m_lineSpacing &&
+    return m_fitSize >= 0 && m_fitEpoch == FontLibrary::faceEpoch() && k.text == m_text &&
+           k.font == m_font && k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap &&
+           k.width == r.width && k.height == r.height && k.lineSpacing == m_lineSpacing &&
            k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize;
 }
 
@@ -108,6 +109,7 @@ int UIText::BestFitSize() const {
                       resizeTextMinSize,
                       resizeTextMaxSize};
     m_fitSize = best;
+    m_fitEpoch = FontLibrary::faceEpoch();
     return best;
 }
 
@@ -134,14 +136,15 @@ const ShapedText& UIText::drawLayout() const {
 float UIText::preferredWidth() const {
     // Independent of the font size at the measuring size: keep it per text.
     bool bold = m_fontStyle == FontStyle::Bold;
-    if (m_unwrappedWidth < 0 || m_unwrappedText != m_text || m_unwrappedFont != m_font ||
-        m_unwrappedBold != bold) {
+    if (m_unwrappedWidth < 0 || m_unwrappedEpoch != FontLibrary::faceEpoch() ||
+        m_unwrappedText != m_text || m_unwrappedFont != m_font || m_unwrappedBold != bold) {
         int w = 0, h = 0;
         TextShaper::Measure(m_text, Params(m_fontSize, false), w, h);
         m_unwrappedText = m_text;
         m_unwrappedFont = m_font;
         m_unwrappedBold = bold;
         m_unwrappedWidth = w;
+        m_unwrappedEpoch = FontLibrary::faceEpoch();
     }
     return m_unwrappedWidth * CanvasPerPixel(m_fontSize);
 }
