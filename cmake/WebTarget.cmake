@@ -83,10 +83,6 @@ set(WEB_PAGE_FILES ${WEB_DIR}/index.html ${WEB_DIR}/sw.js ${WEB_DIR}/app.webmani
   ${WEB_DIR}/icon.svg ${WEB_DIR}/icon-192.png ${WEB_DIR}/icon-512.png)
 function(orrivale_web_dist target out)
   set(stamp ${CMAKE_BINARY_DIR}/${target}.dist.stamp)
-  set(lazy_files)
-  foreach(f ${WEB_LAZY})
-    list(APPEND lazy_files ${ORRIVALE_RES_DIR}/${f})
-  endforeach()
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${ORRIVALE_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-dist.py --out ${out}
       --program ${CMAKE_BINARY_DIR}/${target} --page ${WEB_DIR}/index.html --sw ${WEB_DIR}/sw.js
@@ -94,7 +90,9 @@ function(orrivale_web_dist target out)
       --asset ${WEB_DIR}/icon-192.png --asset ${WEB_DIR}/icon-512.png ${WEB_LAZY_ARGS}
       --texts ${CMAKE_SOURCE_DIR}/resources/Table/translate.json ${ARGN}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/scripts/web-dist.py ${WEB_PAGE_FILES} ${lazy_files}
+    # The fetched-later files come from the sounds and the font cut, which the program's
+    # data file follows too.
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/scripts/web-dist.py ${WEB_PAGE_FILES} ${WEB_SOUND_STAMP}
       ${CMAKE_SOURCE_DIR}/resources/Table/translate.json
     COMMENT "Laying out ${out}" VERBATIM)
   add_custom_target(${target}_dist ALL DEPENDS ${stamp})

@@ -7,22 +7,21 @@
 
 #include <emscripten.h>
 
+// True when the page has the file in its list of fetched-later files and is fetching it.
+EM_JS(int, orrivale_fetch_later, (const char* rel), {
+    var name = UTF8ToString(rel);
+    if (!Module.orrivaleFetch || !Module.orrivaleFetchable || !Module.orrivaleFetchable(name))
+        return 0;
+    Module.orrivaleFetch(name);
+    return 1;
+});
+
 namespace {
 constexpr std::string_view kFonts = "Fonts/";
 
-// True when the page has the file in its list of fetched-later files and is fetching it.
 bool Fetch(std::string_view rel) {
     const std::string path(rel);
-    return EM_ASM_INT(
-               {
-                   var rel = UTF8ToString($0);
-                   if (!Module.orrivaleFetch || !Module.orrivaleFetchable ||
-                       !Module.orrivaleFetchable(rel))
-                       return 0;
-                   Module.orrivaleFetch(rel);
-                   return 1;
-               },
-               path.c_str()) != 0;
+    return orrivale_fetch_later(path.c_str()) != 0;
 }
 }  // namespace
 

@@ -219,7 +219,9 @@ const brokenDownloads = [
 test('a failed or truncated download shows the retry screen, and trying again plays', async () => {
   const browser = await launch(tempProfile('downloads'));
   for (const c of brokenDownloads) {
-    const page = await browser.newPage();
+    // A context of its own: no cached copy or service worker of the case before.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
     const log = watch(page);
     let broken = true;
     await page.setRequestInterception(true);
@@ -241,7 +243,7 @@ test('a failed or truncated download shows the retry screen, and trying again pl
     await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#retry')]);
     await waitFirstFrame(page);
     check(await page.$eval('#error', (e) => e.hidden), `${c.name}: the retry screen stayed`);
-    await page.close();
+    await context.close();
   }
   await browser.close();
 });
@@ -492,13 +494,14 @@ test('a tab hidden mid-animation saves, and plays on when shown again', async ()
 });
 
 test('two tabs at once: the later save wins whole, the store is never torn', async () => {
-  const profile = tempProfile('tabs');
-  let browser = await launch(profile);
+  const browser = await launch(tempProfile('tabs'));
   // A background tab gets no frames: each is brought to the front to be played, which
   // hides the other (and so makes it save).
   const a = await open(browser);
   await tapToStart(a.page);
   await finishTutorial(a.page);
+  // The tutorial's end is stored before B opens, or B would start in the (unstored) tutorial.
+  await settled(a.page);
   const b = await open(browser);
   await tapToStart(b.page);
   await waitMove(b.page, 20000);
@@ -519,8 +522,8 @@ test('two tabs at once: the later save wins whole, the store is never torn', asy
   await waitFor(a.page, () => !Module.orrivaleStorage.busy, 'tab A idle');
   const sb = await settled(b.page);
   check(sa.score !== sb.score, 'both tabs have the same game');
-  await browser.close();
-  browser = await launch(profile);
+  // A third tab reads what is stored. (Closing the browser first would add each tab's own
+  // save on the way out, in an order the browser picks.)
   const c = await open(browser);
   await waitMove(c.page);
   const sc = await state(c.page);
