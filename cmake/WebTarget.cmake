@@ -39,9 +39,11 @@ set(WEB_COMMON_LINK
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"FS\"]")
 
 # Files left out of the data file and fetched while the game runs: the faces of the scripts
-# only some languages need (asked for when the language or a text needs them) and the music
-# (after the first frame). The content list checked at start leaves them out too.
-set(WEB_LAZY Sounds/bgm.ogg)
+# only some languages need (Arabic, Thai, Han and Hangul: asked for when the language or a
+# text needs them) and the music (after the first frame). The content list checked at start
+# leaves them out too.
+set(WEB_LAZY Sounds/bgm.ogg Fonts/NotoSansArabicUI-Regular.ttf Fonts/NotoSansArabicUI-Bold.ttf
+  Fonts/NotoSansThaiUI-Regular.ttf Fonts/NotoSansThaiUI-Bold.ttf)
 foreach(r jp kr sc tc)
   list(APPEND WEB_LAZY Fonts/NotoSansCJK${r}-Regular.otf Fonts/NotoSansCJK${r}-Bold.otf)
 endforeach()

@@ -165,7 +165,7 @@ void EvictIfFull() {
     fonts.erase(oldest);
 }
 
-Entry* Open(FontLibrary::Face face, bool bold, int px, bool system) {
+Entry* Open(FontLibrary::Face face, bool bold, int px, bool system, bool fetch = true) {
     if (face >= FontLibrary::Face::Count || !FontLibrary::EnsureInit()) return nullptr;
     auto& s = S();
     if (system && !s.systemFonts) return nullptr;
@@ -187,6 +187,7 @@ Entry* Open(FontLibrary::Face face, bool bold, int px, bool system) {
         FileData data;
         if (!LoadFile(path, data)) {
             if (!system && s.requester) {
+                if (!fetch) return nullptr;
                 // Fetched on demand: on its way, or asked for again after a pause.
                 constexpr uint32_t kRetryMs = 10000;
                 auto failed = s.failedAt.find(fileName);
@@ -277,13 +278,17 @@ void FontLibrary::SetLanguage(std::string_view code) {
         s_cjkFace = Face::CJK_TC;
     else
         s_cjkFace = Face::CJK_KR;  // Korean, and the home default for other languages
-    // A language written in Han or Hangul needs its face at once: ask for it now, while the
-    // start-up screen shows, rather than when the first text needs it.
+    // A language written in another script needs its face at once: ask for it now, while
+    // the start-up screen shows, rather than when the first text needs it.
     const bool cjk =
         starts("JA") || starts("JP") || starts("KO") || starts("ZH") || c == "SC" || c == "TC";
-    if (cjk && S().requester) {
-        IsAvailable(s_cjkFace, false);
-        IsAvailable(s_cjkFace, true);
+    const Face own = cjk            ? s_cjkFace
+                     : starts("AR") ? Face::Arabic
+                     : starts("TH") ? Face::Thai
+                                    : Face::Latin;
+    if (own != Face::Latin && S().requester) {
+        IsAvailable(own, false);
+        IsAvailable(own, true);
     }
 }
 
@@ -335,9 +340,9 @@ TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* scri
     return e->font;
 }
 
-bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint, bool system) {
+bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint, bool system, bool fetch) {
     // Coverage does not depend on size; one reference size serves every query.
-    Entry* e = Open(face, bold, 32, system);
+    Entry* e = Open(face, bold, 32, system, fetch);
     return e && TTF_GlyphIsProvided32(e->font, codePoint) != 0;
 }
 

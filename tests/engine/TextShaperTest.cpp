@@ -445,15 +445,17 @@ TEST_F(TextShaperTest, FacesFetchedLaterAreAskedOnceAndRelayTextsWhenTheyArrive)
         fs::temp_directory_path() / ("orrivale-late-fonts-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& f : fs::directory_iterator(bundled))
-        if (f.path().filename().string().rfind("NotoSansCJK", 0) != 0)
-            fs::copy_file(f.path(), dir / f.path().filename());
+    for (const auto& f : fs::directory_iterator(bundled)) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind("NotoSans-", 0) == 0 || name.rfind("NotoSansThaiUI", 0) == 0)
+            fs::copy_file(f.path(), dir / name);
+    }
     FontLibrary::SetFontDirectory(dir.string());
     FontLibrary::SetSystemFontsEnabled(false);
     std::vector<std::string> asked;
     FontLibrary::SetFaceRequester([&](std::string_view regular, std::string_view bold) {
         asked.push_back(std::string(regular) + "+" + std::string(bold));
-        return regular.rfind("NotoSansCJK", 0) == 0;  // the page fetches only these
+        return true;
     });
     Debug::Capture cap;
     TextTexture tex;
@@ -471,8 +473,11 @@ TEST_F(TextShaperTest, FacesFetchedLaterAreAskedOnceAndRelayTextsWhenTheyArrive)
     FontLibrary::SetLanguage("JA");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1], "NotoSansCJKjp-Regular.otf+NotoSansCJKjp-Bold.otf");
+    FontLibrary::SetLanguage("AR");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2], "NotoSansArabicUI-Regular.ttf+NotoSansArabicUI-Bold.ttf");
     FontLibrary::SetLanguage("EN");
-    EXPECT_EQ(asked.size(), 2u);  // a Latin language asks for nothing
+    EXPECT_EQ(asked.size(), 3u);  // a Latin language asks for nothing
 
     const uint64_t epoch = FontLibrary::faceEpoch();
     FontLibrary::FaceFileArrived("NotoSansCJKkr-Bold.otf", false);  // a failed fetch: still waiting

@@ -301,7 +301,7 @@ test('dist holds only what ships: the page, the worker and hashed files, each wh
   check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.length === 3, 'manifest');
   check(!/user-scalable=no/.test(page), 'the page forbids zooming');
   // Only faces some languages need and the music are fetched later.
-  check(Object.keys(files.lazy).every((k) => /^Fonts\/NotoSansCJK|^Sounds\/bgm/.test(k)), 'lazy files: ' + Object.keys(files.lazy));
+  check(Object.keys(files.lazy).every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/bgm/.test(k)), 'lazy files: ' + Object.keys(files.lazy));
 });
 
 test('hashed names follow the content: one changed file renames only itself', async () => {
@@ -377,13 +377,13 @@ test('a second visit plays offline from the service worker', async () => {
   await browser.close();
 });
 
-test('Japanese fetches its font pack once; English fetches no such pack', async () => {
+test('Japanese fetches its font pack once; English fetches no other script\'s faces', async () => {
   const browser = await launch(tempProfile('fonts'));
   const packs = async (query, until) => {
     const page = await browser.newPage();
     const log = watch(page);
     const asked = [];
-    page.on('request', (r) => { const m = new URL(r.url()).pathname.match(/NotoSansCJK(\w+)-(\w+)\./); if (m) asked.push(m[1] + '-' + m[2]); });
+    page.on('request', (r) => { const m = new URL(r.url()).pathname.match(/NotoSans(CJK\w+|ArabicUI|ThaiUI)-(\w+)\./); if (m) asked.push(m[1].replace(/^CJK/, '') + '-' + m[2]); });
     await page.goto(srv.url + query, {waitUntil: 'load'});
     await waitFirstFrame(page);
     await until(page);
