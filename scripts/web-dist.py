@@ -12,6 +12,7 @@ Usage: web-dist.py --out DIR --program PATH_WITHOUT_EXT --page index.html --sw s
        [--title T] [--compress]
 """
 import argparse
+import concurrent.futures
 import gzip
 import hashlib
 import json
@@ -47,8 +48,12 @@ def write(path, data):
     os.replace(path + '.tmp', path)
 
 
-def compress(path, data, brotli):
-    # Compressing is skipped for copies that would not be smaller (Ogg, PNG).
+def compress(path, data, brotli, hashed):
+    # A hashed name stands for its content: copies made by an earlier build are still right
+    # (brotli's best level takes most of a minute on the program).
+    if hashed and (os.path.exists(path + '.br') or not brotli) and os.path.exists(path + '.gz'):
+        return
+    # Copies that would not be smaller (Ogg, PNG) are left out.
     gz = gzip.compress(data, compresslevel=9, mtime=0)
     if len(gz) < len(data):
         write(path + '.gz', gz)
@@ -140,10 +145,14 @@ def main():
 
     out = {'index.html': page.encode(), 'sw.js': sw.encode(), **shipped}
     for name, data in out.items():
-        path = os.path.join(a.out, name)
-        write(path, data)
-        if a.compress:
-            compress(path, data, brotli)
+        write(os.path.join(a.out, name), data)
+    if a.compress:
+        # Largest first, a few at once: the program's copy sets the pace.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(3, os.cpu_count() or 1)) as pool:
+            jobs = [pool.submit(compress, os.path.join(a.out, n), d, brotli, n in shipped)
+                    for n, d in sorted(out.items(), key=lambda kv: -len(kv[1]))]
+            for j in jobs:
+                j.result()
     # Files of earlier builds go: the folder holds exactly what ships.
     keep = set(out) | ({n + ext for n in out for ext in ('.br', '.gz')} if a.compress else set())
     for name in os.listdir(a.out):

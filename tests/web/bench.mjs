@@ -59,9 +59,10 @@ async function visit(link, {offlineAfter = false} = {}) {
   await page.goto(base, {waitUntil: 'load'});
   await waitFirstFrame(page, 120000);
   const first = await page.evaluate(() => window.orrivaleFirstFrameAt);
+  const beforeFirst = bytes;
   await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, 'the offline copy', 120000);
   await new Promise((ok) => setTimeout(ok, 1500));  // the music, fetched after the first frame
-  const out = {first, bytes, errors: [...errors]};
+  const out = {first, bytes, beforeFirst, errors: [...errors]};
   if (offlineAfter) {
     await page.setOfflineMode(true);
     await page.reload({waitUntil: 'load'});
@@ -80,7 +81,7 @@ async function visit(link, {offlineAfter = false} = {}) {
 console.log('\n== first visit, English, fresh profile, served by scripts/serve-dist.py ==');
 const loop = [];
 for (let i = 0; i < 3; ++i) loop.push(await visit(null, {offlineAfter: i === 0}));
-console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB  [goal <= 2.5 MB]`);
+console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: music, offline copy)  [goal <= 2.5 MB]`);
 console.log(`first frame, loopback: median ${median(loop.map((v) => v.first)).toFixed(0)} ms (runs ${loop.map((v) => v.first.toFixed(0)).join(', ')})`);
 for (const [name, link] of Object.entries(links).slice(1)) {
   const v = await visit(link);
