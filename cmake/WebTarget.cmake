@@ -31,6 +31,15 @@ add_custom_command(OUTPUT ${WEB_SOUND_STAMP}
 add_custom_target(orrivale_sounds DEPENDS ${WEB_SOUND_STAMP})
 add_dependencies(orrivale_resources orrivale_sounds)
 
+# The privacy policy opens beside the game's page (the content inside the package is not a
+# page): shipped under its own name in Privacy/.
+file(GLOB PRIVACY_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/Privacy/*.html)
+set(WEB_EXTRA_ARGS)
+foreach(f ${PRIVACY_PAGES})
+  get_filename_component(name ${f} NAME)
+  list(APPEND WEB_EXTRA_ARGS --extra Privacy/${name}=${f})
+endforeach()
+
 set(WEB_COMMON_LINK
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   # Without these opening the audio device throws and the canvas stays black. A file, as
@@ -90,12 +99,12 @@ function(orrivale_web_dist target out)
       --program ${CMAKE_BINARY_DIR}/${target} --page ${WEB_DIR}/index.html --sw ${WEB_DIR}/sw.js
       --manifest ${WEB_DIR}/app.webmanifest --asset ${WEB_DIR}/icon.svg
       --asset ${WEB_DIR}/icon-192.png --asset ${WEB_DIR}/icon-512.png ${WEB_LAZY_ARGS}
-      --texts ${CMAKE_SOURCE_DIR}/resources/Table/translate.json ${ARGN}
+      --texts ${CMAKE_SOURCE_DIR}/resources/Table/translate.json ${WEB_EXTRA_ARGS} ${ARGN}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     # The fetched-later files come from the sounds and the font cut, which the program's
     # data file follows too.
     DEPENDS ${target} ${CMAKE_SOURCE_DIR}/scripts/web-dist.py ${WEB_PAGE_FILES} ${WEB_SOUND_STAMP}
-      ${CMAKE_SOURCE_DIR}/resources/Table/translate.json
+      ${CMAKE_SOURCE_DIR}/resources/Table/translate.json ${PRIVACY_PAGES}
     COMMENT "Laying out ${out}" VERBATIM)
   add_custom_target(${target}_dist ALL DEPENDS ${stamp})
 endfunction()

@@ -38,7 +38,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path.split('?', 1)[0].split('#', 1)[0]
         name = path.lstrip('/') or 'index.html'
         full = os.path.realpath(os.path.join(self.root, name))
-        if (os.path.dirname(full) != self.root or not os.path.isfile(full)
+        if (not full.startswith(self.root + os.sep) or not os.path.isfile(full)
                 or name.endswith(('.br', '.gz'))):
             self.send_error(404)
             return

@@ -73,6 +73,8 @@ def main():
     ap.add_argument('--manifest', required=True)
     ap.add_argument('--asset', action='append', default=[])
     ap.add_argument('--lazy', action='append', default=[], help='REL=FILE fetched on demand')
+    ap.add_argument('--extra', action='append', default=[],
+                    help='REL=FILE shipped under its own name (pages the game links to)')
     ap.add_argument('--title', default='Orrivale')
     ap.add_argument('--texts', help='the translation table: the page takes its own rows')
     ap.add_argument('--compress', action='store_true')
@@ -144,7 +146,14 @@ def main():
     page = page.replace('<title>Orrivale</title>', f'<title>{a.title}</title>')
 
     out = {'index.html': page.encode(), 'sw.js': sw.encode(), **shipped}
+    for spec in a.extra:
+        rel, _, src = spec.partition('=')
+        if rel.startswith('/') or '..' in rel.split('/'):
+            sys.exit(f'web-dist: {rel} is outside the folder')
+        with open(src, 'rb') as f:
+            out[rel] = f.read()
     for name, data in out.items():
+        os.makedirs(os.path.dirname(os.path.join(a.out, name)), exist_ok=True)
         write(os.path.join(a.out, name), data)
     if a.compress:
         # Largest first, a few at once: the program's copy sets the pace.
@@ -155,10 +164,13 @@ def main():
                 j.result()
     # Files of earlier builds go: the folder holds exactly what ships.
     keep = set(out) | ({n + ext for n in out for ext in ('.br', '.gz')} if a.compress else set())
-    for name in os.listdir(a.out):
-        if name not in keep:
-            p = os.path.join(a.out, name)
-            shutil.rmtree(p) if os.path.isdir(p) else os.remove(p)
+    for root, dirs, names in os.walk(a.out, topdown=False):
+        for name in names:
+            rel = os.path.relpath(os.path.join(root, name), a.out).replace(os.sep, '/')
+            if rel not in keep:
+                os.remove(os.path.join(root, name))
+        if root != a.out and not os.listdir(root):
+            os.rmdir(root)
     return 0
 
 

@@ -277,7 +277,10 @@ function shippedFiles() {
 }
 
 test('dist holds only what ships: the page, the worker and hashed files, each whole and precompressed', async () => {
-  const names = fs.readdirSync(dist);
+  // The pages the game links to (the privacy policy) keep their names in their folder.
+  const linked = fs.readdirSync(path.join(dist, 'Privacy')).filter((n) => !/\.(br|gz)$/.test(n));
+  check(linked.length > 0 && linked.every((n) => /^privacy-[a-z]{2}\.html$/.test(n)), 'Privacy/: ' + linked);
+  const names = fs.readdirSync(dist).filter((n) => n !== 'Privacy');
   const plain = names.filter((n) => !/\.(br|gz)$/.test(n));
   const {page, files} = shippedFiles();
   const referenced = new Set([files.js.url, files.wasm.url, files.data.url,
@@ -346,7 +349,8 @@ test('the host serves the precompressed copies with cache headers, and nothing o
     check(/immutable/.test(wasm.headers['cache-control']), 'hashed file not cacheable for ever');
     check((await get(files.data.url, 'gzip')).headers['content-encoding'] === 'gzip', 'data not sent gzipped');
     for (const u of ['', 'index.html', 'sw.js']) check((await get(u, 'br')).headers['cache-control'] === 'no-cache', `${u || '/'} may be cached`);
-    for (const u of ['../CMakeCache.txt', '%2e%2e/CMakeCache.txt', 'index.html.br', '../orrivale.wasm'])
+    check((await get('Privacy/privacy-en.html', '')).statusCode === 200, 'the privacy page is not served');
+    for (const u of ['../CMakeCache.txt', '%2e%2e/CMakeCache.txt', 'index.html.br', '../orrivale.wasm', 'Privacy/../../CMakeCache.txt'])
       check((await get(u, 'br')).statusCode === 404, `${u} was served`);
   } finally {
     host.kill();
