@@ -601,6 +601,8 @@ if(EMSCRIPTEN)
   orrivale_layer(orrivale_platform_web
     DEPENDS orrivale_platform_local
     SOURCES
+  platform/web/BrowserFiles.cpp
+  platform/web/BrowserFiles.h
   platform/web/BrowserLoop.cpp
   platform/web/BrowserLoop.h
   platform/web/BrowserShare.cpp

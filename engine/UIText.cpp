@@ -5,6 +5,7 @@
 
 #include "engine/AccessibilityOptions.h"
 #include "engine/DrawList.h"
+#include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
 
 namespace {
@@ -62,10 +63,10 @@ TextAnchor UIText::DrawnAlignment() const {
 
 bool UIText::FitKeyMatches(const Rect& r, int minSize, int maxSize) const {
     const FitKey& k = m_fitKey;
-    return m_fitSize >= 0 && k.text == m_text && k.font == m_font &&
-           k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap && k.width == r.width &&
-           k.height == r.height && k.lineSpacing == m_lineSpacing && k.minSize == minSize &&
-           k.maxSize == maxSize;
+    return m_fitSize >= 0 && m_fitEpoch == FontLibrary::faceEpoch() && k.text == m_text &&
+           k.font == m_font && k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap &&
+           k.width == r.width && k.height == r.height && k.lineSpacing == m_lineSpacing &&
+           k.minSize == minSize && k.maxSize == maxSize;
 }
 
 int UIText::BestFitSize(int minSizeWanted, int maxSizeWanted) const {
@@ -103,6 +104,7 @@ int UIText::BestFitSize(int minSizeWanted, int maxSizeWanted) const {
                       wrap,          r.width,       r.height,
                       m_lineSpacing, minSizeWanted, maxSizeWanted};
     m_fitSize = best;
+    m_fitEpoch = FontLibrary::faceEpoch();
     return best;
 }
 
@@ -136,14 +138,15 @@ const ShapedText& UIText::drawLayout() const {
 float UIText::preferredWidth() const {
     // Independent of the font size at the measuring size: keep it per text.
     bool bold = m_fontStyle == FontStyle::Bold;
-    if (m_unwrappedWidth < 0 || m_unwrappedText != m_text || m_unwrappedFont != m_font ||
-        m_unwrappedBold != bold) {
+    if (m_unwrappedWidth < 0 || m_unwrappedEpoch != FontLibrary::faceEpoch() ||
+        m_unwrappedText != m_text || m_unwrappedFont != m_font || m_unwrappedBold != bold) {
         int w = 0, h = 0;
         TextShaper::Measure(m_text, Params(m_fontSize, false), w, h);
         m_unwrappedText = m_text;
         m_unwrappedFont = m_font;
         m_unwrappedBold = bold;
         m_unwrappedWidth = w;
+        m_unwrappedEpoch = FontLibrary::faceEpoch();
     }
     return m_unwrappedWidth * CanvasPerPixel(m_fontSize);
 }

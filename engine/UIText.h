@@ -79,4 +79,6 @@ class UIText : public UIGraphic {
     mutable std::string m_unwrappedText, m_unwrappedFont;
     mutable bool m_unwrappedBold = false;
     mutable int m_unwrappedWidth = -1;
+    // The face epoch both caches above were measured with (FontLibrary::faceEpoch).
+    mutable uint64_t m_fitEpoch = 0, m_unwrappedEpoch = 0;
 };
