@@ -323,6 +323,26 @@ TEST_F(Replays, DamagedInputIsRefusedWithAReason) {
     }
 }
 
+// Every field and every kind of move survives both forms, off-board anchors included.
+TEST(ReplayCodecForms, RoundTripEveryField) {
+    ReplayData r;
+    r.Begin(ReplayData::kSeedMask, true, -3, 7, 41);
+    r.AddPut(2, 7, 7);
+    r.AddPut(0, -1, -2);
+    r.AddRecount(12);
+    r.AddNewBlock(30);
+    r.AddContinue(false);
+    r.AddContinue(true);
+    r.Finish(123456789012);
+    std::string why;
+    auto viaJson = ReplayCodec::FromJson(ReplayCodec::ToJson(r), why);
+    ASSERT_TRUE(viaJson) << why;
+    EXPECT_EQ(*viaJson, r);
+    auto viaLink = ReplayCodec::FromLink(ReplayCodec::ToLink(r), why);
+    ASSERT_TRUE(viaLink) << why;
+    EXPECT_EQ(*viaLink, r);
+}
+
 // The rules' stream is the same on every build: pinned values catch a change of generator or
 // of its range mapping, which would break every stored replay.
 TEST(RuleRandom, DrawsArePinned) {
