@@ -240,10 +240,14 @@ orrivale_layer(orrivale_model
     data/DataManager.h
     data/DataSave.cpp
     data/DataSave.h
+    data/GameStats.cpp
+    data/GameStats.h
     data/FileInOut.cpp
     data/FileInOut.h
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
+    data/ReplayStore.cpp
+    data/ReplayStore.h
     data/MemberBinding.h
     data/SaveKeyString.h
     data/SpwanTable.h
