@@ -526,6 +526,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupStats.cpp
+    ui/UIPopupStats.h
+    ui/ReplayFile.cpp
+    ui/ReplayFile.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupSignIn.cpp

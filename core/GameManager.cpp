@@ -176,12 +176,13 @@ void GameManager::ChangeState() {
 
 void GameManager::FinishRecord() {
     IngameData& g = Ingame();
-    if (!g.replay.isRecording) return;
-    g.replay.Finish(g.score);
+    // The statistics and the replays to watch again are saved as each game ends; a game
+    // resumed from a snapshot without a record counts, but has nothing to watch.
     GameStats& stats = GameStats::Instance();
     stats.AddGame(g.score);
-    // The statistics and the replays to watch again are saved as each game ends.
     stats.Save();
+    if (!g.replay.isRecording) return;
+    g.replay.Finish(g.score);
     ReplayStore::Keep(g.replay);
     if (m_onGameEnd) m_onGameEnd(g.replay);
 }
