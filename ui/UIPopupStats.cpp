@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Data.h"
+#include "data/DataManager.h"
 #include "engine/Debug.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -111,16 +113,18 @@ void UIPopupStats::Rebuild(const GameStats& s) {
     m_textEmpty->SetText(Tr("normal373"));
     for (int32_t i = 0; i < kRows; ++i) m_labels[i]->SetText(Tr(kLabelKeys[i]));
     const int64_t average = std::llround(s.RecentAverage());
-    const int64_t numbers[] = {s.gamesPlayed, s.best,          average,         s.totalLines,
-                               s.bestCombo,   s.perfectClears, s.constellations};
+    // The best is the player's, also from games before the statistics were kept.
+    const int64_t best = std::max(s.best, DataManager::data().bestScore());
+    const int64_t numbers[] = {
+        s.gamesPlayed, best, average, s.totalLines, s.bestCombo, s.perfectClears, s.constellations};
     for (int32_t i = 0; i < kRows - 1; ++i) m_values[i]->SetText(fmt::format("{}", numbers[i]));
     m_values[kRows - 1]->SetText(PlayTimeText(s.secondsPlayed));
 
     int64_t top = 1;
     for (int64_t v : s.recentScores) top = std::max(top, v);
     const float slot = kChartWidth / static_cast<float>(GameStats::kRecentGames);
-    int64_t best = -1;
-    for (int64_t v : s.recentScores) best = std::max(best, v);
+    int64_t recentBest = -1;
+    for (int64_t v : s.recentScores) recentBest = std::max(recentBest, v);
     for (size_t i = 0; i < m_bars.size(); ++i) {
         UIImage* bar = m_bars[i];
         if (i >= s.recentScores.size()) {
@@ -131,7 +135,7 @@ void UIPopupStats::Rebuild(const GameStats& s) {
         // A game of no points still shows a sliver, so every game is seen.
         float h = std::max(3.0f, kChartHeight * static_cast<float>(v) / static_cast<float>(top));
         bar->SetSize({slot - kBarGap, h});
-        bar->color = v == best ? L::kGoldColor : kBarColor;
+        bar->color = v == recentBest ? L::kGoldColor : kBarColor;
         bar->SetActive(true);
     }
     const bool any = !s.recentScores.empty();
