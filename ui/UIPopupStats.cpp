@@ -36,14 +36,13 @@ std::string Tr(std::string_view key) {
 }
 
 // A translated pattern with numbered fields, kept readable should a translation break it.
-template <typename... Args>
-std::string Pattern(std::string_view key, Args... args) {
+std::string Pattern(std::string_view key, const std::string& a, const std::string& b = {}) {
     std::string format = Tr(key);
     try {
-        return fmt::format(fmt::runtime(format), args...);
+        return fmt::format(fmt::runtime(format), a, b);
     } catch (const fmt::format_error&) {
         Debug::LogError(fmt::format("Format Fail : {}", format));
-        return fmt::format("{}", fmt::join(std::initializer_list<int64_t>{args...}, " "));
+        return b.empty() ? a : a + " " + b;
     }
 }
 
@@ -97,8 +96,9 @@ UIPopupStats::UIPopupStats() : PopupBaseAnimation(std::string(ClassName)) {
 
 std::string UIPopupStats::PlayTimeText(double seconds) {
     auto minutes = static_cast<int64_t>(std::max(0.0, seconds) / 60.0);
-    if (minutes < 60) return Pattern("normal370", minutes);
-    return Pattern("normal371", minutes / 60, minutes % 60);
+    if (minutes < 60) return Pattern("normal370", fmt::format("{}", minutes));
+    return Pattern("normal371", fmt::format("{}", minutes / 60),
+                   fmt::format("{:02}", minutes % 60));
 }
 
 void UIPopupStats::OnActivate() {

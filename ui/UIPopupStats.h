@@ -38,6 +38,7 @@ class UIPopupStats : public PopupBaseAnimation {
     const UIText* value(int32_t row) const { return m_values[row]; }
     const UIImage* bar(int32_t i) const { return m_bars[i]; }
     const UIText* emptyText() const { return m_textEmpty; }
+    UIButton* backButton() const { return m_btnBack; }
 
   private:
     void Rebuild(const GameStats& stats);
