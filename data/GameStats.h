@@ -6,7 +6,6 @@
 #include <deque>
 #include <string>
 
-
 class GameStats {
   public:
     // The player's; a plain GameStats is a free record (tests, the statistics screen's copy).
