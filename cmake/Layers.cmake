@@ -276,6 +276,12 @@ orrivale_layer(orrivale-sim EXECUTABLE
     tools/sim/VerifyFile.h
     tools/sim/main.cpp
 )
+if(EMSCRIPTEN)
+  # The browser build's rules run under node on the host's files, so the same replays can be
+  # checked by both builds (tests/web/replays.mjs).
+  target_link_options(orrivale-sim PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=1)
+endif()
 
 if(ORRIVALE_FUZZ)
   return()  # the fuzz build needs only the model
