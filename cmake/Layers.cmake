@@ -211,13 +211,24 @@ orrivale_layer(orrivale_model
     core/HeadlessPopups.cpp
     core/HeadlessPopups.h
     core/IGamePopups.h
+    core/IStarSupply.h
     core/IngameData.cpp
     core/IngameData.h
     core/ModelStartup.cpp
     core/ModelStartup.h
     core/PointData.h
+    core/PointRules.cpp
+    core/PointRules.h
     core/PositionData.h
     core/RemoveLineData.h
+    core/ReplayCodec.cpp
+    core/ReplayCodec.h
+    core/ReplayData.cpp
+    core/ReplayData.h
+    core/ReplayVerifier.cpp
+    core/ReplayVerifier.h
+    core/RuleRandom.cpp
+    core/RuleRandom.h
     core/SfxType.h
     core/SlotData.h
     core/StarEffectPosData.h
@@ -244,10 +255,14 @@ orrivale_layer(orrivale_model
     data/DataManager.h
     data/DataSave.cpp
     data/DataSave.h
+    data/GameStats.cpp
+    data/GameStats.h
     data/FileInOut.cpp
     data/FileInOut.h
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
+    data/ReplayStore.cpp
+    data/ReplayStore.h
     data/MemberBinding.h
     data/PlayClock.cpp
     data/PlayClock.h
@@ -276,8 +291,16 @@ orrivale_layer(orrivale-sim EXECUTABLE
     tools/sim/Scenario.h
     tools/sim/SimWorld.cpp
     tools/sim/SimWorld.h
+    tools/sim/VerifyFile.cpp
+    tools/sim/VerifyFile.h
     tools/sim/main.cpp
 )
+if(EMSCRIPTEN)
+  # The browser build's rules run under node on the host's files, so the same replays can be
+  # checked by both builds (tests/web/replays.mjs).
+  target_link_options(orrivale-sim PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=1)
+endif()
 
 if(ORRIVALE_FUZZ)
   return()  # the fuzz build needs only the model
@@ -540,6 +563,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupStats.cpp
+    ui/UIPopupStats.h
+    ui/ReplayFile.cpp
+    ui/ReplayFile.h
     ui/UIPopupSettings.cpp
     ui/UIPopupSettings.h
     ui/UIPopupSettingsText.cpp

@@ -4,6 +4,7 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/DataSave.h"
+#include "data/GameStats.h"
 #include "data/PlayClock.h"
 #include "data/SaveKeyString.h"
 #include "data/Table.h"
@@ -19,6 +20,7 @@ void DataLoader::Load() {
     PlayClock::Load();
     MendDailyBonus(data.dailyBonusData, data.dailyBonusRewards.size());
     PlayClock::Now();  // the clock at this start is a time seen
+    GameStats::Instance().Load();
 }
 
 bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength) {
@@ -43,6 +45,7 @@ bool DataLoader::Save() {
     DataManager::Save();
     Save(DataManager::table());
     Save(DataManager::data());
+    GameStats::Instance().Save();
     PlayClock::Save();
     bool saved = PlayerPrefs::Commit();
     if (!saved && !PlayerPrefs::InTransaction())

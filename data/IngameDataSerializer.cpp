@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/ReplayCodec.h"
+#include "engine/Random.h"
+
 namespace Util {
 
 void Serializer<IngameData>::WriteTile(BinaryWriter& w, const TileData& t) {
@@ -89,6 +92,18 @@ bool Serializer<IngameData>::ReadSlot(BinaryReader& r, SlotData& s) {
 }
 
 void Serializer<IngameData>::Write(BinaryWriter& w, const IngameData& d) {
+    WriteCommon(w, d);
+    w.I64(static_cast<int64_t>(d.random.state()));
+    w.I32(d.starNeed);
+    w.I32(d.starOnTiles);
+    std::vector<uint8_t> replay = ReplayCodec::ToBinary(d.replay);
+    w.Length(replay.size());
+    for (uint8_t b : replay) w.U8(b);
+    w.Bool(d.replay.isRecording);
+    w.Bool(d.replay.isComplete);
+}
+
+void Serializer<IngameData>::WriteCommon(BinaryWriter& w, const IngameData& d) {
     w.Length(d.mapDatas.size());
     for (const auto& column : d.mapDatas) {
         w.Length(column.size());
@@ -105,7 +120,40 @@ void Serializer<IngameData>::Write(BinaryWriter& w, const IngameData& d) {
     w.Bool(d.isRetryAD);
 }
 
+bool Serializer<IngameData>::ReadPrevious(BinaryReader& r, IngameData& out) {
+    if (!ReadCommon(r, out)) return false;
+    // No stream was stored: the rest of the game draws from a fresh one, and without its
+    // beginning the game cannot be replayed, so it is not recorded.
+    out.random.Seed(Random::Engine()() & ReplayData::kSeedMask);
+    out.replay = ReplayData{};
+    return true;
+}
+
 bool Serializer<IngameData>::Read(BinaryReader& r, IngameData& out) {
+    if (!ReadCommon(r, out)) return false;
+    int64_t random = 0;
+    uint32_t replayBytes = 0;
+    if (!r.I64(random) || !r.I32(out.starNeed) || !r.I32(out.starOnTiles) ||
+        !r.Length(replayBytes, 0, ReplayCodec::kMaxBytes, 1))
+        return false;
+    std::string bytes(replayBytes, '\0');
+    for (char& c : bytes) {
+        uint8_t b = 0;
+        if (!r.U8(b)) return false;
+        c = static_cast<char>(b);
+    }
+    std::string why;
+    auto replay = ReplayCodec::FromBinary(bytes, why);
+    bool recording = false, complete = false;
+    if (!replay || !r.Bool(recording) || !r.Bool(complete)) return r.Fail();
+    out.random.SetState(static_cast<uint64_t>(random));
+    out.replay = std::move(*replay);
+    out.replay.isRecording = recording;
+    out.replay.isComplete = complete;
+    return true;
+}
+
+bool Serializer<IngameData>::ReadCommon(BinaryReader& r, IngameData& out) {
     constexpr uint32_t kSide = ConstData::mapLength;
     constexpr uint32_t kSlots = ConstData::blockCount;
     uint32_t n = 0;

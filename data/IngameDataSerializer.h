@@ -13,7 +13,10 @@ namespace Util {
 
 template <>
 struct Serializer<IngameData> {
-    static constexpr uint8_t kTag = 1;
+    // 4: with the rules' own random stream and the game's record. 1: the layout before them,
+    // still read so a game in progress survives the update (it goes on unrecorded).
+    static constexpr uint8_t kTag = 4;
+    static constexpr uint8_t kPreviousTag = 1;
     static constexpr uint32_t kMaxBlockTiles = 64;
     // Block tile offsets beyond this are garbage (table shapes span at most 10 cells).
     static constexpr int32_t kMaxOffset = 100;
@@ -21,6 +24,10 @@ struct Serializer<IngameData> {
     static void Write(BinaryWriter& w, const IngameData& d);
     // `out` is a new record; only the stored fields are touched (board cells in place).
     static bool Read(BinaryReader& r, IngameData& out);
+    static bool ReadPrevious(BinaryReader& r, IngameData& out);
+    // The fields both layouts share: board, tray, state and counters.
+    static void WriteCommon(BinaryWriter& w, const IngameData& d);
+    static bool ReadCommon(BinaryReader& r, IngameData& out);
 
     static void WriteTile(BinaryWriter& w, const TileData& t);
     static bool ReadTile(BinaryReader& r, TileData& t, bool onBoard);

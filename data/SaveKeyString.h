@@ -16,6 +16,9 @@ struct SaveKeyString {
     static constexpr std::string_view INGAME = "ORRIVALE_INGAME";
     static constexpr std::string_view TUTORIAL = "ORRIVALE_TUTORIAL";
     static constexpr std::string_view IS_LOGIN = "ORRIVALE_IS_LOGIN";
+    static constexpr std::string_view STATS = "ORRIVALE_STATS";
+    static constexpr std::string_view REPLAY_LAST = "ORRIVALE_REPLAY_LAST";
+    static constexpr std::string_view REPLAY_BEST = "ORRIVALE_REPLAY_BEST";
     // The latest wall-clock time the game has seen (decimal seconds since 1970, UTC).
     static constexpr std::string_view LATEST_TIME = "ORRIVALE_LATEST_TIME";
 
@@ -32,5 +35,8 @@ struct SaveKeyString {
                                                 INGAME,
                                                 TUTORIAL,
                                                 IS_LOGIN,
-                                                LATEST_TIME};
+                                                LATEST_TIME,
+                                                STATS,
+                                                REPLAY_LAST,
+                                                REPLAY_BEST};
 };

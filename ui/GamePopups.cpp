@@ -16,6 +16,7 @@
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
+#include "ui/UIPopupStats.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
 
@@ -56,6 +57,7 @@ void RegisterGamePopups() {
     Register<UIpopupReview>();
     Register<UIPopupNewRecord>();
     Register<UIPopupResult>();
+    Register<UIPopupStats>();
     Register<UIPopupPause>();
     Register<UIPopupExit>();
     Register<UIPopupNewBlock>();

@@ -5,6 +5,7 @@
 #include "ads/AdConsent.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/GameStats.h"
 #include "engine/AccessibilityOptions.h"
 #include "engine/Application.h"
 #include "services/PrivacyChoices.h"
@@ -12,7 +13,9 @@
 #include "ui/LanguageSetting.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
 #include "ui/UIPopupSettingsText.h"
+#include "ui/UIPopupStats.h"
 
 namespace SettingsRows {
 
@@ -178,6 +181,10 @@ std::vector<Section> Build() {
     sections.push_back(std::move(access));
 
     Section about{"normal331", {}};
+    // The statistics screen, with the games played beside the row.
+    about.rows.push_back(Button(
+        "statistics", "normal360", [] { UIManager::Instance()->OpenPopup<UIPopupStats>(); },
+        [] { return std::to_string(GameStats::Instance().gamesPlayed); }));
     about.rows.push_back(Button("licences", "normal332", [] {
         UIPopupSettingsText::Open("normal332", {"Table/licences"});
     }));

@@ -141,6 +141,9 @@ class BinaryReader {
 //   static constexpr uint8_t kTag;                       // distinct per type
 //   static void Write(BinaryWriter&, const T&);
 //   static bool Read(BinaryReader&, T& out);             // out starts as a fresh T
+// and, for a record whose layout grew, the tag and reader of the layout before:
+//   static constexpr uint8_t kPreviousTag;
+//   static bool ReadPrevious(BinaryReader&, T& out);
 template <typename T>
 struct Serializer;
 
@@ -173,8 +176,18 @@ class Serialization {
         BinaryReader r(bytes);
         uint8_t version = 0, tag = 0;
         if (!r.U8(version) || version != kFormatVersion) return false;
-        if (!r.U8(tag) || tag != Serializer<T>::kTag) return false;
-        if (!Serializer<T>::Read(r, fresh) || !r.ok()) return false;
+        if (!r.U8(tag)) return false;
+        bool read = false;
+        if (tag == Serializer<T>::kTag) {
+            read = Serializer<T>::Read(r, fresh);
+        } else if constexpr (requires { Serializer<T>::kPreviousTag; }) {
+            // A record stored by the build before its layout grew.
+            if (tag != Serializer<T>::kPreviousTag) return false;
+            read = Serializer<T>::ReadPrevious(r, fresh);
+        } else {
+            return false;
+        }
+        if (!read || !r.ok()) return false;
         return allowTail || r.AtEnd();
     }
 

@@ -8,7 +8,9 @@
 #include "data/DailyBonusData.h"
 #include "data/IngameDataSerializer.h"
 
+using Util::BinaryWriter;
 using Util::Serialization;
+using Util::Serializer;
 
 namespace {
 
@@ -169,6 +171,31 @@ TEST(IngameSnapshot, PatchedBytesAreRefused) {
     EXPECT_FALSE(patched([](auto& b) { b[6] = 7; }));                          // column height
     EXPECT_FALSE(patched([](auto& b) { b.back() = 2; }));                      // bool byte
     EXPECT_FALSE(patched([](auto& b) { b.push_back(0); }));                    // surplus
+}
+
+// A game in progress saved by the build before the rules had their own stream: it resumes
+// with its board, tray, score and state, goes on drawing from a fresh stream, and is not
+// recorded (its beginning is unknown).
+TEST(IngameSnapshot, TheLayoutBeforeTheRecordStillResumes) {
+    IngameData g;
+    Fill(g);
+    BinaryWriter w;
+    w.U8(Serialization::kFormatVersion);
+    w.U8(Serializer<IngameData>::kPreviousTag);
+    Serializer<IngameData>::WriteCommon(w, g);
+    IngameData r;
+    ASSERT_TRUE(Serialization::GetDeserializeInto(Serialization::ToBase64(w.Take()), r));
+    EXPECT_EQ(r.score, g.score);
+    EXPECT_EQ(r.state, g.state);
+    EXPECT_EQ(r.combo, g.combo);
+    EXPECT_EQ(r.putCount, g.putCount);
+    EXPECT_EQ(r.slotData[2]->blockData->tiles[1].coinType, TileData::COIN_TYPE::THREE);
+    EXPECT_FALSE(r.replay.isRecording);
+    EXPECT_FALSE(r.replay.isComplete);
+    // The current layout under the old tag is not the old layout.
+    auto current = Serialization::GetSerialize(g);
+    current[1] = Serializer<IngameData>::kPreviousTag;
+    EXPECT_FALSE(Decodes(Serialization::ToBase64(current)));
 }
 
 TEST(IngameSnapshot, EveryTruncationIsRefused) {

@@ -13,6 +13,7 @@
 #include "data/Data.h"
 #include "data/DataLoader.h"
 #include "data/DataManager.h"
+#include "data/GameStats.h"
 #include "data/SaveKeyString.h"
 #include "engine/App.h"
 #include "engine/Input.h"
@@ -29,6 +30,7 @@
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupSettingsText.h"
+#include "ui/UIPopupStats.h"
 #include "util/CustomTextMesh.h"
 
 namespace {
@@ -186,6 +188,26 @@ TEST_F(SettingsTest, LicencesOpenOverTheSettingsAndCloseBackToThem) {
     EXPECT_EQ(ui->GetCurrentOpenPopup(), text);
     EXPECT_NE(text->m_textBody->text().find("SIL Open Font License"), std::string::npos);
     EXPECT_NE(text->m_textBody->text().find("SDL2"), std::string::npos);
+    BackKey();
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), settings);
+}
+
+TEST_F(SettingsTest, StatisticsOpenFromTheirRowAndCloseBackToTheSettings) {
+    GameStats::Instance().AddGame(120);
+    GameStats::Instance().AddGame(80);
+    UIPopupSettings* settings = OpenFromTopRow();
+    ASSERT_NE(settings, nullptr);
+    UIPopupSettings::RowView* row = settings->FindRow("statistics");
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->value, nullptr);
+    EXPECT_EQ(row->value->text(), "2");  // games played
+    settings->Press(*row);
+    Steps(30);
+    auto* stats = ui->GetOpenPopup<UIPopupStats>();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), stats);
+    EXPECT_EQ(stats->value(0)->text(), "2");
+    EXPECT_TRUE(stats->bar(1)->activeSelf());
     BackKey();
     EXPECT_EQ(ui->GetCurrentOpenPopup(), settings);
 }
