@@ -363,6 +363,8 @@ orrivale_layer(orrivale_services
     services/LeaderboardPage.h
     services/NativeManager.cpp
     services/NativeManager.h
+    services/NetworkState.cpp
+    services/NetworkState.h
     services/PlayerName.cpp
     services/PlayerName.h
     services/ServicesStartup.cpp
