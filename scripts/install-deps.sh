@@ -18,9 +18,12 @@ if [ "${1:-}" = web ]; then
   PKGS+=(emscripten chromium chromium-sandbox tcl python3)
   command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
 fi
+# A package whose triggers have not run yet (another package's man-db or icon cache is still
+# pending) is unpacked and configured: it counts as installed, or apt would run for nothing.
 missing=()
 for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+    grep -Eqx "install ok (installed|triggers-pending|triggers-awaited)" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 # sudo drops the environment: the setting goes through env, so no package asks a question.

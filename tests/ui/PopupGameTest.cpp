@@ -2,13 +2,20 @@
 // frame by frame, buttons pressed once their open animation is over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "board/EffectTemplates.h"
+#include "constellation/ConstellationData.h"
+#include "constellation/ConstellationManager.h"
+#include "constellation/ConstellationStarData.h"
 #include "constellation/EventManager.h"
 #include "constellation/EventNewBlock.h"
+#include "constellation/UIConstellationLineItem.h"
+#include "constellation/UIConstellationStarItem.h"
+#include "constellation/UIPopupConstellation.h"
 #include "core/GameManager.h"
 #include "data/SaveKeyString.h"
 #include "engine/Application.h"
@@ -676,5 +683,154 @@ TEST_F(EndOfGameFlowTest, ContinueThenEndAskForAReviewOnceAfterTenMinutes) {
     ASSERT_NE(WaitFor("UIPopupResult"), nullptr);
     EXPECT_EQ(ui->GetCachedPopup<UIpopupReview>()->isEnabled(), false);
 }
+
+// --- Constellation book -----------------------------------------------------------------
+
+class BookTest : public PopupFixture {
+  protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        ConstellationManager::Instance().Init();
+        ASSERT_NE(D().currentConstellationData, nullptr);
+        ASSERT_GE(D().constellationDatas.size(), 3u);
+    }
+    RectTransform* Page(UIPopupConstellation* book, int which) const {
+        return book->m_arrayTransConstellation[static_cast<size_t>(which)];
+    }
+};
+
+TEST_F(BookTest, ThePictureDrawsEachStarAtItsSizeAndEachLineFromItsStartStar) {
+    // The first picture has big and small stars, lines from another star and from itself.
+    ConstellationData& c = *D().currentConstellationData;
+    ASSERT_GE(c.starDatas.size(), 4u);
+    for (size_t i = 0; i < c.starDatas.size(); ++i) c.starDatas[i]->isClear = i % 2 == 1;
+    Debug::Capture log;
+    auto* book = Open<UIPopupConstellation>();
+    const auto& items = book->m_listConstellationStar[static_cast<size_t>(book->m_mainIndex)];
+    ASSERT_EQ(items.size(), c.starDatas.size());
+    bool sawBig = false, sawSmall = false, sawLongLine = false;
+    for (const auto& item : items) {
+        ASSERT_TRUE(item.starData && item.starItem && item.lineItem);
+        const ConstellationMapStarTableData& t = *item.starData->tableData;
+        const bool big = t.IsBig();
+        (big ? sawBig : sawSmall) = true;
+        const Vector2 size = Vector2{item.starItem->m_rectStar->rect().width,
+                                     item.starItem->m_rectStar->rect().height};
+        EXPECT_EQ(size.x, big ? 85.0f : 42.0f) << "star " << t.index;
+        EXPECT_EQ(size.y, big ? 84.0f : 42.0f) << "star " << t.index;
+        EXPECT_EQ(item.starItem->m_rectDisableStar->rect().width, size.x);
+        const Vector3 at{t.x * 11.0f, t.y * 11.0f, 0};
+        EXPECT_NEAR(item.starItem->localPosition().x, at.x, 1e-3f);
+        EXPECT_NEAR(item.starItem->localPosition().y, at.y, 1e-3f);
+
+        const ConstellationMapStarTableData* from = nullptr;
+        for (const auto& other : items)
+            if (other.starData->tableData->index == t.start) from = other.starData->tableData.get();
+        ASSERT_NE(from, nullptr);
+        const Vector3 start{from->x * 11.0f, from->y * 11.0f, 0};
+        EXPECT_NEAR(item.lineItem->localPosition().x, start.x, 1e-3f) << "line to " << t.index;
+        EXPECT_NEAR(item.lineItem->localPosition().y, start.y, 1e-3f) << "line to " << t.index;
+        const float length = std::hypot(at.x - start.x, at.y - start.y);
+        sawLongLine = sawLongLine || length > 1;
+        EXPECT_NEAR(item.lineItem->m_rectTransLine->rect().width, length, 1e-2f);
+        if (length > 1) {
+            const float angle = item.lineItem->m_rectTransLine->localEulerAngles().z;
+            const float rad = angle * 3.14159265f / 180;
+            EXPECT_NEAR(start.x + std::cos(rad) * length, at.x, 0.05f) << "line to " << t.index;
+            EXPECT_NEAR(start.y + std::sin(rad) * length, at.y, 0.05f) << "line to " << t.index;
+        }
+        EXPECT_FLOAT_EQ(item.lineItem->m_imgLine->color.a, item.starData->isClear ? 1.0f : 0.4f)
+            << "line to " << t.index;
+        EXPECT_EQ(item.starItem->m_imgStar->activeSelf(), item.starData->isClear);
+    }
+    EXPECT_TRUE(sawBig && sawSmall && sawLongLine) << "the picture no longer shows every case";
+    // Turning the page fills the hidden page: its lit stars still twinkle, without complaints.
+    Click(book->m_btnNext);
+    Steps(240);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("couldn't be started"), std::string::npos) << line;
+}
+
+TEST_F(BookTest, LitStarsTwinkleOnAPageFilledWhileHidden) {
+    for (auto& c : D().constellationDatas)
+        for (auto& star : c->starDatas) star->isClear = true;
+    auto* book = Open<UIPopupConstellation>();
+    Click(book->m_btnNext);
+    Steps(int(UIConstellationStarItem::kMaxAnimatorDelay * 60) + 60);
+    const auto& items = book->m_listConstellationStar[static_cast<size_t>(book->m_mainIndex)];
+    ASSERT_FALSE(items.empty());
+    for (const auto& item : items) EXPECT_TRUE(item.starItem->m_animComplete->activeSelf());
+}
+
+// A second turn or a close while a page still slides: the page in front ends in place and
+// shown, the other hidden, whatever the slide that was cut short was doing.
+struct SlideCase {
+    const char* name;
+    bool reopen;  // close the book mid-slide and open it again, instead of turning back
+};
+class BookSlideTest : public BookTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(BookSlideTest, ACutShortSlideLeavesTheFrontPageInPlace) {
+    auto* book = Open<UIPopupConstellation>();
+    Click(book->m_btnNext);
+    Steps(6);
+    ASSERT_TRUE(book->isSliding());
+    if (GetParam().reopen) {
+        ui->ClosePopup(book);
+        Steps(30);
+        book = Open<UIPopupConstellation>();
+    } else {
+        Click(book->m_btnPrev);
+    }
+    Steps(60);
+    EXPECT_FALSE(book->isSliding());
+    RectTransform* front = Page(book, book->m_mainIndex);
+    RectTransform* back = Page(book, 1 - book->m_mainIndex);
+    EXPECT_TRUE(front->activeSelf());
+    EXPECT_FLOAT_EQ(front->localPosition().x, 0);
+    EXPECT_FALSE(back->activeSelf());
+    EXPECT_EQ(book->frontConstellation(), D().currentConstellationData.get());
+}
+INSTANTIATE_TEST_SUITE_P(Cases, BookSlideTest,
+                         ::testing::Values(SlideCase{"TurnBack", false}, SlideCase{"Reopen", true}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// --- Result: the best value ----------------------------------------------------------------
+
+struct BestCase {
+    const char* name;
+    int64_t best;
+    int64_t score;
+};
+class ResultBestTest : public PopupFixture, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(ResultBestTest, TheBestCountsUpOnlyWhenThisGameSetIt) {
+    const BestCase c = GetParam();
+    D().bestScore(c.best);
+    G().score = c.score;
+    const bool isBest = c.score == c.best;
+    auto* popup = ui->OpenPopup<UIPopupResult>();
+    ASSERT_NE(popup, nullptr);
+    const std::string best = std::to_string(c.best);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        if (seen.empty() || seen.back() != popup->m_textBestValue->text())
+            seen.push_back(popup->m_textBestValue->text());
+    }
+    EXPECT_EQ(seen.back(), best);
+    if (isBest) {
+        // Empty, then rising values below the best, ending on it.
+        EXPECT_EQ(seen.front(), "");
+        EXPECT_GT(seen.size(), 3u);
+    } else {
+        EXPECT_EQ(seen.size(), 1u) << "an old best is shown as it is, from the start";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ResultBestTest,
+                         ::testing::Values(BestCase{"NewBest", 4321, 4321},
+                                           BestCase{"OldBest", 4321, 1200},
+                                           BestCase{"JustShort", 4321, 4320}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

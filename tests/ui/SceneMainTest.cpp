@@ -247,6 +247,21 @@ TEST_F(SceneMainTest, BackKeyDoesNothingDuringTheTutorial) {
     EXPECT_TRUE(sounds.empty());
 }
 
+TEST_F(SceneMainTest, BackKeyDoesNothingDuringTheTutorialWithNoPopupOnTop) {
+    // Between the tutorial's popups the key reaches the scene itself, which must refuse it.
+    Load(false);
+    Steps(30);
+    ASSERT_NE(D().tutorial(), TUTORIAL_TYPE::NONE);
+    UIManager* ui = UIManager::Instance();
+    while (PopupBase* top = ui->GetCurrentOpenPopup()) ui->ClosePopup(top);
+    Steps(30);
+    ASSERT_EQ(ui->GetCurrentOpenPopup(), nullptr);
+    sounds.clear();
+    PressBack();
+    EXPECT_EQ(OpenExit(), nullptr);
+    EXPECT_TRUE(sounds.empty());
+}
+
 // The ways a player leaves the game: each writes the data at once; coming back does not.
 struct LeaveCase {
     const char* name;
