@@ -509,6 +509,8 @@ orrivale_layer(orrivale_screens
     ui/UIPopupNoticeNoAD.h
     ui/UIPopupPause.cpp
     ui/UIPopupPause.h
+    ui/UIPopupRestart.cpp
+    ui/UIPopupRestart.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
     ui/UIPopupShop.cpp

@@ -8,6 +8,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIPopupContinue.h"
 #include "ui/UIPopupExit.h"
+#include "ui/UIPopupRestart.h"
 #include "ui/UIPopupNewBlock.h"
 #include "ui/UIPopupNewRecord.h"
 #include "ui/UIPopupNoticeNoAD.h"
@@ -56,6 +57,7 @@ void RegisterGamePopups() {
     Register<UIPopupResult>();
     Register<UIPopupPause>();
     Register<UIPopupExit>();
+    Register<UIPopupRestart>();
     Register<UIPopupNewBlock>();
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();

@@ -1,6 +1,7 @@
 #pragma once
-// The pause menu: sound effects and music switches, restart, the constellation book (opened
-// on top; the pause stays below it) and continue. Keeps the game paused while it is open.
+// The pause menu: sound effects and music switches, restart (asked first), the constellation
+// book (opened on top; the pause stays below it) and continue. Keeps the game paused while it
+// is open.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"
@@ -28,7 +29,9 @@ class UIPopupPause : public PopupBaseAnimation {
 
     void OnClickSFX();
     void OnClickBGM();
+    // Asks first; Restart runs on yes.
     void OnClickRestart();
+    void Restart();
     void OnClickConstellation();
     void OnClickContinue();
     // Shows each switch as its current setting.

@@ -38,6 +38,7 @@
 #include "ui/UIPopupNewRecord.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupRestart.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIToast.h"
@@ -479,14 +480,43 @@ TEST_F(PopupFixture, PauseSwitchesFlipTheSettingsAndTheirImages) {
     EXPECT_EQ(pause->m_btnBGM->sprite, pause->m_spriteBGMEnable);
 }
 
-TEST_F(PopupFixture, PauseRestartStartsANewGame) {
+// Restart asks over the pause; only yes throws the game away.
+enum class RestartAnswer { Yes, No, BackKey };
+class PauseRestartTest : public PopupFixture,
+                         public ::testing::WithParamInterface<RestartAnswer> {};
+
+TEST_P(PauseRestartTest, RestartAsksFirstAndOnlyYesStartsANewGame) {
+    G().score = 12;
     auto* pause = Open<UIPopupPause>();
     Click(pause->m_btnRestart);
-    Steps(20);
-    EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::NEW_GAME});
-    EXPECT_FALSE(IsOpen(pause));
-    EXPECT_FALSE(G().isPause);
+    Steps(30);
+    EXPECT_TRUE(states.empty()) << "the game is kept until the player answers";
+    auto* ask = dynamic_cast<UIPopupRestart*>(ui->GetCurrentOpenPopup());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->m_textExplain->text(), "Restart? Your progress will be lost.");
+    EXPECT_TRUE(IsOpen(pause));
+    EXPECT_TRUE(G().isPause);
+    const bool yes = GetParam() == RestartAnswer::Yes;
+    if (GetParam() == RestartAnswer::BackKey)
+        ui->AndroidBackKey();
+    else
+        Click(yes ? ask->m_btnYes : ask->m_btnNo);
+    Steps(30);
+    EXPECT_FALSE(IsOpen(ask));
+    if (yes) {
+        EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::NEW_GAME});
+        EXPECT_FALSE(IsOpen(pause));
+        EXPECT_FALSE(G().isPause);
+    } else {
+        EXPECT_TRUE(states.empty());
+        EXPECT_EQ(ui->GetCurrentOpenPopup(), pause);
+        EXPECT_TRUE(G().isPause);
+        EXPECT_EQ(G().score, 12);
+    }
 }
+INSTANTIATE_TEST_SUITE_P(Answers, PauseRestartTest,
+                         ::testing::Values(RestartAnswer::Yes, RestartAnswer::No,
+                                           RestartAnswer::BackKey));
 
 TEST_F(PopupFixture, ExitNoClosesAndYesQuits) {
     Application::ResetForTests();
