@@ -481,6 +481,8 @@ orrivale_layer(orrivale_screens
     ui/GameStartup.h
     ui/ResultActions.cpp
     ui/ResultActions.h
+    ui/RewardVideo.cpp
+    ui/RewardVideo.h
     ui/SceneDailybonus.cpp
     ui/SceneDailybonus.h
     ui/SceneIntro.cpp

@@ -1,4 +1,5 @@
 #include "ui/SceneDailybonus.h"
+#include "ui/RewardVideo.h"
 
 #include <algorithm>
 
@@ -25,7 +26,6 @@
 #include "ui/UICoin.h"
 #include "ui/UICoinFlight.h"
 #include "ui/UIManager.h"
-#include "ui/UIPopupNoticeNoAD.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
 #include "util/UtcClock.h"
@@ -182,13 +182,7 @@ void SceneDailybonus::OnClickReward() {
 void SceneDailybonus::OnClickADReward() {
     SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
     if (m_isCollecting || StripLength() == 0) return;
-    AdManager* ads = AdManager::Instance();
-    if (ads->GetRewardState(AdManager::REWARD_AD_TYPE::NORMAL) !=
-        AdManager::REWARD_AD_STATE::LOAD_SUCCESS) {
-        UIManager::Instance()->OpenPopup<UIPopupNoticeNoAD>();
-        return;
-    }
-    ads->ShowReward(AdManager::REWARD_AD_TYPE::NORMAL, nullptr, nullptr, [ref = NodeRef(this)] {
+    RewardVideo::Show(this, [ref = NodeRef(this)] {
         auto* self = static_cast<SceneDailybonus*>(ref.get());
         if (!self || self->m_isCollecting || StripLength() == 0) return;
         int32_t index =
