@@ -32,6 +32,9 @@ struct AppConfig {
     int targetFps = 60;
     bool audio = true;
     std::string title = "Orrivale";
+    // Content path of the window's icon (an SVG, rasterised at kIconSize); empty: none.
+    std::string icon;
+    static constexpr int kIconSize = 128;
 };
 
 class App {
@@ -43,6 +46,8 @@ class App {
 
     static App* instance() { return s_instance; }
     bool ok() const { return m_ok; }
+    // Whether the window was given its icon.
+    bool hasWindowIcon() const { return m_hasWindowIcon; }
     const AppConfig& config() const { return m_config; }
     // The frame rate the windowed loop paces itself to.
     void SetTargetFps(int fps) { m_config.targetFps = fps; }
@@ -95,11 +100,13 @@ class App {
 
   private:
     bool InitVideo();
+    void SetWindowIcon();
     void RefreshOutputSize();
     void Dispatch(const SDL_Event& e);
 
     AppConfig m_config;
     bool m_ok = false;
+    bool m_hasWindowIcon = false;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // headless software output

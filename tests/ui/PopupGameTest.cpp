@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -425,6 +427,27 @@ TEST(ResultActionsLinks, ComeFromTheConfigurationFile) {
               "https://orrivale.example/privacy");
 }
 
+// Without the desktop's own links a desktop build still opens the project's pages: the
+// phones' links hold store ids that are not this game's on a desktop.
+TEST(ResultActionsLinks, ADesktopNeverFallsBackToAPhoneStore) {
+    const std::string oldRoot = Resources::root();
+    const std::string dir = ::testing::TempDir() + "links_no_desktop";
+    std::filesystem::create_directories(dir + "/Config");
+    std::ofstream(dir + "/Config/links.json") << R"({
+        "reviewUrlAndroid": "market://details?id=com.example.placeholder",
+        "moreGameUrlAndroid": "https://play.google.com/store/apps/developer?id=Placeholder"})";
+    Resources::SetRoot(dir);
+    ResultActions::ResetForTests();
+    const std::string review = ResultActions::GetLink(ResultActions::LINK::REVIEW);
+    const std::string more = ResultActions::GetLink(ResultActions::LINK::MORE_GAME);
+    const std::string share = ResultActions::GetLink(ResultActions::LINK::SHARE);
+    Resources::SetRoot(oldRoot);
+    ResultActions::ResetForTests();
+    EXPECT_EQ(review, "https://github.com/orrivale/orrivale");
+    EXPECT_EQ(more, "https://github.com/orrivale");
+    EXPECT_EQ(share, "https://github.com/orrivale/orrivale");
+}
+
 // Rating and more games leave the game for a browser: a notice says so, or that it failed.
 TEST_F(PopupFixture, ResultLinkButtonsSayWhatTheyDid) {
     bool opens = true;
@@ -434,7 +457,9 @@ TEST_F(PopupFixture, ResultLinkButtonsSayWhatTheyDid) {
     UIToast* toast = UIToast::Find();
     ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(toast->isShowing());
-    EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal191"));
+    // A desktop build rates on the project page, and says that page opens, not a store.
+    ASSERT_FALSE(ResultActions::RatesInAStore());
+    EXPECT_EQ(toast->text()->text(), "Opening the game's page…");
     opens = false;
     Click(popup->m_btnMoreGames);
     EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal193"));
