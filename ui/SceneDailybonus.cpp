@@ -138,6 +138,8 @@ void SceneDailybonus::OnActivate() {
     m_textClaim->SetText(tm.GetTranslateText("normal002"));
     m_textADClaim->SetText(tm.GetTranslateText("normal130"));
     m_textInfo->SetText(tm.GetTranslateText("normal131"));
+    m_btnReward->interactable = true;
+    m_btnADReward->interactable = true;
     m_btnReward->onClick.Add([this] { OnClickReward(); }, this);
     m_btnADReward->onClick.Add([this] { OnClickADReward(); }, this);
     m_objCoinParticle->SetActive(false);
@@ -150,10 +152,16 @@ void SceneDailybonus::OnActivate() {
     }
 }
 
+int32_t SceneDailybonus::TodayIndex() {
+    // A stored day outside the strip starts it again, as loading mends it: the card shown as
+    // today's is the one paid.
+    const int32_t index = DataManager::data().dailyBonusData.rewardIndex;
+    return index < 0 || index >= StripLength() ? 0 : index;
+}
+
 void SceneDailybonus::SetItems() {
     const auto& rewards = DataManager::data().dailyBonusRewards;
-    int32_t index = DataManager::data().dailyBonusData.rewardIndex;
-    if (index < 0 || index >= StripLength()) index = 0;
+    const int32_t index = TodayIndex();
     for (size_t i = 0; i < m_listDailyItems.size() && i < rewards.size(); ++i) {
         const auto n = static_cast<int32_t>(i);
         DAILY_BONUS_TYPE type = n < index    ? DAILY_BONUS_TYPE::REWARD_COMPLETE
@@ -174,9 +182,7 @@ void SceneDailybonus::OnDisable() {
 
 void SceneDailybonus::OnClickReward() {
     if (m_isCollecting || StripLength() == 0) return;
-    int32_t index =
-        std::clamp(DataManager::data().dailyBonusData.rewardIndex, 0, StripLength() - 1);
-    StartCollect(DataManager::data().dailyBonusRewards[static_cast<size_t>(index)].reward);
+    StartCollect(DataManager::data().dailyBonusRewards[static_cast<size_t>(TodayIndex())].reward);
 }
 
 void SceneDailybonus::OnClickADReward() {
@@ -185,17 +191,17 @@ void SceneDailybonus::OnClickADReward() {
     RewardVideo::Show(this, [ref = NodeRef(this)] {
         auto* self = static_cast<SceneDailybonus*>(ref.get());
         if (!self || self->m_isCollecting || StripLength() == 0) return;
-        int32_t index =
-            std::clamp(DataManager::data().dailyBonusData.rewardIndex, 0, StripLength() - 1);
         self->StartCollect(
-            DataManager::data().dailyBonusRewards[static_cast<size_t>(index)].reward * 2);
+            DataManager::data().dailyBonusRewards[static_cast<size_t>(TodayIndex())].reward * 2);
     });
 }
 
 void SceneDailybonus::StartCollect(int32_t coinCount) {
     m_isCollecting = true;
-    int32_t index = DataManager::data().dailyBonusData.rewardIndex;
-    m_routineCoin = StartRoutine(MoveCoin(index, coinCount));
+    // Claimed: both buttons show that they are done while the coins fly.
+    m_btnReward->interactable = false;
+    m_btnADReward->interactable = false;
+    m_routineCoin = StartRoutine(MoveCoin(TodayIndex(), coinCount));
 }
 
 Routine SceneDailybonus::MoveCoin(int32_t /*index*/, int32_t coinCount) {
@@ -209,7 +215,7 @@ Routine SceneDailybonus::MoveCoin(int32_t /*index*/, int32_t coinCount) {
     Data& data = DataManager::data();
     DailyBonusData& bonus = data.dailyBonusData;
     const int32_t length = std::max(1, StripLength());
-    int32_t index = std::clamp(bonus.rewardIndex, 0, length - 1);
+    const int32_t index = TodayIndex();
     if (static_cast<size_t>(index) < m_listDailyItems.size())
         m_listDailyItems[static_cast<size_t>(index)]->SetData(
             data.dailyBonusRewards[static_cast<size_t>(index)], DAILY_BONUS_TYPE::REWARD_COMPLETE);
@@ -224,8 +230,7 @@ Routine SceneDailybonus::MoveCoin(int32_t /*index*/, int32_t coinCount) {
 }
 
 void SceneDailybonus::SendCoin(int32_t coin, bool isLast) {
-    const int32_t length = std::max(1, StripLength());
-    const int32_t index = std::clamp(DataManager::data().dailyBonusData.rewardIndex, 0, length - 1);
+    const int32_t index = TodayIndex();
     // The card's place, through the strip's scale, in the flight layer.
     Vector3 card = m_arrayItemPositions[static_cast<size_t>(index)];
     Vector3 from =
