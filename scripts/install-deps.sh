@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
-# help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
+# lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
 # libFuzzer runtime libclang-rt-14-dev, the format check clang-format); with "web" also those of
 # the browser build and its tests (emscripten, Chromium and its setuid sandbox for machines
 # without user namespaces, the tools that build the libraries from source). Idempotent:
@@ -12,7 +12,7 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
   libvorbis-dev python3-fonttools
-  dpkg-dev file help2man lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev clang-format)
 if [ "${1:-}" = web ]; then
   PKGS+=(emscripten chromium chromium-sandbox tcl python3)
