@@ -47,6 +47,9 @@ class FontLibrary {
     // Logs once per code point that nothing can draw it (it shows as the face's box); true
     // the first time.
     static bool ReportMissingGlyph(uint32_t codePoint);
+    // Forgets which missing glyphs, font names and files were logged, so each test sees its
+    // own first report (the process keeps them otherwise).
+    static void ResetReportsForTests();
 
     // Closes every cached font and frees the face files (tests, shutdown; call it before
     // TTF_Quit). Fonts are reopened on demand.
