@@ -23,6 +23,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/LayoutDirection.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIButton.h"
@@ -816,6 +817,34 @@ TEST_F(BookTest, LitStarsTwinkleOnAPageFilledWhileHidden) {
     ASSERT_FALSE(items.empty());
     for (const auto& item : items) EXPECT_TRUE(item.starItem->m_animComplete->activeSelf());
 }
+
+// Each page button's arrow points away from the page, to the side the button sits on, in
+// either reading direction (the buttons trade sides right to left, the picture does not flip).
+class BookArrowTest : public BookTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        LayoutDirection::SetRightToLeft(false);
+        BookTest::TearDown();
+    }
+};
+
+TEST_P(BookArrowTest, ArrowsPointOutwards) {
+    LayoutDirection::SetRightToLeft(GetParam());
+    auto* book = Open<UIPopupConstellation>();
+    for (Node* arrow : {book->m_imgPrevArrow, book->m_imgNextArrow}) {
+        const Vector3 at = arrow->TransformPoint({0, 0, 0});
+        const Vector3 tip = arrow->TransformPoint({10, 0, 0});
+        const Vector3 centre = book->m_textPage->TransformPoint({0, 0, 0});
+        // The arrow's tip lies further from the centre than its middle.
+        EXPECT_GT(std::abs(tip.x - centre.x), std::abs(at.x - centre.x))
+            << (arrow == book->m_imgPrevArrow ? "previous" : "next")
+            << (GetParam() ? " right to left" : " left to right");
+    }
+    const float prevX = book->m_btnPrev->TransformPoint({0, 0, 0}).x;
+    const float nextX = book->m_btnNext->TransformPoint({0, 0, 0}).x;
+    EXPECT_EQ(prevX > nextX, GetParam()) << "the buttons follow the reading direction";
+}
+INSTANTIATE_TEST_SUITE_P(Directions, BookArrowTest, ::testing::Values(false, true));
 
 // A second turn or a close while a page still slides: the page in front ends in place and
 // shown, the other hidden, whatever the slide that was cut short was doing.
