@@ -14,6 +14,8 @@
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupRestart.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
@@ -62,5 +64,7 @@ void RegisterGamePopups() {
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();
     Register<UIPopupShop>();
+    Register<UIPopupSettings>();
+    Register<UIPopupSettingsText>();
     RegisterConstellationBookTemplates();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pause menu: sound effects and music switches, restart (asked first), the constellation
-// book (opened on top; the pause stays below it) and continue. Keeps the game paused while it
-// is open.
+// book and the settings (each opened on top; the pause stays below it) and continue. Keeps the
+// game paused while it is open.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"
@@ -34,6 +34,7 @@ class UIPopupPause : public PopupBaseAnimation {
     void Restart();
     void OnClickConstellation();
     void OnClickContinue();
+    void OnClickSettings();
     // Shows each switch as its current setting.
     void SetSwitchImage();
 
@@ -44,6 +45,7 @@ class UIPopupPause : public PopupBaseAnimation {
     UIButton* m_btnRestart = nullptr;
     UIButton* m_btnConstellation = nullptr;
     UIButton* m_btnContinue = nullptr;
+    UIButton* m_btnSettings = nullptr;
     const Sprite* m_spriteSFXEnable = nullptr;
     const Sprite* m_spriteSFXDisable = nullptr;
     const Sprite* m_spriteBGMEnable = nullptr;
@@ -53,6 +55,7 @@ class UIPopupPause : public PopupBaseAnimation {
     Node* m_transRootNative = nullptr;
 
   private:
+    void SetTexts();
     UINativeADItem* m_nativeItem = nullptr;
     void LoadSprites();
     UICoin* m_coin = nullptr;
