@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     cfg.headless = o.headless;
     cfg.width = o.width;
     cfg.height = o.height;
+    cfg.icon = "Sprites/app_icon.svg";
     Platform::Configure(cfg);
     int rc = 1;
     {

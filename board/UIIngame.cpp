@@ -118,7 +118,9 @@ void UIIngame::OnEnable() {
     DataManager::data().eventChangeBest.Add([this] { ChangeBestScore(); }, this);
     DataManager::data().eventChangeUICoin.Add([this] { ChangeCoin(); }, this);
     UICoin::eventChangeShown().Add([this] { RefreshCoinVisibility(); }, this);
+    DataManager::data().eventChangeTutorial.Add([this] { RefreshButtonsLook(); }, this);
     RefreshCoinVisibility();
+    RefreshButtonsLook();
     SetTranslate();
     ChangeScore();
     ChangeBestScore();
@@ -136,6 +138,7 @@ void UIIngame::OnDisable() {
     DataManager::data().eventChangeBest.Remove(this);
     DataManager::data().eventChangeUICoin.Remove(this);
     UICoin::eventChangeShown().Remove(this);
+    DataManager::data().eventChangeTutorial.Remove(this);
     m_btnConstellation->onPointerClick.Remove(this);
     m_btnPuase->onPointerClick.Remove(this);
     m_btnShop->onPointerClick.Remove(this);
@@ -230,6 +233,14 @@ void UIIngame::RefreshCoinVisibility() {
 void UIIngame::ChangeCoin() {
     m_textCoin->SetText(Decimal(DataManager::data().uiCoin()).text);
     m_transCoinIcon->SetLocalPosition({-(m_textCoin->GetWidth() * 0.5f + kCoinIconGap), 0, -10});
+}
+
+void UIIngame::RefreshButtonsLook() {
+    // The tutorial keeps the buttons from working: they look it, dimmed and faded.
+    const Color look = ButtonsLive() ? Color::white() : kRestingButtonColor;
+    for (Collider2D* b : {m_btnPuase, m_btnConstellation, m_btnShop})
+        if (auto* image = b ? dynamic_cast<SpriteRenderer*>(b->GetChild(0)) : nullptr)
+            image->color = look;
 }
 
 bool UIIngame::ButtonsLive() {

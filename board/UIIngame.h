@@ -22,6 +22,7 @@ class UIIngame : public Node, public CoinHud {
     static constexpr float kCoinIconGap = 0.03f;
     static constexpr float kButtonSize = 0.88f;  // world units
     static constexpr float kCoinEm = 0.38f;      // the coin number's size, world units
+    static constexpr Color kRestingButtonColor{0.55f, 0.55f, 0.62f, 0.55f};
 
     // Builds the default layout (world units, camera at the origin).
     UIIngame();
@@ -81,6 +82,8 @@ class UIIngame : public Node, public CoinHud {
     void SetBest();
     // False while the tutorial runs: the buttons are then inert.
     static bool ButtonsLive();
+    // Shows the buttons as working or resting (during the tutorial).
+    void RefreshButtonsLook();
     bool CompletionPlaying() const;
     NodeRef m_constellationPanel;
 

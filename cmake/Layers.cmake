@@ -407,6 +407,8 @@ orrivale_layer(orrivale_services
     services/LeaderboardPage.h
     services/NativeManager.cpp
     services/NativeManager.h
+    services/NetworkState.cpp
+    services/NetworkState.h
     services/PlayerName.cpp
     services/PlayerName.h
     services/PrivacyChoices.cpp
@@ -531,6 +533,8 @@ orrivale_layer(orrivale_screens
     ui/LanguageSetting.h
     ui/ResultActions.cpp
     ui/ResultActions.h
+    ui/RewardVideo.cpp
+    ui/RewardVideo.h
     ui/SceneDailybonus.cpp
     ui/SceneDailybonus.h
     ui/SceneIntro.cpp
@@ -561,6 +565,8 @@ orrivale_layer(orrivale_screens
     ui/UIPopupNoticeNoAD.h
     ui/UIPopupPause.cpp
     ui/UIPopupPause.h
+    ui/UIPopupRestart.cpp
+    ui/UIPopupRestart.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
     ui/UIPopupStats.cpp

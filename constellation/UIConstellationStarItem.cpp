@@ -15,8 +15,11 @@ void UIConstellationStarItem::SetStar(CONSTELLATION_STAR_SIZE size, bool isClear
 void UIConstellationStarItem::ActiveCompleteEffect(bool isActive) {
     StopAllRoutines();
     if (m_animComplete) m_animComplete->SetActive(false);
+    m_isTwinkling = isActive;
     if (isActive) {
-        Invoke([this] { SetActiveAnimator(); }, Random::Range(0.0f, kMaxAnimatorDelay));
+        // A pooled item is often filled while its page is hidden: the twinkle then waits for
+        // OnEnable, as a routine cannot run on a hidden item.
+        if (isEnabled()) StartTwinkle();
         return;
     }
     if (m_imgStar) m_imgStar->color = Color::white();
@@ -28,4 +31,13 @@ void UIConstellationStarItem::SetActiveAnimator() {
     if (!m_animComplete) return;
     m_animComplete->SetActive(true);
     m_animComplete->Play("Idle");
+}
+
+void UIConstellationStarItem::StartTwinkle() {
+    Invoke([this] { SetActiveAnimator(); }, Random::Range(0.0f, kMaxAnimatorDelay));
+}
+
+void UIConstellationStarItem::OnEnable() {
+    // Hiding stopped a pending delay; an animator already playing keeps its clip.
+    if (m_isTwinkling && !(m_animComplete && m_animComplete->activeSelf())) StartTwinkle();
 }

@@ -29,4 +29,11 @@ class UIConstellationStarItem : public RectTransform {
     void SetStar(CONSTELLATION_STAR_SIZE size, bool isClear);
     void ActiveCompleteEffect(bool isActive);
     void SetActiveAnimator();
+
+  protected:
+    void OnEnable() override;
+
+  private:
+    void StartTwinkle();
+    bool m_isTwinkling = false;
 };

@@ -94,10 +94,12 @@ UIPopupConstellation::UIPopupConstellation() : PopupBaseAnimation(std::string(Cl
 
     L::Button prev =
         L::RoundButton(panel, "BtnPrev", "btn_round_blue", "icon_play", {-250, -440}, 96);
-    prev.icon->SetLocalEulerAngles({0, 0, 180});
     m_btnPrev = prev.button;
-    m_btnNext =
-        L::RoundButton(panel, "BtnNext", "btn_round_blue", "icon_play", {250, -440}, 96).button;
+    m_imgPrevArrow = prev.icon;
+    L::Button next =
+        L::RoundButton(panel, "BtnNext", "btn_round_blue", "icon_play", {250, -440}, 96);
+    m_btnNext = next.button;
+    m_imgNextArrow = next.icon;
     L::Button back = L::WideButton(panel, "BtnBack", "btn_green", {300, 96}, {0, -440});
     m_btnBack = back.button;
     m_textBack = back.text;
@@ -109,6 +111,7 @@ UIPopupConstellation::UIPopupConstellation() : PopupBaseAnimation(std::string(Cl
 
 void UIPopupConstellation::OnActivate() {
     L::EnsureCoin(m_coin, m_transRootCoin);
+    SetArrows();
     const size_t front = static_cast<size_t>(m_mainIndex);
     m_constellationData[front] = DataManager::data().currentConstellationData;
     for (auto& h : m_routineSlide) StopRoutine(h);
@@ -117,6 +120,14 @@ void UIPopupConstellation::OnActivate() {
     m_arrayTransConstellation[front]->SetLocalPosition({0, 0, 0});
     SetData();
     PopupBaseAnimation::OnActivate();
+}
+
+void UIPopupConstellation::SetArrows() {
+    // The buttons trade sides in right-to-left reading but the arrow picture keeps its look:
+    // each is turned to point away from the page, towards the side it leads to.
+    const bool rtl = LayoutDirection::IsRightToLeft();
+    m_imgPrevArrow->SetLocalEulerAngles({0, 0, rtl ? 0.0f : 180.0f});
+    m_imgNextArrow->SetLocalEulerAngles({0, 0, rtl ? 180.0f : 0.0f});
 }
 
 void UIPopupConstellation::SetData() {

@@ -49,6 +49,7 @@ class UIPopupConstellation : public PopupBaseAnimation {
 
     void SetConstellationData(bool isPrev);
     void SetData();
+    void SetArrows();
     void SetUI();
     void SetItem();
     void SetStarData();
@@ -73,6 +74,8 @@ class UIPopupConstellation : public PopupBaseAnimation {
     UIButton* m_btnPrev = nullptr;
     UIButton* m_btnNext = nullptr;
     UIButton* m_btnBack = nullptr;
+    Node* m_imgPrevArrow = nullptr;
+    Node* m_imgNextArrow = nullptr;
     std::array<RectTransform*, 2> m_arrayTransConstellation{};
     std::array<RectTransform*, 2> m_arrayTransRootStar{};
     std::array<RectTransform*, 2> m_arrayTransRootLine{};

@@ -22,6 +22,10 @@ struct ConstData {
         "https://play.google.com/store/apps/developer?id=Orrivale";
     static constexpr std::string_view moreGameUrlIOS =
         "https://apps.apple.com/developer/orrivale/id0000000000";
-    static constexpr std::string_view shareUrl = "https://orrivale.example.com/play";
+    // The project's page (its repository), where a desktop build, having no store, sends a
+    // rating; the maker's page lists the other games.
+    static constexpr std::string_view projectPageUrl = "https://github.com/orrivale/orrivale";
+    static constexpr std::string_view makerPageUrl = "https://github.com/orrivale";
+    static constexpr std::string_view shareUrl = projectPageUrl;
     static constexpr std::string_view privacyPolicyUrl = "https://orrivale.example.com/privacy";
 };

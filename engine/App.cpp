@@ -1,5 +1,7 @@
 #include "engine/App.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "engine/NavInput.h"
 #include "engine/Node.h"
 #include "engine/RenderDevice.h"
+#include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -67,6 +70,23 @@ App::App(AppConfig config) : m_config(std::move(config)) {
     m_ok = true;
 }
 
+// The task bar and the window switcher show this; without it they show a generic one.
+void App::SetWindowIcon() {
+    if (m_config.icon.empty()) return;
+    const std::string path = Resources::PathOf(m_config.icon);
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* icon =
+        rw ? IMG_LoadSizedSVG_RW(rw, AppConfig::kIconSize, AppConfig::kIconSize) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        Debug::LogWarning(fmt::format("Window icon {} not read: {}", path, IMG_GetError()));
+        return;
+    }
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+    m_hasWindowIcon = true;
+}
+
 bool App::InitVideo() {
     const bool headless = m_config.headless;
     std::string driver = m_config.renderDriver;
@@ -116,6 +136,7 @@ bool App::InitVideo() {
         return false;
     }
     SDL_SetWindowMinimumSize(m_window, 180, 320);
+    SetWindowIcon();
     Uint32 rflags = SDL_RENDERER_ACCELERATED;
     if (m_config.vsync && !headless) rflags |= SDL_RENDERER_PRESENTVSYNC;
     m_renderer = SDL_CreateRenderer(m_window, DriverIndex(driver), rflags);

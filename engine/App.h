@@ -34,6 +34,9 @@ struct AppConfig {
     int targetFps = 60;
     bool audio = true;
     std::string title = "Orrivale";
+    // Content path of the window's icon (an SVG, rasterised at kIconSize); empty: none.
+    std::string icon;
+    static constexpr int kIconSize = 128;
 };
 
 class App {
@@ -55,6 +58,8 @@ class App {
     // writes its progress from there). Null: none.
     static void SetFrameEndHook(void (*hook)()) { s_frameEndHook = hook; }
     bool ok() const { return m_ok; }
+    // Whether the window was given its icon.
+    bool hasWindowIcon() const { return m_hasWindowIcon; }
     const AppConfig& config() const { return m_config; }
     // The frame rate the windowed loop paces itself to.
     void SetTargetFps(int fps) { m_config.targetFps = fps; }
@@ -124,6 +129,7 @@ class App {
 
   private:
     bool InitVideo();
+    void SetWindowIcon();
     // Draws the scene into the current target; dirty limits it to those output pixels.
     void DrawScene(const SDL_Rect* dirty);
     // After drawing: remembers what is shown, takes screenshots and presents.
@@ -138,6 +144,7 @@ class App {
 
     AppConfig m_config;
     bool m_ok = false;
+    bool m_hasWindowIcon = false;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // headless software output

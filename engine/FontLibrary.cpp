@@ -356,6 +356,12 @@ void FontLibrary::SetSystemFontsEnabled(bool enabled) {
     S().missingFiles.clear();
 }
 
+void FontLibrary::ResetReportsForTests() {
+    S().missingGlyphs.clear();
+    S().unknownNames.clear();
+    S().missingFiles.clear();
+}
+
 bool FontLibrary::ReportMissingGlyph(uint32_t codePoint) {
     if (!S().missingGlyphs.insert(codePoint).second) return false;
     Debug::LogWarning(

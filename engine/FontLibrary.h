@@ -50,6 +50,9 @@ class FontLibrary {
     // Logs once per code point that nothing can draw it (it shows as the face's box); true
     // the first time.
     static bool ReportMissingGlyph(uint32_t codePoint);
+    // Forgets which missing glyphs, font names and files were logged, so each test sees its
+    // own first report (the process keeps them otherwise).
+    static void ResetReportsForTests();
 
     // Builds that fetch some face files while the game runs (the browser) install a requester:
     // asked with the face's two file names (relative to the font folder) when a bundled file

@@ -34,7 +34,11 @@ void UIButton::OnDisable() {
 }
 
 void UIButton::OnPointerClick(const PointerEventData&) {
-    if (!interactable || !activeInHierarchy()) return;
+    if (!activeInHierarchy()) return;
+    if (!interactable) {
+        onRefusedClick.Invoke();
+        return;
+    }
     OnClicked();
     onClick.Invoke();
 }

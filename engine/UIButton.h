@@ -11,6 +11,8 @@ class UIButton : public UIImage, public IPointerHandler {
     explicit UIButton(std::string name = "Button");
 
     Event<> onClick;
+    // A click while not interactable: a screen can say why nothing happens.
+    Event<> onRefusedClick;
     bool interactable = true;
     float pressScale = 0.92f;
     Color disabledTint{0.78f, 0.78f, 0.78f, 1.0f};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
-# help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
+# lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
 # libFuzzer runtime libclang-rt-14-dev, the format check clang-format); with "web" also those of
 # the browser build and its tests (emscripten, Chromium and its setuid sandbox for machines
 # without user namespaces, the tools that build the libraries from source, brotli for the
@@ -13,15 +13,18 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
   libvorbis-dev python3-fonttools libfribidi-dev libunibreak-dev libthai-dev
-  dpkg-dev file help2man lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev clang-format)
 if [ "${1:-}" = web ]; then
   PKGS+=(emscripten chromium chromium-sandbox tcl python3 brotli)
   command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
 fi
+# A package whose triggers have not run yet (another package's man-db or icon cache is still
+# pending) is unpacked and configured: it counts as installed, or apt would run for nothing.
 missing=()
 for p in "${PKGS[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+    grep -Eqx "install ok (installed|triggers-pending|triggers-awaited)" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 # sudo drops the environment: the setting goes through env, so no package asks a question.

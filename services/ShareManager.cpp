@@ -41,11 +41,11 @@ void ShareManager::SetNoticeHandler(NoticeHandler handler) {
     NoticeSlot() = std::move(handler);
 }
 
-void ShareManager::Notice(std::string_view textKey) {
+void ShareManager::Notice(std::string_view textKey, std::string_view argument) {
     if (NoticeSlot())
-        NoticeSlot()(textKey);
+        NoticeSlot()(textKey, argument);
     else
-        Debug::Log(fmt::format("Share notice : {0}", textKey));
+        Debug::Log(fmt::format("Share notice : {0} {1}", textKey, argument));
 }
 
 ShareManager::ShareManager() {
@@ -57,6 +57,9 @@ ShareManager::ShareManager() {
 }
 
 std::string ShareManager::ImagePath() {
+    IShare* share = Instance().shareClass.get();
+    const std::string folder = share ? share->PictureFolder() : std::string();
+    if (!folder.empty()) return folder + "/" + kPictureName;
     return fmt::format("{0}/{1}", Application::persistentDataPath(), kImageName);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Sharing from the game: a text, or a text with a picture written as a PNG into the data
-// folder first. The platform's IShare does the sharing (Platform::Install); without one a
-// share is only logged (ShareClass).
+// Sharing from the game: a text, or a text with a picture written as a PNG first: into the
+// platform's pictures folder where it has one, else into the data folder. The platform's IShare
+// does the sharing (Platform::Install); without one a share is only logged (ShareClass).
 #include <SDL.h>
 
 #include <functional>
@@ -14,9 +14,12 @@
 class ShareManager {
   public:
     static constexpr const char* kImageName = "/ShareImage.png";
+    // The picture's name in a pictures folder, among the player's own files.
+    static constexpr const char* kPictureName = "Orrivale-result.png";
 
     using Factory = std::function<std::unique_ptr<IShare>()>;
-    using NoticeHandler = std::function<void(std::string_view textKey)>;
+    // The text of textKey, its "{0}" replaced by argument.
+    using NoticeHandler = std::function<void(std::string_view textKey, std::string_view argument)>;
 
     static ShareManager& Instance();
     static void ResetForTests();
@@ -25,16 +28,17 @@ class ShareManager {
     // How a platform's share tells the player what happened, by translation key (the game
     // shows a toast; null: a log line).
     static void SetNoticeHandler(NoticeHandler handler);
-    static void Notice(std::string_view textKey);
+    static void Notice(std::string_view textKey, std::string_view argument = {});
 
     ShareManager();
 
     void ShareText(const std::string& title, const std::string& contents);
-    // Writes picture (any SDL surface; null shares the text alone) to "{0}/{1}" in the data
-    // folder, replacing an earlier one, then shares it with the text.
+    // Writes picture (any SDL surface; null shares the text alone) to ImagePath(), replacing
+    // an earlier one, then shares it with the text.
     void ShareTextWithImage(const std::string& title, const std::string& contents,
                             SDL_Surface* picture);
-    // Where ShareTextWithImage writes the picture.
+    // Where ShareTextWithImage writes the picture: kPictureName in the platform's pictures
+    // folder, else "{0}/{1}" with the data folder and kImageName.
     static std::string ImagePath();
 
     std::unique_ptr<IShare> shareClass;

@@ -12,6 +12,7 @@
 #include "ui/UIPopupNewRecord.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupRestart.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupSettings.h"
 #include "ui/UIPopupSettingsText.h"
@@ -60,6 +61,7 @@ void RegisterGamePopups() {
     Register<UIPopupStats>();
     Register<UIPopupPause>();
     Register<UIPopupExit>();
+    Register<UIPopupRestart>();
     Register<UIPopupNewBlock>();
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();

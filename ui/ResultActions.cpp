@@ -18,19 +18,23 @@ namespace {
 struct Key {
     const char* android;
     const char* ios;      // same as android for links with one value
-    const char* desktop;  // desktop builds, which have no store; the Android value without
+    const char* desktop;  // desktop builds, which have no store
     std::string_view fallbackAndroid;
     std::string_view fallbackIOS;
+    // Never a store's address: a desktop has no store to open it, and the phones' ids are
+    // not the desktop game's.
+    std::string_view fallbackDesktop;
 };
 
 constexpr std::array<Key, 4> kKeys{{
     {"reviewUrlAndroid", "reviewUrlIOS", "reviewUrlDesktop", ConstData::reviewUrlAndroid,
-     ConstData::reviewUrlIOS},
+     ConstData::reviewUrlIOS, ConstData::projectPageUrl},
     {"moreGameUrlAndroid", "moreGameUrlIOS", "moreGameUrlDesktop", ConstData::moreGameUrlAndroid,
-     ConstData::moreGameUrlIOS},
-    {"shareUrl", "shareUrl", "shareUrl", ConstData::shareUrl, ConstData::shareUrl},
+     ConstData::moreGameUrlIOS, ConstData::makerPageUrl},
+    {"shareUrl", "shareUrl", "shareUrl", ConstData::shareUrl, ConstData::shareUrl,
+     ConstData::shareUrl},
     {"privacyPolicyUrl", "privacyPolicyUrl", "privacyPolicyUrl", ConstData::privacyPolicyUrl,
-     ConstData::privacyPolicyUrl},
+     ConstData::privacyPolicyUrl, ConstData::privacyPolicyUrl},
 }};
 
 struct State {
@@ -94,10 +98,16 @@ std::string ResultActions::GetLink(LINK link) {
             return &it->get_ref<const std::string&>();
         return nullptr;
     };
-    if (!IsPhone())
-        if (const std::string* v = value(k.desktop)) return *v;
+    if (!IsPhone()) {
+        const std::string* v = value(k.desktop);
+        return v ? *v : std::string(k.fallbackDesktop);
+    }
     if (const std::string* v = value(ios ? k.ios : k.android)) return *v;
     return std::string(ios ? k.fallbackIOS : k.fallbackAndroid);
+}
+
+bool ResultActions::RatesInAStore() {
+    return IsPhone();
 }
 
 bool ResultActions::OpenStorePage() {

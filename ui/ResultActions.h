@@ -14,9 +14,10 @@ class ResultActions {
     enum class LINK : int32_t { REVIEW = 0, MORE_GAME = 1, SHARE = 2, PRIVACY_POLICY = 3 };
 
     // The configured link for this platform: iOS reads the iOS links, Android the Android
-    // ones, desktop builds their own (the project page: they have no store) and else the
-    // Android ones.
+    // ones, desktop builds their own (the project page: they have no store), never a phone's.
     static std::string GetLink(LINK link);
+    // Whether a rating opens a store (phones) or the project page (desktop builds).
+    static bool RatesInAStore();
 
     // Answer whether the page could be handed to the system's browser or store.
     static bool OpenStorePage();

@@ -1,4 +1,5 @@
 #include "ui/SceneDailybonus.h"
+#include "ui/RewardVideo.h"
 
 #include <algorithm>
 
@@ -27,7 +28,6 @@
 #include "ui/UICoin.h"
 #include "ui/UICoinFlight.h"
 #include "ui/UIManager.h"
-#include "ui/UIPopupNoticeNoAD.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
 #include "util/UtcClock.h"
@@ -140,6 +140,8 @@ void SceneDailybonus::OnActivate() {
     m_textClaim->SetText(tm.GetTranslateText("normal002"));
     m_textADClaim->SetText(tm.GetTranslateText("normal130"));
     m_textInfo->SetText(tm.GetTranslateText("normal131"));
+    m_btnReward->interactable = true;
+    m_btnADReward->interactable = true;
     m_btnReward->onClick.Add([this] { OnClickReward(); }, this);
     m_btnADReward->onClick.Add([this] { OnClickADReward(); }, this);
     m_objCoinParticle->SetActive(false);
@@ -152,10 +154,16 @@ void SceneDailybonus::OnActivate() {
     }
 }
 
+int32_t SceneDailybonus::TodayIndex() {
+    // A stored day outside the strip starts it again, as loading mends it: the card shown as
+    // today's is the one paid.
+    const int32_t index = DataManager::data().dailyBonusData.rewardIndex;
+    return index < 0 || index >= StripLength() ? 0 : index;
+}
+
 void SceneDailybonus::SetItems() {
     const auto& rewards = DataManager::data().dailyBonusRewards;
-    int32_t index = DataManager::data().dailyBonusData.rewardIndex;
-    if (index < 0 || index >= StripLength()) index = 0;
+    const int32_t index = TodayIndex();
     for (size_t i = 0; i < m_listDailyItems.size() && i < rewards.size(); ++i) {
         const auto n = static_cast<int32_t>(i);
         DAILY_BONUS_TYPE type = n < index    ? DAILY_BONUS_TYPE::REWARD_COMPLETE
@@ -176,32 +184,25 @@ void SceneDailybonus::OnDisable() {
 
 void SceneDailybonus::OnClickReward() {
     if (m_isCollecting || StripLength() == 0) return;
-    int32_t index =
-        std::clamp(DataManager::data().dailyBonusData.rewardIndex, 0, StripLength() - 1);
-    StartCollect(DataManager::data().dailyBonusRewards[static_cast<size_t>(index)].reward);
+    StartCollect(DataManager::data().dailyBonusRewards[static_cast<size_t>(TodayIndex())].reward);
 }
 
 void SceneDailybonus::OnClickADReward() {
     SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
     if (m_isCollecting || StripLength() == 0) return;
-    AdManager* ads = AdManager::Instance();
-    if (ads->GetRewardState(AdManager::REWARD_AD_TYPE::NORMAL) !=
-        AdManager::REWARD_AD_STATE::LOAD_SUCCESS) {
-        UIManager::Instance()->OpenPopup<UIPopupNoticeNoAD>();
-        return;
-    }
-    ads->ShowReward(AdManager::REWARD_AD_TYPE::NORMAL, nullptr, nullptr, [ref = NodeRef(this)] {
+    RewardVideo::Show(this, [ref = NodeRef(this)] {
         auto* self = static_cast<SceneDailybonus*>(ref.get());
         if (!self || self->m_isCollecting || StripLength() == 0) return;
-        int32_t index =
-            std::clamp(DataManager::data().dailyBonusData.rewardIndex, 0, StripLength() - 1);
         self->StartCollect(
-            DataManager::data().dailyBonusRewards[static_cast<size_t>(index)].reward * 2);
+            DataManager::data().dailyBonusRewards[static_cast<size_t>(TodayIndex())].reward * 2);
     });
 }
 
 void SceneDailybonus::StartCollect(int32_t coinCount) {
     m_isCollecting = true;
+    // Claimed: both buttons show that they are done while the coins fly.
+    m_btnReward->interactable = false;
+    m_btnADReward->interactable = false;
     m_collectIndex = Credit(coinCount);
     m_routineCoin = StartRoutine(MoveCoin(m_collectIndex, coinCount));
 }
@@ -211,7 +212,7 @@ int32_t SceneDailybonus::Credit(int32_t coinCount) {
     Data& data = DataManager::data();
     DailyBonusData& bonus = data.dailyBonusData;
     const int32_t length = std::max(1, StripLength());
-    const int32_t index = std::clamp(bonus.rewardIndex, 0, length - 1);
+    const int32_t index = TodayIndex();
     bonus.rewardIndex = index + 1 >= length ? 0 : index + 1;
     // The later of the opening and the claim, and never before the stored claim: a clock set
     // back while the scene was open must not date the claim before the day it was offered

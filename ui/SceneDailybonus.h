@@ -67,6 +67,8 @@ class SceneDailybonus : public SceneBase {
     bool isCollecting() const { return m_isCollecting; }
     // Cards shown: the table's rows, at most seven.
     static int32_t StripLength();
+    // Today's card: the stored day, or the first when that lies outside the strip.
+    static int32_t TodayIndex();
 
   protected:
     void OnDisable() override;

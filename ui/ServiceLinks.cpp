@@ -40,8 +40,11 @@ void Install() {
     ResultActions::SetLeaderboardHandler(OnLeaderboardButton);
     ResultActions::SetShareHandler(ShareResult);
     GameServiceManager::SetScreens(&GameServiceScreens::Instance());
-    ShareManager::SetNoticeHandler([](std::string_view key) {
-        UIToast::Show(TranslateManager::Instance().GetTranslateText(key));
+    ShareManager::SetNoticeHandler([](std::string_view key, std::string_view argument) {
+        std::string text = TranslateManager::Instance().GetTranslateText(key);
+        if (const size_t at = text.find("{0}"); at != std::string::npos)
+            text.replace(at, 3, argument);
+        UIToast::Show(text);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "ui/UIPopupContinue.h"
+#include "ui/RewardVideo.h"
 
 #include <fmt/format.h>
 
@@ -13,7 +14,6 @@
 #include "ui/GamePopupsSound.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
-#include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupShop.h"
 
 namespace L = GamePopupsLayout;
@@ -162,15 +162,9 @@ void UIPopupContinue::OnClickCoin() {
 void UIPopupContinue::OnClickAD() {
     GamePopupsSound::PlayButton();
     m_clickType = CLICK_TYPE::OK;
-    AdManager* ads = AdManager::Instance();
-    if (ads->GetRewardState(AdManager::REWARD_AD_TYPE::NORMAL) !=
-        AdManager::REWARD_AD_STATE::LOAD_SUCCESS) {
-        UIManager::Instance()->OpenPopup<UIPopupNoticeNoAD>(1, true, false, true);
-        return;
-    }
     // The reward arrives from the ad's queue, possibly after this popup went away.
     NodeRef self(this);
-    ads->ShowReward(AdManager::REWARD_AD_TYPE::NORMAL, nullptr, nullptr, [self] {
+    RewardVideo::Show(this, [self] {
         if (auto* popup = static_cast<UIPopupContinue*>(self.get())) popup->OnRewarded();
     });
 }

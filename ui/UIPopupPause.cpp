@@ -13,6 +13,7 @@
 #include "ui/GamePopupsSound.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupRestart.h"
 #include "ui/UIPopupSettings.h"
 
 namespace L = GamePopupsLayout;
@@ -126,6 +127,12 @@ void UIPopupPause::OnClickBGM() {
 
 void UIPopupPause::OnClickRestart() {
     GamePopupsSound::PlayButton();
+    // A new game throws this one away: ask first, over the pause.
+    if (auto* ask = UIManager::Instance()->OpenPopup<UIPopupRestart>())
+        ask->onConfirm = [this] { Restart(); };
+}
+
+void UIPopupPause::Restart() {
     DataManager::ingame().SetState(GAME_STATE::NEW_GAME);
     Close();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The pause menu: sound effects and music switches, restart, the constellation book and the
-// settings (each opened on top; the pause stays below it) and continue. Keeps the game paused while
-// it is open.
+// The pause menu: sound effects and music switches, restart (asked first), the constellation
+// book and the settings (each opened on top; the pause stays below it) and continue. Keeps the
+// game paused while it is open.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"
@@ -29,7 +29,9 @@ class UIPopupPause : public PopupBaseAnimation {
 
     void OnClickSFX();
     void OnClickBGM();
+    // Asks first; Restart runs on yes.
     void OnClickRestart();
+    void Restart();
     void OnClickConstellation();
     void OnClickContinue();
     void OnClickSettings();

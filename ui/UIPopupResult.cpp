@@ -233,10 +233,12 @@ void UIPopupResult::OnClickPlay() {
 
 void UIPopupResult::OnClickRating() {
     GamePopupsSound::PlayButton();
-    // The page opens outside the game: say so, or that it failed.
+    // The page opens outside the game: say which, or that it failed.
     const bool opened = ResultActions::OpenStorePage();
-    UIToast::Show(
-        TranslateManager::Instance().GetTranslateText(opened ? "normal191" : "normal193"));
+    const char* key = !opened                          ? "normal193"
+                      : ResultActions::RatesInAStore() ? "normal191"
+                                                       : "normal455";
+    UIToast::Show(TranslateManager::Instance().GetTranslateText(key));
 }
 
 void UIPopupResult::OnClickLeaderboard() {

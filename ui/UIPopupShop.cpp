@@ -1,4 +1,5 @@
 #include "ui/UIPopupShop.h"
+#include "ui/RewardVideo.h"
 
 #include "ads/AdManager.h"
 #include "core/IngameData.h"
@@ -16,7 +17,6 @@
 #include "ui/UICoin.h"
 #include "ui/UICoinFlight.h"
 #include "ui/UIManager.h"
-#include "ui/UIPopupNoticeNoAD.h"
 
 namespace L = GamePopupsLayout;
 
@@ -120,13 +120,7 @@ void UIPopupShop::AndroidBackKey() {
 
 void UIPopupShop::OnClikShowAD() {
     GamePopupsSound::PlayButton();
-    AdManager* ads = AdManager::Instance();
-    if (ads->GetRewardState(AdManager::REWARD_AD_TYPE::NORMAL) !=
-        AdManager::REWARD_AD_STATE::LOAD_SUCCESS) {
-        UIManager::Instance()->OpenPopup<UIPopupNoticeNoAD>();
-        return;
-    }
-    ads->ShowReward(AdManager::REWARD_AD_TYPE::NORMAL, nullptr, nullptr, [ref = NodeRef(this)] {
+    RewardVideo::Show(this, [ref = NodeRef(this)] {
         if (auto* self = static_cast<UIPopupShop*>(ref.get())) self->CallbackRewardSuccess();
     });
 }

@@ -12,6 +12,7 @@
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIToast.h"
 
 namespace L = GamePopupsLayout;
 
@@ -101,18 +102,24 @@ void UIPopupSignIn::OnDeactivate() {
 
 void UIPopupSignIn::AddButtonEvent() {
     m_btnOK->onClick.Add([this] { OnClickOK(); }, this);
+    m_btnOK->onRefusedClick.Add([this] { OnClickOK(); }, this);
     m_btnCancel->onClick.Add([this] { OnClickCancel(); }, this);
 }
 
 void UIPopupSignIn::RemoveButtonEvent() {
     m_btnOK->onClick.Remove(this);
+    m_btnOK->onRefusedClick.Remove(this);
     m_btnCancel->onClick.Remove(this);
 }
 
 void UIPopupSignIn::OnClickOK() {
     std::string clean = PlayerName::Clean(m_name);
-    if (clean.empty()) return;  // nothing to sign in with: the prompt stays
     GamePopupsSound::PlayButton();
+    if (clean.empty()) {
+        // Nothing to sign in with: the prompt stays and says what it needs.
+        UIToast::Show(TranslateManager::Instance().GetTranslateText("normal453"));
+        return;
+    }
     m_result = std::move(clean);
     Close();
 }

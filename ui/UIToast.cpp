@@ -51,6 +51,11 @@ void UIToast::SetText(std::string_view text) {
     ApplyAlpha(0);
 }
 
+void UIToast::Hide() {
+    m_time = 1e9f;
+    ApplyAlpha(0);
+}
+
 void UIToast::ApplyAlpha(float a) {
     m_panel->color = Color{0.05f, 0.08f, 0.2f, 0.92f * a};
     m_text->color.a = a;

@@ -24,6 +24,8 @@ class UIToast : public Canvas {
     UIToast();
     void Update() override;
     void SetText(std::string_view text);
+    // Takes the notice away at once (the wait it told of is over).
+    void Hide();
 
     const UIText* text() const { return m_text; }
     bool isShowing() const { return m_time < kShowTime + 2 * kFadeTime; }

@@ -44,6 +44,33 @@ lint)
         "$scratch"/x/usr/share/applications/*.desktop
     meta=$(ls "$scratch"/x/usr/share/metainfo/*.metainfo.xml)
     check "appstreamcli validate passes" appstreamcli validate --no-net "$meta"
+    check "appstreamcli has no note on the id, pedantic or not" \
+        bash -c '! appstreamcli validate --no-net --pedantic "$0" 2>&1 | grep -q "cid-"' "$meta"
+    id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$meta" | head -n 1)
+    check "the menu entry is named after the id ($id)" \
+        test -f "$scratch/x/usr/share/applications/$id.desktop"
+    # Addresses on reserved test domains never resolve: none in what the package tells.
+    dpkg-deb -f "$pkg" Homepage Maintainer >"$scratch/control"
+    for f in "$meta" "$scratch/control" "$scratch"/x/usr/share/doc/orrivale/copyright; do
+        check "$(basename "$f") has no address on a reserved domain" \
+            bash -c '! grep -qE "[a-z0-9.-]+\.(example|invalid|test|localhost)([/:> \"]|$)" "$0"' "$f"
+    done
+    check "the package's homepage is the project page" \
+        grep -qx "Homepage: https://github.com/orrivale/orrivale" "$scratch/control"
+    # The screenshots are files of the repository, at the size the metadata says.
+    src=$(cd "$(dirname "$0")/../.." && pwd)
+    shots=$(grep -oE '<image[^>]*>[^<]+' "$meta")
+    check "the metadata shows screenshots" test -n "$shots"
+    while read -r line; do
+        [ -n "$line" ] || continue
+        url=${line##*>}
+        w=$(sed -n 's/.*width="\([0-9]*\)".*/\1/p' <<<"$line")
+        h=$(sed -n 's/.*height="\([0-9]*\)".*/\1/p' <<<"$line")
+        rel=${url#https://raw.githubusercontent.com/orrivale/orrivale/main/}
+        check "screenshot $rel is in the repository, $w x $h" \
+            bash -c '[ "$1" != "$2" ] && file -b "$0/$1" | grep -q "PNG image data, $3 x $4"' \
+            "$src" "$rel" "$url" "$w" "$h"
+    done <<<"$shots"
     check "the metainfo has screenshots and release notes" \
         bash -c 'grep -q "<screenshot" "$0" && grep -q "<release " "$0"' "$meta"
     for s in 16 24 32 48 64 128 256 512; do
@@ -51,8 +78,18 @@ lint)
         check "icon ${s}x${s} is a ${s}x${s} PNG" \
             bash -c "file -b '$f' | grep -q 'PNG image data, $s x $s'"
     done
-    check "the manual page lists the options" \
-        bash -c "zcat '$scratch/x/usr/share/man/man6/orrivale.6.gz' | grep -q -- 'res\\\\-dir'"
+    man6="$scratch/x/usr/share/man/man6/orrivale.6.gz"
+    zcat "$man6" >"$scratch/orrivale.6"
+    # Every option the program takes is in the manual, written for a reader: no parser types.
+    opts=$("$scratch/x/usr/games/orrivale" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+    for o in $opts; do
+        check "the manual page explains $o" grep -qF -- "$(sed 's/-/\\-/g' <<<"$o")" "$scratch/orrivale.6"
+    done
+    check "the manual page has no parser noise" bash -c '! grep -qE "INT:|TEXT|\\[0 \\\\- " "$0"' "$scratch/orrivale.6"
+    check "the manual page names the game once" \
+        test "$(grep -c 'block puzzle under the night sky' "$scratch/orrivale.6")" -eq 1
+    command -v man >/dev/null && check "man renders it without warnings" \
+        bash -c '! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$0" 2>&1 >/dev/null | grep -q .' "$man6"
     check "the package depends on the SDL libraries it links" \
         bash -c "dpkg-deb -f '$pkg' Depends | grep -q libsdl2-2.0-0"
     # Players get the program without the developer options (those are orrivale-dev's).

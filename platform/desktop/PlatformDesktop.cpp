@@ -3,6 +3,7 @@
 #include "engine/App.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/ShareDesktop.h"
 
 namespace Platform {
 
@@ -11,6 +12,8 @@ const char* AdOptionsHelp() {
 }
 
 std::string Install(const Options& options) {
+    // The share picture goes where the player keeps pictures, not into the hidden data folder.
+    ShareDesktop::SetPictureFolderFinder(&ShareDesktop::XdgPicturesFolder);
     return DesktopServices::Install(options.ads);
 }
 

@@ -18,12 +18,15 @@
 #include "engine/UIText.h"
 #include "tests/ads/AdsFixture.h"
 #include "ui/GamePopups.h"
+#include "ui/RewardVideo.h"
 #include "ui/SceneMain.h"
 #include "ui/UIPopupContinue.h"
 #include "ui/UIPopupExit.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupShop.h"
+#include "ui/UIToast.h"
 #include "util/PoolingManager.h"
 
 namespace {
@@ -47,6 +50,7 @@ class AdScreens : public AdsFixture {
     }
     void TearDown() override {
         AdManager::ResetForTests();
+        RewardVideo::ResetForTests();
         EventManager::ResetForTests();
         AdsFixture::TearDown();
     }
@@ -148,6 +152,82 @@ TEST_F(AdScreens, NoRewardedAdReadyOpensTheNotice) {
     notice->OnClickOK();
     Seconds(1);
     EXPECT_EQ(UIManager::Instance()->GetCurrentOpenPopup(), popup);
+}
+
+std::string ToastText() {
+    UIToast* toast = UIToast::Find();
+    return toast && toast->isShowing() ? toast->text()->text() : "";
+}
+std::string Text(const char* key) {
+    return TranslateManager::Instance().GetTranslateText(key);
+}
+
+TEST_F(AdScreens, AVideoThatFailsToShowSaysSo) {
+    Start("showfail=1");
+    SceneMain* scene = LoadMain();
+    UIPopupContinue* popup = LoseGame(scene);
+    ASSERT_TRUE(popup);
+    popup->OnClickAD();
+    Seconds(0.5f);
+    EXPECT_FALSE(sim->isShowing());
+    EXPECT_EQ(ToastText(), Text("normal452"));
+    EXPECT_EQ(UIManager::Instance()->GetCurrentOpenPopup(), popup);
+    EXPECT_EQ(G().state, GAME_STATE::CONTINUE);
+}
+
+// Right after a video the next one is still loading: the press waits for it, saying so,
+// and shows it once loaded; one that does not load in time ends in the no-video notice.
+struct NextVideoCase {
+    const char* name;
+    const char* options;
+    float latency;
+    bool shows;
+};
+class NextVideo : public AdScreens, public ::testing::WithParamInterface<NextVideoCase> {};
+
+TEST_P(NextVideo, ASecondVideoRightAfterTheFirstWaitsForItsLoad) {
+    Start(GetParam().options);
+    SceneMain* scene = LoadMain();
+    Seconds(GetParam().latency);  // the first video loads
+    UIPopupContinue* popup = LoseGame(scene);
+    ASSERT_TRUE(popup);
+    popup->OnClickAD();
+    ASSERT_TRUE(sim->isShowing());
+    sim->PressClose();  // closed early: no reward, the offer stays
+    Seconds(0.5f);
+    ASSERT_EQ(Ads()->GetRewardState(AdManager::REWARD_AD_TYPE::NORMAL),
+              AdManager::REWARD_AD_STATE::LOADING);
+    popup->OnClickAD();
+    Seconds(0.5f);
+    EXPECT_EQ(UIManager::Instance()->GetOpenPopup<UIPopupNoticeNoAD>(), nullptr)
+        << "no verdict while the next video loads";
+    EXPECT_EQ(ToastText(), Text("normal451"));
+    popup->OnClickAD();  // a second press while waiting starts nothing more
+    Seconds(RewardVideo::kWaitSeconds);
+    EXPECT_EQ(sim->isShowing(), GetParam().shows);
+    EXPECT_EQ(UIManager::Instance()->GetOpenPopup<UIPopupNoticeNoAD>() != nullptr,
+              !GetParam().shows);
+    EXPECT_NE(ToastText(), Text("normal451"));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, NextVideo,
+                         ::testing::Values(NextVideoCase{"LoadsInTime", "latency=2", 2, true},
+                                           NextVideoCase{"TooSlow", "latency=6", 6, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AdScreens, TheNoVideoNoticeFromTheShopLeavesTheShopUndimmed) {
+    Start("start=never");
+    LoadMain();
+    auto* shop = UIManager::Instance()->OpenPopup<UIPopupShop>();
+    ASSERT_TRUE(shop);
+    Seconds(1);
+    shop->OnClikShowAD();
+    auto* notice = WaitOpen<UIPopupNoticeNoAD>();
+    ASSERT_TRUE(notice);
+    // The backdrop stays where the shop put it: below the shop, not between it and the notice.
+    UIPopupBack* back = UIManager::Instance()->popupBack();
+    ASSERT_TRUE(back);
+    EXPECT_LT(back->GetSiblingIndex(), shop->GetSiblingIndex());
+    EXPECT_LT(shop->GetSiblingIndex(), notice->GetSiblingIndex());
 }
 
 TEST_F(AdScreens, RewardArrivingAfterTheContinuePopupClosedChangesNothing) {

@@ -31,17 +31,20 @@ fs::path SimPath() {
            "orrivale-sim";
 }
 fs::path ScenarioDir() {
-    return fs::path(__FILE__).parent_path().parent_path() / "scenarios";
+    return fs::path(ORRIVALE_TESTS_DIR) / "scenarios";
 }
 
 struct SimRun {
     int code = -1;
     std::vector<std::string> lines;
+    std::string err;  // what the program wrote to stderr, for the failure message
 };
 
 SimRun Sim(const std::string& args) {
     SimRun r;
-    std::string cmd = SimPath().string() + " " + args + " 2>/dev/null";
+    const fs::path errFile =
+        fs::temp_directory_path() / ("orrivale-sim-err-" + std::to_string(getpid()) + ".txt");
+    std::string cmd = SimPath().string() + " " + args + " 2>" + errFile.string();
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::string line;
@@ -56,6 +59,12 @@ SimRun Sim(const std::string& args) {
     }
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* e = std::fopen(errFile.c_str(), "r")) {
+        while (fgets(buf.data(), (int)buf.size(), e)) r.err += buf.data();
+        std::fclose(e);
+    }
+    std::error_code ec;
+    fs::remove(errFile, ec);
     return r;
 }
 
@@ -68,7 +77,7 @@ class SimTool : public ::testing::Test {
 
 TEST_F(SimTool, ReplayEdgeCoinsAndStars) {
     SimRun r = Sim("replay " + (ScenarioDir() / "edge_coins_stars.json").string());
-    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 6u);
     std::vector<json> s;
     for (auto& l : r.lines) s.push_back(json::parse(l));
@@ -91,7 +100,7 @@ TEST_F(SimTool, ReplayEdgeCoinsAndStars) {
 
 TEST_F(SimTool, ReplayGapPerfectCombo) {
     SimRun r = Sim("replay " + (ScenarioDir() / "gap_combo_perfect.json").string());
-    ASSERT_EQ(r.code, 0);
+    ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 1u);
     json s = json::parse(r.lines[0]);
     EXPECT_EQ(s["point"], 1260);  // (1 + 10) x 2, x 15 gap, + 300 perfect, x 2 combo

@@ -76,6 +76,7 @@ class TextShaperTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(FontLibrary::EnsureInit());
         FontLibrary::SetLanguage("EN");
+        FontLibrary::ResetReportsForTests();
     }
     void TearDown() override { FontLibrary::SetLanguage("EN"); }
 };

@@ -14,6 +14,7 @@
 #include "engine/UIToggle.h"
 #include "services/PrivacyChoices.h"
 #include "tests/flow/FlowFixture.h"
+#include "ui/RewardVideo.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/SceneIntro.h"
 #include "ui/SceneMain.h"
@@ -259,7 +260,10 @@ TEST_F(FirstMinute, ClaimTwiceNeedsAReadyVideo) {
     SceneDailybonus* bonus = ReachBonus();
     ASSERT_NE(bonus, nullptr);
     Tap(bonus->m_btnADReward);
-    EXPECT_NE(UIManager::Instance()->GetOpenPopup<UIPopupNoticeNoAD>(), nullptr);
+    // A video still loading is waited for a moment before the notice says there is none.
+    EXPECT_TRUE(
+        RunUntil([] { return UIManager::Instance()->GetOpenPopup<UIPopupNoticeNoAD>() != nullptr; },
+                 int(RewardVideo::kWaitSeconds * 60) + 60));
     EXPECT_FALSE(bonus->isCollecting());
     UIManager::Instance()->ClosePopup(UIManager::Instance()->GetCurrentOpenPopup());
     Steps(2);
@@ -340,7 +344,9 @@ TEST_F(OverMain, ShopPaysThreeHundredForAVideoAndKeepsTheGamePaused) {
     EXPECT_FALSE(shop->m_coin->m_btnShop->activeSelf());
 
     Tap(shop->m_btnShowAD);
-    EXPECT_NE(ui->GetOpenPopup<UIPopupNoticeNoAD>(), nullptr);
+    // A video still loading is waited for a moment before the notice says there is none.
+    EXPECT_TRUE(RunUntil([this] { return ui->GetOpenPopup<UIPopupNoticeNoAD>() != nullptr; },
+                         int(RewardVideo::kWaitSeconds * 60) + 60));
     EXPECT_EQ(D().coin(), 0);
     ui->ClosePopup(ui->GetCurrentOpenPopup());
     Steps(2);

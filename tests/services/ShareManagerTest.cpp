@@ -34,7 +34,10 @@ class ShareTest : public ::testing::Test {
             clipboard.push_back(t);
             return clipboardWorks;
         });
-        ShareManager::SetNoticeHandler([this](std::string_view k) { notices.emplace_back(k); });
+        ShareManager::SetNoticeHandler([this](std::string_view k, std::string_view a) {
+            notices.emplace_back(k);
+            arguments.emplace_back(a);
+        });
     }
     void TearDown() override {
         ShareDesktop::SetClipboardWriter(nullptr);
@@ -47,7 +50,7 @@ class ShareTest : public ::testing::Test {
     std::filesystem::path dir;
     std::string keptPath;
     bool clipboardWorks = true;
-    std::vector<std::string> clipboard, notices;
+    std::vector<std::string> clipboard, notices, arguments;
 };
 
 TEST_F(ShareTest, TextGoesToTheClipboardAndThePlayerIsTold) {
@@ -82,6 +85,52 @@ TEST_F(ShareTest, APictureIsWrittenBesideTheSavesAndReplacesTheLastOne) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(notices.back(), ShareDesktop::kNoticeCopied);
     EXPECT_EQ(clipboard.back(), "again");
+}
+
+// On a desktop the picture goes to the player's pictures folder (made when missing), the data
+// folder keeps no copy, and the notice names the folder as the player reads it.
+TEST_F(ShareTest, OnADesktopThePictureGoesToThePicturesFolderAndTheNoticeSaysWhere) {
+    const std::string pictures = (dir / "home" / "Pictures").string();
+    ShareDesktop::SetPictureFolderFinder([&] { return pictures; });
+    ShareManager::ResetForTests();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(s);
+    ShareManager::Instance().ShareTextWithImage("", "score", s);
+    SDL_FreeSurface(s);
+    ShareDesktop::SetPictureFolderFinder(nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(pictures + "/Orrivale-result.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "ShareImage.png"));
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), ShareDesktop::kNoticeCopiedWithPictureIn);
+    EXPECT_EQ(arguments.back(), pictures);
+}
+
+TEST(ShareDesktopFolders, ThePicturesFolderFollowsTheXdgUserDirs) {
+    struct Case {
+        const char* home;
+        const char* userDirs;
+        const char* folder;
+    } cases[] = {
+        {"/home/ana", "", "/home/ana/Pictures"},
+        {"/home/ana", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/ana/Bilder"},
+        {"/home/ana",
+         "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/pics/\"",
+         "/srv/pics"},
+        {"/home/ana", "XDG_PICTURES_DIR=\"$HOME/\"", "/home/ana/Pictures"},  // turned off
+        {"/home/ana", "XDG_PICTURES_DIR=\"relative\"", "/home/ana/Pictures"},
+        {"/home/ana", "XDG_PICTURES_DIR=\"$HOME/unterminated", "/home/ana/Pictures"},
+        {"", "XDG_PICTURES_DIR=\"/srv/pics\"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShareDesktop::PicturesFolderFrom(c.home, c.userDirs), c.folder) << c.userDirs;
+}
+
+TEST(ShareDesktopFolders, TheNoticeShowsTheHomeAsATilde) {
+    EXPECT_EQ(ShareDesktop::DisplayFolder("/home/ana/Pictures", "/home/ana"), "~/Pictures");
+    EXPECT_EQ(ShareDesktop::DisplayFolder("/home/anabel/Pictures", "/home/ana"),
+              "/home/anabel/Pictures");
+    EXPECT_EQ(ShareDesktop::DisplayFolder("/srv/pics", "/home/ana"), "/srv/pics");
+    EXPECT_EQ(ShareDesktop::DisplayFolder("/srv/pics", ""), "/srv/pics");
 }
 
 TEST_F(ShareTest, TheLogOnlyShareWritesTheTextsItWasGiven) {

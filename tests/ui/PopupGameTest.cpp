@@ -2,15 +2,22 @@
 // frame by frame, buttons pressed once their open animation is over.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
-
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ads/AdManager.h"
 #include "board/EffectTemplates.h"
+#include "constellation/ConstellationData.h"
+#include "constellation/ConstellationManager.h"
+#include "constellation/ConstellationStarData.h"
 #include "constellation/EventManager.h"
 #include "constellation/EventNewBlock.h"
+#include "constellation/UIConstellationLineItem.h"
+#include "constellation/UIConstellationStarItem.h"
+#include "constellation/UIPopupConstellation.h"
 #include "core/GameManager.h"
 #include "core/ReplayCodec.h"
 #include "data/GameStats.h"
@@ -19,6 +26,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/LayoutDirection.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIButton.h"
@@ -37,6 +45,7 @@
 #include "ui/UIPopupNewRecord.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupRestart.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupStats.h"
 #include "ui/UIPopupTutorial.h"
@@ -504,6 +513,27 @@ TEST(ResultActionsLinks, ThePrivacyPageShipsInTheGamesLanguages) {
     }
 }
 
+// Without the desktop's own links a desktop build still opens the project's pages: the
+// phones' links hold store ids that are not this game's on a desktop.
+TEST(ResultActionsLinks, ADesktopNeverFallsBackToAPhoneStore) {
+    const std::string oldRoot = Resources::root();
+    const std::string dir = ::testing::TempDir() + "links_no_desktop";
+    std::filesystem::create_directories(dir + "/Config");
+    std::ofstream(dir + "/Config/links.json") << R"({
+        "reviewUrlAndroid": "market://details?id=com.example.placeholder",
+        "moreGameUrlAndroid": "https://play.google.com/store/apps/developer?id=Placeholder"})";
+    Resources::SetRoot(dir);
+    ResultActions::ResetForTests();
+    const std::string review = ResultActions::GetLink(ResultActions::LINK::REVIEW);
+    const std::string more = ResultActions::GetLink(ResultActions::LINK::MORE_GAME);
+    const std::string share = ResultActions::GetLink(ResultActions::LINK::SHARE);
+    Resources::SetRoot(oldRoot);
+    ResultActions::ResetForTests();
+    EXPECT_EQ(review, "https://github.com/orrivale/orrivale");
+    EXPECT_EQ(more, "https://github.com/orrivale");
+    EXPECT_EQ(share, "https://github.com/orrivale/orrivale");
+}
+
 // Rating and more games leave the game for a browser: a notice says so, or that it failed.
 TEST_F(PopupFixture, ResultLinkButtonsSayWhatTheyDid) {
     bool opens = true;
@@ -513,7 +543,9 @@ TEST_F(PopupFixture, ResultLinkButtonsSayWhatTheyDid) {
     UIToast* toast = UIToast::Find();
     ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(toast->isShowing());
-    EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal191"));
+    // A desktop build rates on the project page, and says that page opens, not a store.
+    ASSERT_FALSE(ResultActions::RatesInAStore());
+    EXPECT_EQ(toast->text()->text(), "Opening the game's page…");
     opens = false;
     Click(popup->m_btnMoreGames);
     EXPECT_EQ(toast->text()->text(), TranslateManager::Instance().GetTranslateText("normal193"));
@@ -559,14 +591,43 @@ TEST_F(PopupFixture, PauseSwitchesFlipTheSettingsAndTheirImages) {
     EXPECT_EQ(pause->m_btnBGM->sprite, pause->m_spriteBGMEnable);
 }
 
-TEST_F(PopupFixture, PauseRestartStartsANewGame) {
+// Restart asks over the pause; only yes throws the game away.
+enum class RestartAnswer { Yes, No, BackKey };
+class PauseRestartTest : public PopupFixture,
+                         public ::testing::WithParamInterface<RestartAnswer> {};
+
+TEST_P(PauseRestartTest, RestartAsksFirstAndOnlyYesStartsANewGame) {
+    G().score = 12;
     auto* pause = Open<UIPopupPause>();
     Click(pause->m_btnRestart);
-    Steps(20);
-    EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::NEW_GAME});
-    EXPECT_FALSE(IsOpen(pause));
-    EXPECT_FALSE(G().isPause);
+    Steps(30);
+    EXPECT_TRUE(states.empty()) << "the game is kept until the player answers";
+    auto* ask = dynamic_cast<UIPopupRestart*>(ui->GetCurrentOpenPopup());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->m_textExplain->text(), "Restart? Your progress will be lost.");
+    EXPECT_TRUE(IsOpen(pause));
+    EXPECT_TRUE(G().isPause);
+    const bool yes = GetParam() == RestartAnswer::Yes;
+    if (GetParam() == RestartAnswer::BackKey)
+        ui->AndroidBackKey();
+    else
+        Click(yes ? ask->m_btnYes : ask->m_btnNo);
+    Steps(30);
+    EXPECT_FALSE(IsOpen(ask));
+    if (yes) {
+        EXPECT_EQ(states, std::vector<GAME_STATE>{GAME_STATE::NEW_GAME});
+        EXPECT_FALSE(IsOpen(pause));
+        EXPECT_FALSE(G().isPause);
+    } else {
+        EXPECT_TRUE(states.empty());
+        EXPECT_EQ(ui->GetCurrentOpenPopup(), pause);
+        EXPECT_TRUE(G().isPause);
+        EXPECT_EQ(G().score, 12);
+    }
 }
+INSTANTIATE_TEST_SUITE_P(Answers, PauseRestartTest,
+                         ::testing::Values(RestartAnswer::Yes, RestartAnswer::No,
+                                           RestartAnswer::BackKey));
 
 TEST_F(PopupFixture, ExitNoClosesAndYesQuits) {
     Application::ResetForTests();
@@ -792,5 +853,182 @@ TEST_F(EndOfGameFlowTest, ContinueThenEndAskForAReviewOnceAfterTenMinutes) {
     ASSERT_NE(WaitFor("UIPopupResult"), nullptr);
     EXPECT_EQ(ui->GetCachedPopup<UIpopupReview>()->isEnabled(), false);
 }
+
+// --- Constellation book -----------------------------------------------------------------
+
+class BookTest : public PopupFixture {
+  protected:
+    void SetUp() override {
+        PopupFixture::SetUp();
+        ConstellationManager::Instance().Init();
+        ASSERT_NE(D().currentConstellationData, nullptr);
+        ASSERT_GE(D().constellationDatas.size(), 3u);
+    }
+    RectTransform* Page(UIPopupConstellation* book, int which) const {
+        return book->m_arrayTransConstellation[static_cast<size_t>(which)];
+    }
+};
+
+TEST_F(BookTest, ThePictureDrawsEachStarAtItsSizeAndEachLineFromItsStartStar) {
+    // The first picture has big and small stars, lines from another star and from itself.
+    ConstellationData& c = *D().currentConstellationData;
+    ASSERT_GE(c.starDatas.size(), 4u);
+    for (size_t i = 0; i < c.starDatas.size(); ++i) c.starDatas[i]->isClear = i % 2 == 1;
+    Debug::Capture log;
+    auto* book = Open<UIPopupConstellation>();
+    const auto& items = book->m_listConstellationStar[static_cast<size_t>(book->m_mainIndex)];
+    ASSERT_EQ(items.size(), c.starDatas.size());
+    bool sawBig = false, sawSmall = false, sawLongLine = false;
+    for (const auto& item : items) {
+        ASSERT_TRUE(item.starData && item.starItem && item.lineItem);
+        const ConstellationMapStarTableData& t = *item.starData->tableData;
+        const bool big = t.IsBig();
+        (big ? sawBig : sawSmall) = true;
+        const Vector2 size = Vector2{item.starItem->m_rectStar->rect().width,
+                                     item.starItem->m_rectStar->rect().height};
+        EXPECT_EQ(size.x, big ? 85.0f : 42.0f) << "star " << t.index;
+        EXPECT_EQ(size.y, big ? 84.0f : 42.0f) << "star " << t.index;
+        EXPECT_EQ(item.starItem->m_rectDisableStar->rect().width, size.x);
+        const Vector3 at{t.x * 11.0f, t.y * 11.0f, 0};
+        EXPECT_NEAR(item.starItem->localPosition().x, at.x, 1e-3f);
+        EXPECT_NEAR(item.starItem->localPosition().y, at.y, 1e-3f);
+
+        const ConstellationMapStarTableData* from = nullptr;
+        for (const auto& other : items)
+            if (other.starData->tableData->index == t.start) from = other.starData->tableData.get();
+        ASSERT_NE(from, nullptr);
+        const Vector3 start{from->x * 11.0f, from->y * 11.0f, 0};
+        EXPECT_NEAR(item.lineItem->localPosition().x, start.x, 1e-3f) << "line to " << t.index;
+        EXPECT_NEAR(item.lineItem->localPosition().y, start.y, 1e-3f) << "line to " << t.index;
+        const float length = std::hypot(at.x - start.x, at.y - start.y);
+        sawLongLine = sawLongLine || length > 1;
+        EXPECT_NEAR(item.lineItem->m_rectTransLine->rect().width, length, 1e-2f);
+        if (length > 1) {
+            const float angle = item.lineItem->m_rectTransLine->localEulerAngles().z;
+            const float rad = angle * 3.14159265f / 180;
+            EXPECT_NEAR(start.x + std::cos(rad) * length, at.x, 0.05f) << "line to " << t.index;
+            EXPECT_NEAR(start.y + std::sin(rad) * length, at.y, 0.05f) << "line to " << t.index;
+        }
+        EXPECT_FLOAT_EQ(item.lineItem->m_imgLine->color.a, item.starData->isClear ? 1.0f : 0.4f)
+            << "line to " << t.index;
+        EXPECT_EQ(item.starItem->m_imgStar->activeSelf(), item.starData->isClear);
+    }
+    EXPECT_TRUE(sawBig && sawSmall && sawLongLine) << "the picture no longer shows every case";
+    // Turning the page fills the hidden page: its lit stars still twinkle, without complaints.
+    Click(book->m_btnNext);
+    Steps(240);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find("couldn't be started"), std::string::npos) << line;
+}
+
+TEST_F(BookTest, LitStarsTwinkleOnAPageFilledWhileHidden) {
+    for (auto& c : D().constellationDatas)
+        for (auto& star : c->starDatas) star->isClear = true;
+    auto* book = Open<UIPopupConstellation>();
+    Click(book->m_btnNext);
+    Steps(int(UIConstellationStarItem::kMaxAnimatorDelay * 60) + 60);
+    const auto& items = book->m_listConstellationStar[static_cast<size_t>(book->m_mainIndex)];
+    ASSERT_FALSE(items.empty());
+    for (const auto& item : items) EXPECT_TRUE(item.starItem->m_animComplete->activeSelf());
+}
+
+// Each page button's arrow points away from the page, to the side the button sits on, in
+// either reading direction (the buttons trade sides right to left, the picture does not flip).
+class BookArrowTest : public BookTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        LayoutDirection::SetRightToLeft(false);
+        BookTest::TearDown();
+    }
+};
+
+TEST_P(BookArrowTest, ArrowsPointOutwards) {
+    LayoutDirection::SetRightToLeft(GetParam());
+    auto* book = Open<UIPopupConstellation>();
+    for (Node* arrow : {book->m_imgPrevArrow, book->m_imgNextArrow}) {
+        const Vector3 at = arrow->TransformPoint({0, 0, 0});
+        const Vector3 tip = arrow->TransformPoint({10, 0, 0});
+        const Vector3 centre = book->m_textPage->TransformPoint({0, 0, 0});
+        // The arrow's tip lies further from the centre than its middle.
+        EXPECT_GT(std::abs(tip.x - centre.x), std::abs(at.x - centre.x))
+            << (arrow == book->m_imgPrevArrow ? "previous" : "next")
+            << (GetParam() ? " right to left" : " left to right");
+    }
+    const float prevX = book->m_btnPrev->TransformPoint({0, 0, 0}).x;
+    const float nextX = book->m_btnNext->TransformPoint({0, 0, 0}).x;
+    EXPECT_EQ(prevX > nextX, GetParam()) << "the buttons follow the reading direction";
+}
+INSTANTIATE_TEST_SUITE_P(Directions, BookArrowTest, ::testing::Values(false, true));
+
+// A second turn or a close while a page still slides: the page in front ends in place and
+// shown, the other hidden, whatever the slide that was cut short was doing.
+struct SlideCase {
+    const char* name;
+    bool reopen;  // close the book mid-slide and open it again, instead of turning back
+};
+class BookSlideTest : public BookTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(BookSlideTest, ACutShortSlideLeavesTheFrontPageInPlace) {
+    auto* book = Open<UIPopupConstellation>();
+    Click(book->m_btnNext);
+    Steps(6);
+    ASSERT_TRUE(book->isSliding());
+    if (GetParam().reopen) {
+        ui->ClosePopup(book);
+        Steps(30);
+        book = Open<UIPopupConstellation>();
+    } else {
+        Click(book->m_btnPrev);
+    }
+    Steps(60);
+    EXPECT_FALSE(book->isSliding());
+    RectTransform* front = Page(book, book->m_mainIndex);
+    RectTransform* back = Page(book, 1 - book->m_mainIndex);
+    EXPECT_TRUE(front->activeSelf());
+    EXPECT_FLOAT_EQ(front->localPosition().x, 0);
+    EXPECT_FALSE(back->activeSelf());
+    EXPECT_EQ(book->frontConstellation(), D().currentConstellationData.get());
+}
+INSTANTIATE_TEST_SUITE_P(Cases, BookSlideTest,
+                         ::testing::Values(SlideCase{"TurnBack", false}, SlideCase{"Reopen", true}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// --- Result: the best value ----------------------------------------------------------------
+
+struct BestCase {
+    const char* name;
+    int64_t best;
+    int64_t score;
+};
+class ResultBestTest : public PopupFixture, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(ResultBestTest, TheBestCountsUpOnlyWhenThisGameSetIt) {
+    const BestCase c = GetParam();
+    D().bestScore(c.best);
+    G().score = c.score;
+    const bool isBest = c.score == c.best;
+    auto* popup = ui->OpenPopup<UIPopupResult>();
+    ASSERT_NE(popup, nullptr);
+    const std::string best = std::to_string(c.best);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        if (seen.empty() || seen.back() != popup->m_textBestValue->text())
+            seen.push_back(popup->m_textBestValue->text());
+    }
+    EXPECT_EQ(seen.back(), best);
+    if (isBest) {
+        // Empty, then rising values below the best, ending on it.
+        EXPECT_EQ(seen.front(), "");
+        EXPECT_GT(seen.size(), 3u);
+    } else {
+        EXPECT_EQ(seen.size(), 1u) << "an old best is shown as it is, from the start";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, ResultBestTest,
+                         ::testing::Values(BestCase{"NewBest", 4321, 4321},
+                                           BestCase{"OldBest", 4321, 1200},
+                                           BestCase{"JustShort", 4321, 4320}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -247,6 +247,35 @@ TEST_F(SceneMainTest, BackKeyDoesNothingDuringTheTutorial) {
     EXPECT_TRUE(sounds.empty());
 }
 
+TEST_F(SceneMainTest, BackKeyDoesNothingDuringTheTutorialWithNoPopupOnTop) {
+    // Between the tutorial's popups the key reaches the scene itself, which must refuse it.
+    Load(false);
+    Steps(30);
+    ASSERT_NE(D().tutorial(), TUTORIAL_TYPE::NONE);
+    UIManager* ui = UIManager::Instance();
+    while (PopupBase* top = ui->GetCurrentOpenPopup()) ui->ClosePopup(top);
+    Steps(30);
+    ASSERT_EQ(ui->GetCurrentOpenPopup(), nullptr);
+    sounds.clear();
+    PressBack();
+    EXPECT_EQ(OpenExit(), nullptr);
+    EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(SceneMainTest, TheHudButtonsLookRestingDuringTheTutorial) {
+    Load(false);
+    Steps(30);
+    ASSERT_NE(D().tutorial(), TUTORIAL_TYPE::NONE);
+    auto* hud = SceneManager::FindObjectOfType<UIIngame>();
+    ASSERT_NE(hud, nullptr);
+    auto look = [](Collider2D* b) { return dynamic_cast<SpriteRenderer*>(b->GetChild(0))->color; };
+    for (Collider2D* b : {hud->m_btnPuase, hud->m_btnConstellation, hud->m_btnShop})
+        EXPECT_LT(look(b).a, 1.0f) << b->name() << " does nothing now and must look it";
+    D().tutorial(TUTORIAL_TYPE::NONE);
+    for (Collider2D* b : {hud->m_btnPuase, hud->m_btnConstellation, hud->m_btnShop})
+        EXPECT_EQ(look(b).a, 1.0f) << b->name();
+}
+
 // The ways a player leaves the game: each writes the data at once; coming back does not.
 struct LeaveCase {
     const char* name;

@@ -156,6 +156,23 @@ TEST_F(ServiceScreensTest, ThePromptKeepsTheNameShortAndPrintable) {
     UIPopupSignIn* prompt = OpenPopup<UIPopupSignIn>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_FALSE(prompt->m_btnOK->interactable) << "nothing to sign in with yet";
+    // Pressing it anyway, or Enter, says what is missing and keeps the prompt.
+    for (bool enter : {false, true}) {
+        if (UIToast* old = UIToast::Find()) old->Hide();
+        if (enter) {
+            Input::SimulateKey(SDLK_RETURN, true);
+            Steps(1);
+            Input::SimulateKey(SDLK_RETURN, false);
+        } else {
+            prompt->m_btnOK->OnPointerClick(PointerEventData{});
+        }
+        Steps(1);
+        UIToast* toast = UIToast::Find();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_TRUE(toast->isShowing()) << (enter ? "Enter" : "OK");
+        EXPECT_EQ(toast->text()->text(), "Please enter a name.");
+        EXPECT_EQ(OpenPopup<UIPopupSignIn>(), prompt);
+    }
     Input::SimulateText(std::string(10 * 1024, 'k') + "\x01");
     Steps(1);
     EXPECT_EQ(PlayerName::Codepoints(prompt->name()), PlayerName::kMaxCodepoints);
