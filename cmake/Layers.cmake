@@ -241,6 +241,8 @@ orrivale_layer(orrivale_model
     data/TableLoad.cpp
     data/TableLoad.h
     data/TileTable.h
+    services/PlayerName.cpp
+    services/PlayerName.h
 )
 
 # The headless simulator (replay, autoplay, scenarios) runs the same game flow on the model alone.
@@ -262,6 +264,42 @@ orrivale_layer(orrivale-sim EXECUTABLE
 
 if(ORRIVALE_FUZZ)
   return()  # the fuzz build needs only the model
+endif()
+
+# The online game service's server: HTTP on cpp-httplib, SQLite or PostgreSQL, the game's own
+# rules to verify submitted games. The model alone: no SDL.
+if(NOT EMSCRIPTEN)
+  orrivale_layer(orrivale-server EXECUTABLE
+    DEPENDS orrivale_model
+    LINKS PkgConfig::HTTPLIB PkgConfig::PQXX OpenSSL::SSL OpenSSL::Crypto
+    SOURCES
+      server/GameReplayVerifier.cpp
+      server/GameReplayVerifier.h
+      server/GameServer.cpp
+      server/GameServer.h
+      server/OpenStore.cpp
+      server/OpenStore.h
+      server/PlayerToken.cpp
+      server/PlayerToken.h
+      server/PostgresDatabase.cpp
+      server/PostgresDatabase.h
+      server/RateLimiter.cpp
+      server/RateLimiter.h
+      server/ReplayVerifier.h
+      server/ScoreAchievements.cpp
+      server/ScoreAchievements.h
+      server/ServerMetrics.cpp
+      server/ServerMetrics.h
+      server/ServerOptions.cpp
+      server/ServerOptions.h
+      server/ServerStore.h
+      server/SqlDatabase.h
+      server/SqlServerStore.cpp
+      server/SqlServerStore.h
+      server/SqliteDatabase.cpp
+      server/SqliteDatabase.h
+      server/main.cpp
+  )
 endif()
 
 # Utilities on the drawing engine: tweens, motion paths, safe areas, text helpers.
@@ -363,8 +401,6 @@ orrivale_layer(orrivale_services
     services/LeaderboardPage.h
     services/NativeManager.cpp
     services/NativeManager.h
-    services/PlayerName.cpp
-    services/PlayerName.h
     services/ServicesStartup.cpp
     services/ServicesStartup.h
     services/ShareClass.cpp
