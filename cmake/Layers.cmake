@@ -269,7 +269,7 @@ endif()
 # The online game service's server: HTTP on cpp-httplib, SQLite or PostgreSQL, the game's own
 # rules to verify submitted games. The model alone: no SDL.
 if(NOT EMSCRIPTEN)
-  orrivale_layer(orrivale-server EXECUTABLE
+  orrivale_layer(orrivale_server
     DEPENDS orrivale_model
     LINKS PkgConfig::HTTPLIB PkgConfig::PQXX OpenSSL::SSL OpenSSL::Crypto
     SOURCES
@@ -298,6 +298,10 @@ if(NOT EMSCRIPTEN)
       server/SqlServerStore.h
       server/SqliteDatabase.cpp
       server/SqliteDatabase.h
+  )
+  orrivale_layer(orrivale-server EXECUTABLE
+    DEPENDS orrivale_server
+    SOURCES
       server/main.cpp
   )
 endif()
