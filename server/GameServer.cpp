@@ -274,7 +274,7 @@ void GameServer::SubmitScore(const httplib::Request& req, httplib::Response& res
     if (!player) return;
     std::string key = req.get_header_value("Idempotency-Key");
     if (key.size() > kMaxIdempotencyKey) return Error(res, 400, "Idempotency-Key too long");
-    if (!json::accept(req.body)) return Error(res, 400, "malformed JSON");
+    if (!JsonObject(req.body)) return Error(res, 400, "expected a replay object");
     auto started = std::chrono::steady_clock::now();
     ReplayVerdict verdict = m_verifier->Verify(req.body);
     m_metrics.verifyMicros += std::chrono::duration_cast<std::chrono::microseconds>(
