@@ -616,7 +616,12 @@ if(EMSCRIPTEN)
 else()
   orrivale_layer(orrivale_platform_desktop
     DEPENDS orrivale_platform_local
+    LINKS PkgConfig::HTTPLIB
     SOURCES
+  platform/desktop/GameServiceOnline.cpp
+  platform/desktop/GameServiceOnline.h
+  platform/desktop/OnlineOutbox.cpp
+  platform/desktop/OnlineOutbox.h
   platform/desktop/PlatformDesktop.cpp
 )
   set(ORRIVALE_PLATFORM orrivale_platform_desktop)

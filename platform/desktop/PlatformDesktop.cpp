@@ -1,8 +1,12 @@
 // The desktop: the simulated ads and the local services (DesktopServices), the data in SDL's
 // pref folder, and main's own frame loop.
+#include <nlohmann/json.hpp>
 #include "engine/App.h"
+#include "engine/Resources.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/GameServiceOnline.h"
+#include "services/GameServiceManager.h"
 
 namespace Platform {
 
@@ -11,7 +15,22 @@ const char* AdOptionsHelp() {
 }
 
 std::string Install(const Options& options) {
-    return DesktopServices::Install(options.ads);
+    std::string why = DesktopServices::Install(options.ads);
+    if (!why.empty()) return why;
+    // A configured server replaces the local profile's service; without one the game keeps
+    // the local profile.
+    GameServiceManager::SetPlatformFactory(
+        [server = options.server]() -> std::unique_ptr<IGameService> {
+            std::string url = server;
+            if (url.empty())
+                if (auto text = Resources::LoadText("Config/server")) {
+                    auto j = nlohmann::json::parse(*text, nullptr, false);
+                    if (j.is_object() && j["url"].is_string()) url = j["url"].get<std::string>();
+                }
+            if (url.empty()) return std::make_unique<GameServiceDesktop>();
+            return std::make_unique<GameServiceOnline>(url);
+        });
+    return {};
 }
 
 std::string DataFolder() {
