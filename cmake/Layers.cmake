@@ -196,13 +196,24 @@ orrivale_layer(orrivale_model
     core/HeadlessPopups.cpp
     core/HeadlessPopups.h
     core/IGamePopups.h
+    core/IStarSupply.h
     core/IngameData.cpp
     core/IngameData.h
     core/ModelStartup.cpp
     core/ModelStartup.h
     core/PointData.h
+    core/PointRules.cpp
+    core/PointRules.h
     core/PositionData.h
     core/RemoveLineData.h
+    core/ReplayCodec.cpp
+    core/ReplayCodec.h
+    core/ReplayData.cpp
+    core/ReplayData.h
+    core/ReplayVerifier.cpp
+    core/ReplayVerifier.h
+    core/RuleRandom.cpp
+    core/RuleRandom.h
     core/SfxType.h
     core/SlotData.h
     core/StarEffectPosData.h
@@ -259,6 +270,8 @@ orrivale_layer(orrivale-sim EXECUTABLE
     tools/sim/Scenario.h
     tools/sim/SimWorld.cpp
     tools/sim/SimWorld.h
+    tools/sim/VerifyFile.cpp
+    tools/sim/VerifyFile.h
     tools/sim/main.cpp
 )
 

@@ -29,8 +29,17 @@ void ConstellationManager::SetIngameConstellationData() {
 }
 
 void ConstellationManager::CheckEnableAppearStar() {
+    IngameData& game = DataManager::ingame();
+    // Before the first count of a run the counters are those the snapshot was saved with.
+    int32_t need = m_isCounted ? m_needComplteStarCount : game.starNeed;
+    int32_t onTiles = m_isCounted ? m_allTileStarCount : game.starOnTiles;
     m_needComplteStarCount = GetConstellationNeedStarCount();
     m_allTileStarCount = GetAllTileStarCount();
+    m_isCounted = true;
+    // When the panel moves on is up to its animation, not to the rules, so the game's record
+    // notes each recount that changes what the supply sees: a replay then draws the same stars.
+    if (need != m_needComplteStarCount || onTiles != m_allTileStarCount)
+        game.replay.AddRecount(m_needComplteStarCount);
 }
 
 void ConstellationManager::AddTileStar(int32_t count) {

@@ -8,10 +8,11 @@
 
 #include "constellation/ConstellationData.h"
 #include "constellation/ConstellationStarData.h"
+#include "core/IStarSupply.h"
 #include "engine/Event.h"
 #include "util/Singleton.h"
 
-class ConstellationManager : public Singleton<ConstellationManager> {
+class ConstellationManager : public Singleton<ConstellationManager>, public IStarSupply {
   public:
     // Instance(); ResetForTests() gives a fresh one: counters zero, no flights, no subscribers.
 
@@ -27,8 +28,8 @@ class ConstellationManager : public Singleton<ConstellationManager> {
     void CheckEnableAppearStar();
 
     // Further stars that may be put on tiles.
-    int32_t EnableStarCount() const { return m_needComplteStarCount - m_allTileStarCount; }
-    void AddTileStar(int32_t count);
+    int32_t EnableStarCount() const override { return m_needComplteStarCount - m_allTileStarCount; }
+    void AddTileStar(int32_t count) override;
     void AddConstellationStar(int32_t count);
 
     // Credits one collected star to the current constellation and answers that star (the
@@ -57,4 +58,5 @@ class ConstellationManager : public Singleton<ConstellationManager> {
   private:
     int32_t m_needComplteStarCount = 0;
     int32_t m_allTileStarCount = 0;
+    bool m_isCounted = false;
 };

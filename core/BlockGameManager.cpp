@@ -61,6 +61,15 @@ BlockGameManager::BlockGameManager() {
 
 void BlockGameManager::Init() {
     m_ingameData = &DataManager::ingame();
+    m_stars = &ConstellationManager::Instance();
+    m_isQueueEvents = true;
+    for (auto& line : m_removeLines) line = RemoveLineData{};
+}
+
+void BlockGameManager::Init(::IngameData& ingameData, IStarSupply& stars) {
+    m_ingameData = &ingameData;
+    m_stars = &stars;
+    m_isQueueEvents = false;
     for (auto& line : m_removeLines) line = RemoveLineData{};
 }
 
@@ -287,7 +296,8 @@ void BlockGameManager::CheckSpwanData(bool isAddEvent) {
     for (int32_t i = m_spwanIndex + 1; i < (int32_t)rows.size(); ++i) {
         if (m_ingameData->score < rows[i].reach_score) break;
         if (isAddEvent && i < (int32_t)blocks.size()) {
-            EventManager::AddEvent(std::make_shared<EventNewBlock>(blocks[i]));
+            m_ingameData->replay.AddNewBlock(i);
+            if (m_isQueueEvents) EventManager::AddEvent(std::make_shared<EventNewBlock>(blocks[i]));
         }
         m_spwanIndex = i;
         m_sumSpwanPoint += rows[i].probability;
@@ -297,7 +307,7 @@ void BlockGameManager::CheckSpwanData(bool isAddEvent) {
 int32_t BlockGameManager::GetNewBlockIndex() const {
     if (m_sumSpwanPoint <= 0) return 0;
     // 1 .. sum without forming sum + 1, which overflows for a total of exactly INT32_MAX.
-    int32_t r = Random::Range(0, m_sumSpwanPoint) + 1;
+    int32_t r = m_ingameData->random.Range(0, m_sumSpwanPoint) + 1;
     for (const auto& row : DataManager::table().spwanTables) {
         r -= row.probability;
         if (r <= 0) return row.index;
@@ -325,16 +335,17 @@ std::optional<BlockData> BlockGameManager::GetBlockData() {
 }
 
 void BlockGameManager::SetTileCoin(BlockData& blockData) {
-    ConstellationManager& stars = ConstellationManager::Instance();
+    IStarSupply& stars = m_stars ? *m_stars : ConstellationManager::Instance();
+    RuleRandom& random = m_ingameData->random;
     for (TileData& t : blockData.tiles) {
-        int32_t r = Random::Range(0, 100);
+        int32_t r = random.Range(0, 100);
         if (r <= 4 && stars.EnableStarCount() >= 1) {
             t.isStar = true;
             t.coinType = COIN_TYPE::NONE;
             stars.AddTileStar(1);
         } else if (r <= 5) {
             t.isStar = false;
-            t.coinType = Random::Range(0, 10) == 0 ? COIN_TYPE::THREE : COIN_TYPE::ONE;
+            t.coinType = random.Range(0, 10) == 0 ? COIN_TYPE::THREE : COIN_TYPE::ONE;
         } else {
             t.isStar = false;
             t.coinType = COIN_TYPE::NONE;
@@ -349,7 +360,7 @@ void BlockGameManager::CreateBlock(int32_t slotIndex) {
         slot.SetEmpty();
         return;
     }
-    slot.tileType = static_cast<TILE_TYPE>(Random::Range(1, 4));
+    slot.tileType = static_cast<TILE_TYPE>(m_ingameData->random.Range(1, 4));
     slot.state = SLOT_STATE::PUT_ENABLE;
 }
 
@@ -396,9 +407,18 @@ void BlockGameManager::PlayGame() {
 // ---- tutorial ----
 
 void BlockGameManager::SetTutorial() {
+    SetTutorialStep(DataManager::data().tutorial());
+}
+
+PositionData BlockGameManager::TutorialPosition(TUTORIAL_TYPE step) {
+    const TutorialStep* s = StepFor(step);
+    return s ? PositionData{true, s->acceptX, s->acceptY} : PositionData::Invalid();
+}
+
+void BlockGameManager::SetTutorialStep(TUTORIAL_TYPE step) {
     for (auto& column : m_ingameData->mapDatas)
         for (TileData& cell : column) cell.type = TILE_TYPE::NONE;
-    switch (DataManager::data().tutorial()) {
+    switch (step) {
         case TUTORIAL_TYPE::TUTORIAL_01:
             SetTutorialMap_01();
             SetTutorialBlock_01();

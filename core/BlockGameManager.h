@@ -10,6 +10,7 @@
 
 #include "core/BlockData.h"
 #include "core/GuideBlockData.h"
+#include "core/IStarSupply.h"
 #include "core/IngameData.h"
 #include "core/PositionData.h"
 #include "core/RemoveLineData.h"
@@ -24,6 +25,9 @@ class BlockGameManager {
     BlockGameManager();
 
     void Init();
+    // A rules engine on a board of its own (a replay check): stars counted by `stars`, and
+    // unlocked spawn rows recorded in that board's replay instead of queued as events.
+    void Init(::IngameData& ingameData, IStarSupply& stars);
 
     // Placement and lines.
     bool IsEnablePutBlock(int32_t x, int32_t y, const BlockData& blockData) const;
@@ -66,6 +70,10 @@ class BlockGameManager {
 
     // Tutorial.
     void SetTutorial();
+    // The board and block of one tutorial step, whatever step the player's data holds.
+    void SetTutorialStep(TUTORIAL_TYPE step);
+    // The one drop a tutorial step accepts.
+    static PositionData TutorialPosition(TUTORIAL_TYPE step);
     void SetTutorialMap_01();
     void SetTutorialMap_02();
     void SetTutorialMap_03();
@@ -84,6 +92,8 @@ class BlockGameManager {
     void ClearMap();
 
     ::IngameData* m_ingameData = nullptr;
+    IStarSupply* m_stars = nullptr;  // the constellation manager unless Init says otherwise
+    bool m_isQueueEvents = true;
     int32_t m_spwanIndex = -1;
     int32_t m_sumSpwanPoint = 0;
     RemoveLines m_removeLines{};

@@ -5,12 +5,14 @@
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
 #include "core/CoreLink.h"
+#include "core/PointRules.h"
 #include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/SaveKeyString.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 
 namespace {
@@ -161,6 +163,7 @@ void GameManager::ChangeState() {
             Retry();
             break;
         case GAME_STATE::END:
+            FinishRecord();
             m_sequence = StartRoutine(ShowEndEffect());
             break;
         case GAME_STATE::PLAY_FIRST:
@@ -169,13 +172,31 @@ void GameManager::ChangeState() {
     }
 }
 
+void GameManager::FinishRecord() {
+    IngameData& g = Ingame();
+    if (!g.replay.isRecording) return;
+    g.replay.Finish(g.score);
+    if (m_onGameEnd) m_onGameEnd(g.replay);
+}
+
 void GameManager::RecountStars() {
     ConstellationManager::Instance().CheckEnableAppearStar();
+}
+
+void GameManager::BeginRecord(bool tutorial) {
+    IngameData& g = Ingame();
+    // The views' generator only picks the seed; from here on the rules draw from their own.
+    uint64_t seed = Random::Engine()() & ReplayData::kSeedMask;
+    g.random.Seed(seed);
+    const ConstellationManager& stars = ConstellationManager::Instance();
+    // A streak runs on into the next game, so the record starts from it.
+    g.replay.Begin(seed, tutorial, stars.needComplteStarCount(), stars.allTileStarCount(), g.combo);
 }
 
 void GameManager::SetNewGame() {
     IngameData& g = Ingame();
     g.isRetryCoin = g.isRetryAD = false;
+    BeginRecord(false);
     m_blockGameManager->NewGame();
     m_blockGameManager->CheckSpwanData(false);
     blockManager->SetBlock();
@@ -189,6 +210,7 @@ void GameManager::SetNewGame() {
 }
 
 void GameManager::Retry() {
+    Ingame().replay.AddContinue(Ingame().isRetryAD);
     m_blockGameManager->RetryGame();
     mapManager->SetMapTileColor(Color::white());
     mapManager->SetMap(true);
@@ -278,6 +300,7 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
     } else {
         IngameData& g = Ingame();
         BlockGameManager& rules = *m_blockGameManager;
+        g.replay.AddPut(slotData.slotIndex, x, y);
         g.putCount = std::min(g.putCount + 1, ConstData::maxPutCount);
         rules.PutBlock(x, y, slotData);
         mapManager->PutBlock(x, y, slotData);
@@ -360,6 +383,7 @@ void GameManager::PlayTutorial() {
     PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
     IngameData& g = Ingame();
     g.isRetryCoin = g.isRetryAD = false;
+    BeginRecord(true);
     for (int32_t i = 0; i < ConstData::blockCount; ++i) m_blockGameManager->CreateBlock(i);
     m_blockGameManager->CheckSpwanData(false);
     blockManager->SetBlock();
@@ -435,61 +459,25 @@ void GameManager::CheckScore(int32_t x, int32_t y, const SlotData& slotData,
 
 void GameManager::CheckCombo(const RemoveLines& lines) {
     IngameData& g = Ingame();
-    g.combo = lines[0].isEnable ? std::min(g.combo + 1, ConstData::maxCombo) : 0;
+    g.combo = PointRules::NextCombo(g.combo, lines);
 }
 
 int64_t GameManager::GetBasePoint(int32_t, int32_t, const SlotData& slotData,
                                   const RemoveLines& lines, int32_t& removeLineCount) const {
-    int64_t p =
-        slotData.blockData ? (int64_t)slotData.blockData->tiles.size() * ConstData::blockPoint : 0;
-    removeLineCount = 0;
-    for (int32_t i = 0; i < (int32_t)lines.size(); ++i) {
-        if (!lines[i].isEnable) continue;
-        ++removeLineCount;
-        if (i == 0)
-            p += 10;
-        else if (i <= 2)
-            p *= 2;
-        else
-            p *= 3;
-    }
-    return p;
+    return PointRules::GetBasePoint(slotData.blockData ? &*slotData.blockData : nullptr, lines,
+                                    removeLineCount);
 }
 
 bool GameManager::IsEdgeShot(int32_t bx, int32_t by, const SlotData& slotData,
                              const RemoveLines& lines) const {
-    if (!slotData.blockData) return false;
-    int32_t c = -1, r = -1;
-    for (const RemoveLineData& line : lines) {
-        if (!line.isEnable) break;
-        bool edge = line.position == 0 || line.position == ConstData::mapLength - 1;
-        if (!edge) continue;
-        if (line.direcion == DIR::VERTICAL)
-            c = line.position;
-        else
-            r = line.position;
-    }
-    if (c < 0 || r < 0) return false;
-    for (const TileData& t : slotData.blockData->tiles)
-        if (bx + t.x == c && by + t.y == r) return true;
-    return false;
+    return PointRules::IsEdgeShot(bx, by, slotData.blockData ? &*slotData.blockData : nullptr,
+                                  lines);
 }
 
 bool GameManager::IsGapShot(int32_t bx, int32_t by, const SlotData& slotData,
                             const RemoveLines& lines) const {
-    if (!slotData.blockData) return false;
-    const BlockData& b = *slotData.blockData;
-    int32_t count = 0;
-    for (const RemoveLineData& line : lines) {
-        if (!line.isEnable) break;
-        bool inside = line.direcion == DIR::VERTICAL
-                          ? line.position >= bx + b.minX && line.position <= bx + b.maxX
-                          : line.position >= by + b.minY && line.position <= by + b.maxY;
-        if (!inside) return false;
-        ++count;
-    }
-    int32_t w = b.maxX - b.minX + 1, h = b.maxY - b.minY + 1;
-    return count > 0 && count == w + h;
+    return PointRules::IsGapShot(bx, by, slotData.blockData ? &*slotData.blockData : nullptr,
+                                 lines);
 }
 
 bool GameManager::IsPerfectShot() const {
@@ -499,28 +487,11 @@ bool GameManager::IsPerfectShot() const {
 PointData GameManager::CalculatePoint(int32_t x, int32_t y, const SlotData& slotData,
                                       const RemoveLines& lines) {
     IngameData& g = Ingame();
-    int32_t removeLineCount = 0;
-    // 64-bit throughout: five lines times a gap times a long combo passes 2^31.
-    int64_t p = GetBasePoint(x, y, slotData, lines, removeLineCount);
-    EXCLAMATION_TYPE flags =
-        removeLineCount > 0 ? EXCLAMATION_TYPE::REMOVE_LINE : EXCLAMATION_TYPE::NONE;
-    if (IsEdgeShot(x, y, slotData, lines)) {
-        p *= 10;
-        flags |= EXCLAMATION_TYPE::EDGE;
-    } else if (IsGapShot(x, y, slotData, lines)) {
-        p *= 15;
-        flags |= EXCLAMATION_TYPE::GAP;
-    }
-    if (IsPerfectShot()) {
-        p += 300;
-        flags |= EXCLAMATION_TYPE::PERFECT;
-    }
-    if (g.combo >= 2) {
-        p *= g.combo;
-        flags |= EXCLAMATION_TYPE::COMBO;
-    }
-    g.AddScore(p);
-    return PointData{p, removeLineCount, flags};
+    PointData point =
+        PointRules::CalculatePoint(x, y, slotData.blockData ? &*slotData.blockData : nullptr, lines,
+                                   g.putCount, g.combo, m_blockGameManager->IsEmptyMapTile());
+    g.AddScore(point.point);
+    return point;
 }
 
 // ---- idle hint ----

@@ -5,6 +5,7 @@
 // popups through IGamePopups.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,10 @@ class GameManager : public Node {
     // Wiring done by the scene before Init; null views fall back to the do-nothing ones.
     void SetViews(IMapView* map, IBlockView* block, IEffectView* effect);
     void SetPopups(IGamePopups* popups);
+    // Called once per game when it ends, with its finished record (kept, counted, shared).
+    void SetGameEndAction(std::function<void(const ReplayData&)> onGameEnd) {
+        m_onGameEnd = std::move(onGameEnd);
+    }
 
     // Start-up: a stored game becomes the starting state (NEW_GAME and CONTINUE start
     // afresh; PLAY_FIRST and PLAY_SECOND resume).
@@ -101,6 +106,8 @@ class GameManager : public Node {
     void PutTutorialBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
     void RefuseDrop(SlotData& slotData, IGameBlockView* gameBlock);
     void RecountStars();
+    void BeginRecord(bool tutorial);
+    void FinishRecord();
 
     Routine ShowFirstEffect();
     Routine ShowFirstContinueEffect();
@@ -128,4 +135,5 @@ class GameManager : public Node {
     std::vector<TileData*> m_listCoinTiles;
     std::vector<StarEffectPosData> m_listStars;
     PutReport m_lastPut;
+    std::function<void(const ReplayData&)> m_onGameEnd;
 };

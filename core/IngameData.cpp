@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/PointRules.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 
@@ -32,6 +33,10 @@ void IngameData::Reset() {
     isRetryCoin = false;
     isRetryAD = false;
     isPause = false;
+    random = RuleRandom{};
+    replay.Clear();
+    starNeed = 0;
+    starOnTiles = 0;
 }
 
 SAVE_GAME_STATE IngameData::SaveStateFor(GAME_STATE s, SAVE_GAME_STATE current) {
@@ -70,10 +75,7 @@ void IngameData::SetScore(int32_t newScore) {
 
 void IngameData::AddScore(int64_t addScore) {
     // Saturate rather than wrap: a wrapped score would turn a record into a loss.
-    if (addScore > 0 && score > INT64_MAX - addScore)
-        score = INT64_MAX;
-    else
-        score += addScore;
+    score = PointRules::AddScore(score, addScore);
     eventChangeScore.Invoke();
     if (ScoreReport()) ScoreReport()(score);
     OfferBestScore();

@@ -8,6 +8,8 @@
 
 #include "core/ConstData.h"
 #include "core/GameEnums.h"
+#include "core/ReplayData.h"
+#include "core/RuleRandom.h"
 #include "core/SlotData.h"
 #include "core/TileData.h"
 #include "engine/Event.h"
@@ -53,6 +55,12 @@ class IngameData {
     bool isRetryCoin = false;
     bool isRetryAD = false;
     bool isPause = false;  // not persisted
+    RuleRandom random;     // the rules' stream, as it stood at the last save
+    ReplayData replay;     // the record of the game so far
+    // The constellation manager's two star counters at the last save: the first recount of a
+    // resumed run is recorded only when it changes them.
+    int32_t starNeed = 0;
+    int32_t starOnTiles = 0;
 
   private:
     void OfferBestScore();

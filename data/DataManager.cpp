@@ -1,5 +1,6 @@
 #include "data/DataManager.h"
 
+#include "constellation/ConstellationManager.h"
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataSave.h"
@@ -46,6 +47,9 @@ IngameData& DataManager::ingame() {
 }
 
 void DataManager::Save() {
+    const ConstellationManager& stars = ConstellationManager::Instance();
+    ingame().starNeed = stars.needComplteStarCount();
+    ingame().starOnTiles = stars.allTileStarCount();
     WriteStoredText(SaveKeyString::INGAME, Util::Serialization::GetSerializeToString(ingame()));
 }
 

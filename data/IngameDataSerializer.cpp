@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/ReplayCodec.h"
+
 namespace Util {
 
 void Serializer<IngameData>::WriteTile(BinaryWriter& w, const TileData& t) {
@@ -103,6 +105,14 @@ void Serializer<IngameData>::Write(BinaryWriter& w, const IngameData& d) {
     w.I32(d.putCount);
     w.Bool(d.isRetryCoin);
     w.Bool(d.isRetryAD);
+    w.I64(static_cast<int64_t>(d.random.state()));
+    w.I32(d.starNeed);
+    w.I32(d.starOnTiles);
+    std::vector<uint8_t> replay = ReplayCodec::ToBinary(d.replay);
+    w.Length(replay.size());
+    for (uint8_t b : replay) w.U8(b);
+    w.Bool(d.replay.isRecording);
+    w.Bool(d.replay.isComplete);
 }
 
 bool Serializer<IngameData>::Read(BinaryReader& r, IngameData& out) {
@@ -139,6 +149,25 @@ bool Serializer<IngameData>::Read(BinaryReader& r, IngameData& out) {
         return false;
     if (score < 0) return r.Fail();
     out.score = score;
+    int64_t random = 0;
+    uint32_t replayBytes = 0;
+    if (!r.I64(random) || !r.I32(out.starNeed) || !r.I32(out.starOnTiles) ||
+        !r.Length(replayBytes, 0, ReplayCodec::kMaxBytes, 1))
+        return false;
+    std::string bytes(replayBytes, '\0');
+    for (char& c : bytes) {
+        uint8_t b = 0;
+        if (!r.U8(b)) return false;
+        c = static_cast<char>(b);
+    }
+    std::string why;
+    auto replay = ReplayCodec::FromBinary(bytes, why);
+    bool recording = false, complete = false;
+    if (!replay || !r.Bool(recording) || !r.Bool(complete)) return r.Fail();
+    out.random.SetState(static_cast<uint64_t>(random));
+    out.replay = std::move(*replay);
+    out.replay.isRecording = recording;
+    out.replay.isComplete = complete;
     return true;
 }
 

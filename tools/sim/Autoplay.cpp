@@ -1,8 +1,13 @@
 #include "tools/sim/Autoplay.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/ReplayCodec.h"
 #include "data/Data.h"
 #include "data/DataLoader.h"
 #include "data/DataManager.h"
@@ -31,6 +36,22 @@ int Autoplay::Run(const Options& o, std::ostream& out, std::ostream& err) {
     GameManager::SetStartState();
     world.StartGame();
     world.popups().continueChoice = HeadlessPopups::CONTINUE_CHOICE::COIN_WHEN_AFFORDABLE;
+    int64_t recorded = 0;
+    bool recordFailed = false;
+    if (o.recordDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*o.recordDir, ec);
+        world.game().SetGameEndAction([&](const ReplayData& replay) {
+            auto path =
+                std::filesystem::path(*o.recordDir) / fmt::format("game-{}.json", ++recorded);
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file << ReplayCodec::ToJson(replay) << "\n";
+            if (!file.good()) {
+                err << "orrivale-sim: cannot write " << path.string() << "\n";
+                recordFailed = true;
+            }
+        });
+    }
 
     IngameData& g = DataManager::ingame();
     Data& data = DataManager::data();
@@ -110,6 +131,7 @@ int Autoplay::Run(const Options& o, std::ostream& out, std::ostream& err) {
     summary["seconds"] = seconds;
     summary["placementsPerSecond"] = seconds > 0 ? (double)totalPlacements / seconds : 0.0;
     out << summary.dump() << "\n";
+    if (recordFailed) return 1;
     if (!saved) {
         err << "orrivale-sim: the progress could not be saved to " << *o.dataDir << "\n";
         return 1;

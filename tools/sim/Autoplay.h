@@ -15,6 +15,8 @@ class Autoplay {
         uint64_t seed = 0;
         Bot::KIND bot = Bot::KIND::RANDOM;
         std::optional<std::string> dataDir;
+        // Each finished game's replay (JSON) is written here as game-N.json.
+        std::optional<std::string> recordDir;
     };
     static int Run(const Options& options, std::ostream& out, std::ostream& err);
 };

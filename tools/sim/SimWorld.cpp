@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "constellation/ConstellationManager.h"
 #include "core/ModelStartup.h"
+#include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -46,6 +48,11 @@ void SimWorld::Step() {
     Time::Advance(kFrame);
     m_root->UpdateTree();
     RoutineScheduler::Tick();
+    // The window's constellation panel moves on to the next constellation once its
+    // completion has played; without a panel that happens on the next frame.
+    Data& data = DataManager::data();
+    if (data.ingameConstellationData != data.currentConstellationData)
+        ConstellationManager::Instance().SetIngameConstellationData();
     m_root->LateUpdateTree();
     Node::ProcessDestroyed();
 }

@@ -7,13 +7,15 @@
 
 #include "tools/sim/Autoplay.h"
 #include "tools/sim/Replay.h"
+#include "tools/sim/VerifyFile.h"
 
 namespace {
 
 int Usage() {
     std::cerr << "usage: orrivale-sim replay SCENARIO.json\n"
+                 "       orrivale-sim verify REPLAY.json\n"
                  "       orrivale-sim autoplay --games N --seed S [--bot random|greedy] "
-                 "[--data-dir DIR]\n";
+                 "[--data-dir DIR] [--record DIR]\n";
     return 2;
 }
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
     if (mode == "replay") {
         if (argc != 3) return Usage();
         return Replay::Run(argv[2], std::cout, std::cerr);
+    }
+    if (mode == "verify") {
+        if (argc != 3) return Usage();
+        return VerifyFile::Run(argv[2], std::cout, std::cerr);
     }
     if (mode != "autoplay") return Usage();
     Autoplay::Options o;
@@ -64,6 +70,8 @@ int main(int argc, char** argv) {
                 std::cerr << "orrivale-sim: --bot must be random or greedy\n";
                 return 2;
             }
+        } else if (a == "--record") {
+            o.recordDir = std::string(v);
         } else if (a == "--data-dir") {
             o.dataDir = std::string(v);
         } else {

@@ -1,0 +1,48 @@
+#include "tools/sim/VerifyFile.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "core/ModelStartup.h"
+#include "core/ReplayCodec.h"
+#include "core/ReplayVerifier.h"
+#include "engine/Debug.h"
+#include "engine/FileRead.h"
+#include "engine/PlayerPrefs.h"
+
+int VerifyFile::Run(const std::string& path, std::ostream& out, std::ostream& err) {
+    Debug::SetQuiet(true);
+    std::string why;
+    auto text = FileRead::Whole(path, ReplayCodec::kMaxBytes, why);
+    std::error_code ec;
+    if (!text && FileRead::KindOf(path) == FileRead::Kind::Regular &&
+        std::filesystem::file_size(path, ec) > ReplayCodec::kMaxBytes && !ec) {
+        // Too large to be a game: refused like any other bad replay, unread.
+        ReplayVerifier::Result huge;
+        huge.reason =
+            fmt::format("unreadable replay: larger than {} bytes", ReplayCodec::kMaxBytes);
+        out << ReplayVerifier::ToJson(huge) << "\n";
+        err << "orrivale-sim: refused: " << huge.reason << "\n";
+        return 1;
+    }
+    if (!text) {
+        err << "orrivale-sim: cannot read replay: " << why << "\n";
+        return 2;
+    }
+    PlayerPrefs::OpenInMemory();
+    std::string error;
+    if (!ModelStartup::LoadData(error)) {
+        err << "orrivale-sim: " << error << "\n";
+        PlayerPrefs::Close();
+        return 2;
+    }
+    ReplayVerifier::Result result = ReplayVerifier::Verify(*text);
+    PlayerPrefs::Close();
+    out << ReplayVerifier::ToJson(result) << "\n";
+    if (!result.ok)
+        err << "orrivale-sim: refused"
+            << (result.failedMove >= 0 ? " at move " + std::to_string(result.failedMove) : "")
+            << ": " << result.reason << "\n";
+    return result.ok ? 0 : 1;
+}
