@@ -298,9 +298,9 @@ if(NOT EMSCRIPTEN)
       server/PostgresDatabase.h
       server/RateLimiter.cpp
       server/RateLimiter.h
-      server/ReplayVerifier.h
       server/ScoreAchievements.cpp
       server/ScoreAchievements.h
+      server/ScoreVerifier.h
       server/ServerMetrics.cpp
       server/ServerMetrics.h
       server/ServerOptions.cpp

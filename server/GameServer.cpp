@@ -76,7 +76,7 @@ const char* StatusText(int status) {
 struct GameServer::Auth {};
 
 GameServer::GameServer(ServerOptions options, std::unique_ptr<ServerStore> store,
-                       std::unique_ptr<ReplayVerifier> verifier, ScoreAchievements achievements)
+                       std::unique_ptr<ScoreVerifier> verifier, ScoreAchievements achievements)
     : m_options(std::move(options)),
       m_store(std::move(store)),
       m_verifier(std::move(verifier)),

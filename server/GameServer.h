@@ -8,7 +8,7 @@
 #include <string>
 
 #include "server/RateLimiter.h"
-#include "server/ReplayVerifier.h"
+#include "server/ScoreVerifier.h"
 #include "server/ScoreAchievements.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
@@ -25,7 +25,7 @@ class GameServer {
     using Clock = std::function<int64_t()>;  // seconds since the epoch (UTC)
 
     GameServer(ServerOptions options, std::unique_ptr<ServerStore> store,
-               std::unique_ptr<ReplayVerifier> verifier, ScoreAchievements achievements);
+               std::unique_ptr<ScoreVerifier> verifier, ScoreAchievements achievements);
     ~GameServer();
 
     // Binds the address; answers the port (the chosen one for port 0), or -1.
@@ -57,7 +57,7 @@ class GameServer {
 
     ServerOptions m_options;
     std::unique_ptr<ServerStore> m_store;
-    std::unique_ptr<ReplayVerifier> m_verifier;
+    std::unique_ptr<ScoreVerifier> m_verifier;
     ScoreAchievements m_achievements;
     ServerMetrics m_metrics;
     RateLimiter m_perAddress;

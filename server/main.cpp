@@ -34,6 +34,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    std::string tablesError;
+    if (!GameReplayVerifier::LoadTables(options->resDir, tablesError)) {
+        std::fprintf(stderr, "orrivale-server: cannot load the game's tables under %s: %s\n",
+                     options->resDir.c_str(), tablesError.c_str());
+        return 1;
+    }
     ScoreAchievements achievements;
     if (!achievements.Load(options->resDir))
         std::fprintf(stderr, "orrivale-server: no achievement table under %s\n",
@@ -46,8 +52,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string kind = store->Kind();
-    GameServer server(*options, std::move(store),
-                      std::make_unique<GameReplayVerifier>(options->resDir),
+    GameServer server(*options, std::move(store), std::make_unique<GameReplayVerifier>(),
                       std::move(achievements));
     int port = server.Bind();
     if (port < 0) {

@@ -145,3 +145,19 @@ class ServerProcess {
 };
 
 }  // namespace server_test
+
+namespace server_test {
+
+// Games played by the simulator's bot, recorded as the game records them: real replays.
+inline std::vector<std::string> RecordedGames(const std::string& dir, int games, int seed) {
+    std::string cmd = std::string(ORRIVALE_BUILD_DIR) + "tools/orrivale-sim autoplay --games " +
+                      std::to_string(games) + " --seed " + std::to_string(seed) + " --record " +
+                      dir + " >/dev/null 2>&1";
+    std::vector<std::string> out;
+    if (std::system(cmd.c_str()) != 0) return out;
+    for (int k = 1; k <= games; ++k)
+        out.push_back(ReadFile(dir + "/game-" + std::to_string(k) + ".json"));
+    return out;
+}
+
+}  // namespace server_test

@@ -96,9 +96,9 @@ TEST_F(TransportTest, HealthMetricsAndAStopOnSigterm) {
     auto m = c.Get("/v1/metrics");
     ASSERT_TRUE(m);
     EXPECT_NE(m->get_header_value("Content-Type").find("text/plain"), std::string::npos);
-    for (const char* line : {"orrivale_requests_total{status=\"2xx\"} 2",
-                             "orrivale_requests_total{status=\"4xx\"} 1", "# TYPE",
-                             "orrivale_resident_bytes "})
+    for (const char* line :
+         {"orrivale_requests_total{status=\"2xx\"} 2", "orrivale_requests_total{status=\"4xx\"} 1",
+          "# TYPE", "orrivale_resident_bytes "})
         EXPECT_NE(m->body.find(line), std::string::npos) << line << "\n" << m->body;
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);

@@ -12,8 +12,8 @@ struct ReplayVerdict {
     std::string reason;    // why it was refused
 };
 
-class ReplayVerifier {
+class ScoreVerifier {
   public:
-    virtual ~ReplayVerifier() = default;
+    virtual ~ScoreVerifier() = default;
     virtual ReplayVerdict Verify(std::string_view replayJson) = 0;
 };
