@@ -136,10 +136,15 @@ TEST_P(ScoresTest, RecordedGamesAreRankedAndARetryCountsOnce) {
     EXPECT_EQ(mine["me"]["rank"], higher + 1);
 
     // Achievements: unlocked exactly for the verified best.
-    auto r = client->Get("/v1/achievements", {{"Authorization", "Bearer " + tokens[2]}});
-    ASSERT_TRUE(r);
-    for (const auto& a : json::parse(r->body)["achievements"])
-        EXPECT_EQ(a["unlocked"], scores[2] >= a["score"].get<int64_t>()) << a.dump();
+    for (size_t p : {size_t{0}, size_t{2}}) {
+        auto r = client->Get("/v1/achievements", {{"Authorization", "Bearer " + tokens[p]}});
+        ASSERT_TRUE(r);
+        auto list = json::parse(r->body)["achievements"];
+        ASSERT_FALSE(list.empty());
+        for (const auto& a : list)
+            EXPECT_EQ(a["unlocked"], scores[p] >= a["score"].get<int64_t>()) << a.dump();
+    }
+    EXPECT_GE(scores[0], 3000);  // the fixture's first game unlocks the first achievement
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ScoresTest, ::testing::Values("sqlite", "postgresql"),
