@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/IngameData.h"
+#include "core/ReplayCodec.h"
+#include "data/DataManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "services/FramePump.h"
@@ -26,6 +29,15 @@ namespace {
 GameServiceOnline::ReplaySource& ReplaySlot() {
     static GameServiceOnline::ReplaySource s;
     return s;
+}
+
+// The live game's record, its score as the board shows it now.
+std::optional<GameServiceOnline::Replay> LiveReplay() {
+    const IngameData& game = DataManager::ingame();
+    if (game.replay.moves.empty()) return std::nullopt;
+    ReplayData copy = game.replay;
+    if (!copy.isComplete) copy.score = game.score;
+    return GameServiceOnline::Replay{std::to_string(copy.seed), ReplayCodec::ToJson(copy)};
 }
 
 constexpr int32_t kRows = 100;
@@ -176,8 +188,12 @@ void GameServiceOnline::Login(std::function<void(bool)> actionLoginResult,
 
 void GameServiceOnline::ReportLeaderboard(int64_t score, const std::string& id) {
     m_local->ReportLeaderboard(score, id);
-    if (!m_local->localPlayer() || !ReplaySlot()) return;
-    auto replay = ReplaySlot()();
+    QueueGame(score);
+}
+
+void GameServiceOnline::QueueGame(int64_t score) {
+    if (!m_local->localPlayer()) return;
+    auto replay = ReplaySlot() ? ReplaySlot()() : LiveReplay();
     if (!replay || replay->json.empty()) return;
     // One waiting row per game, holding its furthest state; each state has its own retry key.
     const std::string key = replay->id + ":" + std::to_string(score);
@@ -283,6 +299,15 @@ void GameServiceOnline::Post(std::function<void()> answer) {
 
 void GameServiceOnline::Pump() {
     m_local->Pump();
+    // A finished game is sent with its final score, whatever was reported on the way.
+    if (!ReplaySlot()) {
+        const ReplayData& r = DataManager::ingame().replay;
+        if (r.isComplete && !r.moves.empty() && (r.seed != m_sentSeed || r.score != m_sentScore)) {
+            m_sentSeed = r.seed;
+            m_sentScore = r.score;
+            QueueGame(r.score);
+        }
+    }
     std::vector<std::function<void()>> ready;
     {
         std::lock_guard lock(m_mutex);

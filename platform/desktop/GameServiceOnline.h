@@ -26,7 +26,8 @@ class GameServiceOnline : public IGameService {
         std::string id;    // the game's own id: its retries count once
         std::string json;  // the replay as the server's verifier reads it
     };
-    // The live game's replay so far (nullopt: nothing to send), set by the game's flow.
+    // The live game's replay so far (nullopt: nothing to send); by default the record the
+    // live game keeps (IngameData::replay). Tests set their own.
     using ReplaySource = std::function<std::optional<Replay>()>;
     static void SetReplaySource(ReplaySource source);
 
@@ -77,6 +78,8 @@ class GameServiceOnline : public IGameService {
   private:
     struct Http;
     void QueueAccount();
+    // Puts the live game, at score, in the outbox (once per state of each game).
+    void QueueGame(int64_t score);
     void WorkerLoop();
     // Sends one row; false when it must wait (no answer, no account yet, asked to slow down).
     bool Send(const OnlineOutbox::Item& item);
@@ -94,6 +97,8 @@ class GameServiceOnline : public IGameService {
     uint64_t m_pumpToken = 0;
     std::atomic<bool> m_online{false};
     std::string m_lastReplayKey;
+    uint64_t m_sentSeed = 0;  // the finished game last put in the outbox
+    int64_t m_sentScore = -1;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

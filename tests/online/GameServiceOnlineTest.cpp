@@ -143,4 +143,40 @@ TEST_F(OnlineTest, TheOutboxOutlivesTheProgram) {
               Util::Serialization::ToBase64(std::vector<uint8_t>{9, 9}));
 }
 
+TEST_F(OnlineTest, GamesPlayedWithTheServerDownReachTheBoardOnce) {
+    auto games = RecordedGames(dir, 3, 11);
+    ASSERT_EQ(games.size(), 3u);
+    size_t current = 0;
+    GameServiceOnline::SetReplaySource([&]() -> std::optional<GameServiceOnline::Replay> {
+        return GameServiceOnline::Replay{"g" + std::to_string(current), games[current]};
+    });
+    auto server = StartServer();
+    GameServiceOnline svc("http://127.0.0.1:" + std::to_string(port), dir);
+    svc.Init();
+    bool signedIn = false;
+    svc.Login([&](bool ok) { signedIn = ok; }, {});
+    ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn && svc.hasAccount(); }));
+    server->Signal(SIGTERM);
+    ASSERT_EQ(server->Wait(), 0);
+    std::vector<int64_t> scores;
+    for (current = 0; current < games.size(); ++current) {
+        scores.push_back(json::parse(games[current])["score"]);
+        svc.ReportLeaderboard(scores.back(), "board");
+        svc.ReportLeaderboard(scores.back(), "board");  // the best reported too: one row
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(svc.pending(), 3);
+    server = StartServer();
+    svc.Retry();
+    ASSERT_TRUE(PumpUntil(svc, [&] { return svc.pending() == 0; }));
+    httplib::Client c("127.0.0.1", port);
+    auto m = c.Get("/v1/metrics");
+    ASSERT_TRUE(m);
+    EXPECT_NE(m->body.find("orrivale_scores_accepted_total 3"), std::string::npos);
+    EXPECT_NE(m->body.find("orrivale_scores_retried_total 0"), std::string::npos);
+    json mine = Get("/v1/leaderboards/best?span=all&around=me", Token());
+    EXPECT_EQ(mine["me"]["score"], *std::max_element(scores.begin(), scores.end()));
+    GameServiceOnline::SetReplaySource({});
+}
+
 }  // namespace
