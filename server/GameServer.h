@@ -8,8 +8,8 @@
 #include <string>
 
 #include "server/RateLimiter.h"
-#include "server/ScoreVerifier.h"
 #include "server/ScoreAchievements.h"
+#include "server/ScoreVerifier.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/ServerStore.h"
