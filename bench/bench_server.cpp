@@ -25,7 +25,7 @@ constexpr int kClients = 32;
 constexpr int kPlayers = 64;
 constexpr int kSubmissions = 20000;
 constexpr int kBoardPlayers = 1000000;
-constexpr int kQueries = 2000;
+constexpr int kQueries = 200;
 
 long ResidentKiB(pid_t pid) {
     std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
@@ -102,6 +102,7 @@ void BoardLatency(const char* kind, ServerProcess& server, const std::string& fi
                 std::chrono::duration<double>(Clock::now() - t0).count());
     httplib::Client client("127.0.0.1", server.port());
     client.set_keep_alive(true);
+    client.set_read_timeout(60, 0);
     std::vector<double> top, around;
     for (int i = 0; i < kQueries; ++i) {
         auto a = Clock::now();
@@ -137,6 +138,7 @@ std::string FillSql(const std::string& series) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     std::string dir = TempDir("bench-server");
     auto games = RecordedGames(dir, 200, 3);
     if (games.size() != 200) {
