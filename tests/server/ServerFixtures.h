@@ -79,7 +79,10 @@ class ServerProcess {
     static std::string Binary() { return std::string(ORRIVALE_BUILD_DIR) + "orrivale-server"; }
 
     explicit ServerProcess(std::vector<std::string> args, std::string logPath = {}) {
-        if (logPath.empty()) logPath = TempDir("srvlog") + "/server.log";
+        if (logPath.empty()) {
+            m_ownDir = TempDir("srvlog");
+            logPath = m_ownDir + "/server.log";
+        }
         m_log = logPath;
         int out[2];
         if (pipe(out) != 0) return;
@@ -118,6 +121,7 @@ class ServerProcess {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
+        if (!m_ownDir.empty()) std::filesystem::remove_all(m_ownDir);
     }
     int port() const { return m_port; }
     pid_t pid() const { return m_pid; }
@@ -142,6 +146,7 @@ class ServerProcess {
     int m_port = 0;
     bool m_exited = false;
     std::string m_log;
+    std::string m_ownDir;  // the log's folder when no path was given
 };
 
 }  // namespace server_test
