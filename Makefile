@@ -98,9 +98,10 @@ web-serve: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 # Browser tests: headless Chromium (Debian's) driven over the DevTools protocol.
-test-web: web
+test-web: web build
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	node tests/web/run.mjs $(WEB_BUILD)
+	node tests/web/replays.mjs $(WEB_BUILD) $(BUILD)
 
 bench-web: web build
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_effects

@@ -240,10 +240,14 @@ orrivale_layer(orrivale_model
     data/DataManager.h
     data/DataSave.cpp
     data/DataSave.h
+    data/GameStats.cpp
+    data/GameStats.h
     data/FileInOut.cpp
     data/FileInOut.h
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
+    data/ReplayStore.cpp
+    data/ReplayStore.h
     data/MemberBinding.h
     data/SaveKeyString.h
     data/SpwanTable.h
@@ -274,6 +278,12 @@ orrivale_layer(orrivale-sim EXECUTABLE
     tools/sim/VerifyFile.h
     tools/sim/main.cpp
 )
+if(EMSCRIPTEN)
+  # The browser build's rules run under node on the host's files, so the same replays can be
+  # checked by both builds (tests/web/replays.mjs).
+  target_link_options(orrivale-sim PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1
+    -sEXIT_RUNTIME=1)
+endif()
 
 if(ORRIVALE_FUZZ)
   return()  # the fuzz build needs only the model
@@ -562,6 +572,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupStats.cpp
+    ui/UIPopupStats.h
+    ui/ReplayFile.cpp
+    ui/ReplayFile.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupSignIn.cpp

@@ -7,6 +7,7 @@
 #include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/GameStats.h"
 
 namespace {
 using STATE = ConstellationData::CONSTELLATION_STATE;
@@ -66,6 +67,7 @@ void ConstellationManager::CheckClearConstellation() {
     auto current = data.currentConstellationData;
     data.coin(Coins::Add(data.coin(), current->tableData->reward));
     current->state = STATE::CLEAR_NOT_EFFECT;
+    GameStats::Instance().AddConstellation();
     data.currentConstellationData =
         data.constellationDatas.empty() ? current : data.constellationDatas.back();
     for (const auto& c : data.constellationDatas)

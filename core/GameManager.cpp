@@ -9,6 +9,8 @@
 #include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/GameStats.h"
+#include "data/ReplayStore.h"
 #include "data/SaveKeyString.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -174,8 +176,14 @@ void GameManager::ChangeState() {
 
 void GameManager::FinishRecord() {
     IngameData& g = Ingame();
+    // The statistics and the replays to watch again are saved as each game ends; a game
+    // resumed from a snapshot without a record counts, but has nothing to watch.
+    GameStats& stats = GameStats::Instance();
+    stats.AddGame(g.score);
+    stats.Save();
     if (!g.replay.isRecording) return;
     g.replay.Finish(g.score);
+    ReplayStore::Keep(g.replay);
     if (m_onGameEnd) m_onGameEnd(g.replay);
 }
 
@@ -314,6 +322,9 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
         CheckStar(lines);
         rules.RemoveLine(lines);
         CheckScore(x, y, slotData, lines);
+        GameStats::Instance().AddPlacement(
+            m_lastPut.point.removeLineCount, g.combo,
+            HasFlag(m_lastPut.point.exclamationType, EXCLAMATION_TYPE::PERFECT));
         ChangeBlock(slotData);
         CheckEnablePutBlock();
         CheckShowGuideBlock();
@@ -498,6 +509,9 @@ PointData GameManager::CalculatePoint(int32_t x, int32_t y, const SlotData& slot
 
 void GameManager::Update() {
     CheckNoTouch();
+    const IngameData& g = Ingame();
+    if (!g.isPause && (g.state == GAME_STATE::PLAY_FIRST || g.state == GAME_STATE::PLAY_SECOND))
+        GameStats::Instance().AddPlayTime(Time::unscaledDeltaTime);
 }
 
 void GameManager::LateUpdate() {

@@ -246,7 +246,7 @@ std::vector<uint8_t> ReplayCodec::ToBinary(const ReplayData& r) {
     out.push_back(r.tutorial ? kFlagTutorial : 0);
     PutSigned(out, r.starNeed);
     PutSigned(out, r.starOnTiles);
-    PutVarint(out, static_cast<uint64_t>(r.combo));
+    PutSigned(out, r.combo);
     PutVarint(out, r.moves.size());
     for (const ReplayMove& m : r.moves) {
         switch (m.kind) {

@@ -4,6 +4,7 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/DataSave.h"
+#include "data/GameStats.h"
 #include "data/SaveKeyString.h"
 #include "data/Table.h"
 #include "engine/Debug.h"
@@ -17,6 +18,7 @@ void DataLoader::Load() {
     Data& data = DataManager::data();
     Load(data);
     MendDailyBonus(data.dailyBonusData, data.dailyBonusRewards.size(), Util::UtcClock::Now());
+    GameStats::Instance().Load();
 }
 
 bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength,
@@ -46,6 +48,7 @@ bool DataLoader::Save() {
     DataManager::Save();
     Save(DataManager::table());
     Save(DataManager::data());
+    GameStats::Instance().Save();
     bool saved = PlayerPrefs::Commit();
     if (!saved && !PlayerPrefs::InTransaction())
         Debug::LogError(

@@ -16,6 +16,9 @@ struct SaveKeyString {
     static constexpr std::string_view INGAME = "ORRIVALE_INGAME";
     static constexpr std::string_view TUTORIAL = "ORRIVALE_TUTORIAL";
     static constexpr std::string_view IS_LOGIN = "ORRIVALE_IS_LOGIN";
+    static constexpr std::string_view STATS = "ORRIVALE_STATS";
+    static constexpr std::string_view REPLAY_LAST = "ORRIVALE_REPLAY_LAST";
+    static constexpr std::string_view REPLAY_BEST = "ORRIVALE_REPLAY_BEST";
 
     static constexpr std::string_view kAll[] = {IS_SHOW_TERM_KR,
                                                 ACCEPT_EU_CLAUSE,
@@ -29,5 +32,8 @@ struct SaveKeyString {
                                                 CONSTELLATION,
                                                 INGAME,
                                                 TUTORIAL,
-                                                IS_LOGIN};
+                                                IS_LOGIN,
+                                                STATS,
+                                                REPLAY_LAST,
+                                                REPLAY_BEST};
 };

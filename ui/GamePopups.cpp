@@ -14,6 +14,7 @@
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupShop.h"
+#include "ui/UIPopupStats.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
 
@@ -54,6 +55,7 @@ void RegisterGamePopups() {
     Register<UIpopupReview>();
     Register<UIPopupNewRecord>();
     Register<UIPopupResult>();
+    Register<UIPopupStats>();
     Register<UIPopupPause>();
     Register<UIPopupExit>();
     Register<UIPopupNewBlock>();

@@ -7,8 +7,10 @@
 
 #include "ads/AdManager.h"
 #include "core/IngameData.h"
+#include "core/ReplayCodec.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ReplayStore.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Time.h"
@@ -17,9 +19,11 @@
 #include "engine/UIText.h"
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
+#include "ui/ReplayFile.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupStats.h"
 #include "ui/UIToast.h"
 
 namespace L = GamePopupsLayout;
@@ -33,10 +37,10 @@ void SetNumber(UIText* text, int64_t value) {
     text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
-// "{0} more to beat your best!" with the gap, kept readable should a translation's format
-// be broken.
-std::string ToBestText(int64_t gap) {
-    const std::string& format = TranslateManager::Instance().GetTranslateText("normal190");
+// A translated text with one number ("{0} more to beat your best!"), kept readable should a
+// translation's format be broken.
+std::string ToScoreText(std::string_view key, int64_t gap) {
+    const std::string& format = TranslateManager::Instance().GetTranslateText(key);
     try {
         return fmt::format(fmt::runtime(format), gap);
     } catch (const fmt::format_error&) {
@@ -105,12 +109,25 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
     m_textBestValue = L::Text(panel, "TextBestValue", {460, 52}, {0, 8}, 40, L::kGoldColor, false);
 
     m_btnRating =
-        L::RoundButton(panel, "BtnRating", "btn_round_gold", "icon_star", {-150, -106}).button;
+        L::RoundButton(panel, "BtnRating", "btn_round_gold", "icon_star", {-210, -106}).button;
     m_btnLeaderboard =
-        L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue", "icon_leaderboard", {0, -106})
+        L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue", "icon_leaderboard", {-70, -106})
             .button;
     m_btnShare =
-        L::RoundButton(panel, "BtnShare", "btn_round_violet", "icon_share", {150, -106}).button;
+        L::RoundButton(panel, "BtnShare", "btn_round_violet", "icon_share", {70, -106}).button;
+    // The statistics: a small bar chart drawn on the button, in the screen's own style.
+    L::Button stats =
+        L::RoundButton(panel, "BtnStats", "btn_round_blue", "icon_share", {210, -106});
+    m_btnStats = stats.button;
+    stats.icon->SetActive(false);
+    const float bars[] = {26, 44, 34, 58};
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = m_btnStats->AddChild<UIImage>("Bar");
+        bar->pivot = {0.5f, 0};
+        bar->SetSize({12, bars[i]});
+        bar->SetAnchoredPosition({-27.0f + 18.0f * static_cast<float>(i), -26});
+        bar->color = i == 3 ? L::kGoldColor : Color::white();
+    }
     L::Button more =
         L::WideButton(panel, "BtnMoreGames", "btn_violet", {420, 92}, {0, -232}, "icon_more_games");
     m_btnMoreGames = more.button;
@@ -157,7 +174,7 @@ void UIPopupResult::OnActivate() {
 
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
-    if (!isBest) m_textToBest->SetText(ToBestText(data.bestScore() - game.score));
+    if (!isBest) m_textToBest->SetText(ToScoreText("normal190", data.bestScore() - game.score));
     m_imgTrophyBurst->SetLocalEulerAngles({0, 0, 0});
     PopupBaseAnimation::OnActivate();
 }
@@ -200,10 +217,12 @@ void UIPopupResult::AddButtonEvent() {
     m_btnLeaderboard->onClick.Add([this] { OnClickLeaderboard(); }, this);
     m_btnShare->onClick.Add([this] { OnClickShare(); }, this);
     m_btnMoreGames->onClick.Add([this] { OnClickMoreGames(); }, this);
+    m_btnStats->onClick.Add([this] { OnClickStats(); }, this);
 }
 
 void UIPopupResult::RemoveButtonEvent() {
-    for (UIButton* b : {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames})
+    for (UIButton* b :
+         {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames, m_btnStats})
         b->onClick.Remove(this);
 }
 
@@ -227,7 +246,17 @@ void UIPopupResult::OnClickLeaderboard() {
 
 void UIPopupResult::OnClickShare() {
     GamePopupsSound::PlayButton();
-    ResultActions::ShareText("", ResultActions::GetLink(ResultActions::LINK::SHARE));
+    std::string link = ResultActions::GetLink(ResultActions::LINK::SHARE);
+    auto replay = ReplayStore::Last();
+    if (!replay) {
+        ResultActions::ShareText("", link);
+        return;
+    }
+    // The link opens the browser build straight into this game; the file is for tools.
+    link += "#replay=" + ReplayCodec::ToLink(*replay);
+    const bool saved = ReplayFile::Save(*replay).has_value();
+    ResultActions::ShareText(ToScoreText("normal374", replay->score), link);
+    if (saved) UIToast::Show(TranslateManager::Instance().GetTranslateText("normal375"));
 }
 
 void UIPopupResult::OnClickMoreGames() {
@@ -235,6 +264,11 @@ void UIPopupResult::OnClickMoreGames() {
     const bool opened = ResultActions::OpenDeveloperPage();
     UIToast::Show(
         TranslateManager::Instance().GetTranslateText(opened ? "normal192" : "normal193"));
+}
+
+void UIPopupResult::OnClickStats() {
+    GamePopupsSound::PlayButton();
+    UIManager::Instance()->OpenPopup<UIPopupStats>();
 }
 
 void UIPopupResult::AndroidBackKey() {

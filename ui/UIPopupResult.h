@@ -37,6 +37,7 @@ class UIPopupResult : public PopupBaseAnimation {
     void OnClickLeaderboard();
     void OnClickShare();
     void OnClickMoreGames();
+    void OnClickStats();
 
     // The value a count-up shows at progress t: round(clamp(t, 0, 1) * target), halves to
     // even.
@@ -57,6 +58,7 @@ class UIPopupResult : public PopupBaseAnimation {
     UIButton* m_btnLeaderboard = nullptr;
     UIButton* m_btnShare = nullptr;
     UIButton* m_btnMoreGames = nullptr;
+    UIButton* m_btnStats = nullptr;
     Node* m_transRootCoin = nullptr;
 
   protected:

@@ -2,6 +2,7 @@
 // edit or damage is refused with its first reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "core/ReplayCodec.h"
 #include "core/ReplayVerifier.h"
 #include "core/RuleRandom.h"
+#include "data/GameStats.h"
+#include "data/ReplayStore.h"
 #include "tests/core/GameFixture.h"
 
 namespace {
@@ -321,6 +324,82 @@ TEST_F(Replays, DamagedInputIsRefusedWithAReason) {
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.name << ": " << r.reason;
     }
+}
+
+// Three games in a row: the statistics count them and are in the store at each game end, and
+// the last and the best game are kept to watch again.
+TEST_F(Replays, StatisticsAndKeptReplaysAfterAFewGames) {
+    std::vector<int64_t> scores;
+    std::vector<std::string> texts;
+    const GameCase games[] = {kGames[1], kGames[0], kGames[2]};
+    for (const GameCase& c : games) {
+        GameCase once = c;
+        texts.push_back(PlayGame(once));
+        scores.push_back(json::parse(texts.back())["score"].get<int64_t>());
+        Settle();
+        root.reset();
+        root = std::make_unique<Node>("root");
+        root->SetActive(true);
+        popups = root->AddChild<HeadlessPopups>();
+        game = root->AddChild<GameManager>();
+        game->SetViews(nullptr, &tray, nullptr);
+        game->SetPopups(popups);
+        G().SetState(GAME_STATE::NEW_GAME);
+    }
+    GameStats stored;
+    ASSERT_TRUE(stored.FromJson(PlayerPrefs::GetString(SaveKeyString::STATS)));
+    EXPECT_EQ(stored.gamesPlayed, 3);
+    EXPECT_EQ(std::vector<int64_t>(stored.recentScores.begin(), stored.recentScores.end()), scores);
+    EXPECT_EQ(stored.best, *std::max_element(scores.begin(), scores.end()));
+    EXPECT_NEAR(stored.RecentAverage(), (scores[0] + scores[1] + scores[2]) / 3.0, 1e-9);
+    EXPECT_GT(stored.totalLines, 0);
+    EXPECT_GE(stored.bestCombo, 1);
+    EXPECT_GE(stored.perfectClears, 1);  // the third game holds a perfect clear
+    EXPECT_GT(stored.secondsPlayed, 0);
+    EXPECT_EQ(stored.ToJson(), GameStats::Instance().ToJson());
+
+    auto last = ReplayStore::Last();
+    auto best = ReplayStore::Best();
+    ASSERT_TRUE(last && best);
+    EXPECT_EQ(ReplayCodec::ToJson(*last), texts.back());
+    size_t top = std::max_element(scores.begin(), scores.end()) - scores.begin();
+    EXPECT_EQ(ReplayCodec::ToJson(*best), texts[top]);
+}
+
+TEST(GameStatsRecord, KeepsTheLastFiftyAndRefusesGarbage) {
+    GameStats s;
+    for (int i = 1; i <= 60; ++i) s.AddGame(i);
+    EXPECT_EQ(s.recentScores.size(), GameStats::kRecentGames);
+    EXPECT_EQ(s.recentScores.front(), 11);
+    EXPECT_EQ(s.best, 60);
+    EXPECT_EQ(s.gamesPlayed, 60);
+    GameStats copy;
+    EXPECT_TRUE(copy.FromJson(s.ToJson()));
+    EXPECT_EQ(copy.ToJson(), s.ToJson());
+    for (const char* bad : {"", "[]", "{", "\"x\""}) EXPECT_FALSE(copy.FromJson(bad)) << bad;
+    EXPECT_TRUE(copy.FromJson(R"({"gamesPlayed":-5,"recentScores":[1,"a",-3]})"));
+    EXPECT_EQ(copy.gamesPlayed, 0);
+    EXPECT_EQ(copy.recentScores.size(), 2u);
+}
+
+// Every field and every kind of move survives both forms, off-board anchors included.
+TEST(ReplayCodecForms, RoundTripEveryField) {
+    ReplayData r;
+    r.Begin(ReplayData::kSeedMask, true, -3, 7, 41);
+    r.AddPut(2, 7, 7);
+    r.AddPut(0, -1, -2);
+    r.AddRecount(12);
+    r.AddNewBlock(30);
+    r.AddContinue(false);
+    r.AddContinue(true);
+    r.Finish(123456789012);
+    std::string why;
+    auto viaJson = ReplayCodec::FromJson(ReplayCodec::ToJson(r), why);
+    ASSERT_TRUE(viaJson) << why;
+    EXPECT_EQ(*viaJson, r);
+    auto viaLink = ReplayCodec::FromLink(ReplayCodec::ToLink(r), why);
+    ASSERT_TRUE(viaLink) << why;
+    EXPECT_EQ(*viaLink, r);
 }
 
 // The rules' stream is the same on every build: pinned values catch a change of generator or

@@ -2,6 +2,8 @@
 // leaves for the next run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/IngameData.h"
+#include "core/ReplayCodec.h"
 #include "data/DataManager.h"
 #include "data/SaveKeyString.h"
 #include "engine/PlayerPrefs.h"
@@ -204,3 +207,63 @@ TEST_F(SimTool, BadOptionsExitWithTwo) {
 }
 
 }  // namespace
+
+// Autoplay records every game; verify takes each back (JSON or a shared link), and names the
+// first refused move of an edited one with exit code 1.
+TEST_F(SimTool, RecordedGamesVerifyAndEditsAreRefused) {
+    fs::path dir = fs::temp_directory_path() / ("orrivale-sim-rec-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    SimRun run = Sim("autoplay --games 3 --seed 12 --bot greedy --record " + dir.string());
+    ASSERT_EQ(run.code, 0);
+    for (int game = 1; game <= 3; ++game) {
+        fs::path file = dir / ("game-" + std::to_string(game) + ".json");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        SimRun v = Sim("verify " + file.string());
+        ASSERT_EQ(v.code, 0) << file;
+        ASSERT_EQ(v.lines.size(), 1u);
+        json verdict = json::parse(v.lines[0]);
+        EXPECT_TRUE(verdict["ok"].get<bool>());
+        EXPECT_EQ(verdict["score"], json::parse(run.lines[game - 1])["score"]);
+    }
+    std::ifstream in(dir / "game-2.json");
+    json j = json::parse(in);
+    // The same game as a shared link.
+    std::string why;
+    auto record = ReplayCodec::FromJson(j.dump(), why);
+    ASSERT_TRUE(record) << why;
+    std::ofstream(dir / "link.txt")
+        << "https://example.org/play/#replay=" << ReplayCodec::ToLink(*record) << "\n";
+    EXPECT_EQ(Sim("verify " + (dir / "link.txt").string()).code, 0);
+    // A placement moved off the board, and a score raised: refused, the move named.
+    struct Edit {
+        const char* name;
+        void (*apply)(json&);
+        int failedMove;
+    };
+    const Edit edits[] = {
+        {"moved",
+         [](json& r) {
+             r["moves"][1] = {{"slot", 0}, {"x", 20}, {"y", 0}};
+         },
+         1},
+        {"score", [](json& r) { r["score"] = r["score"].get<int64_t>() + 10; }, -1},
+    };
+    for (const Edit& e : edits) {
+        json edited = j;
+        e.apply(edited);
+        fs::path file = dir / (std::string(e.name) + ".json");
+        std::ofstream(file) << edited.dump();
+        SimRun v = Sim("verify " + file.string());
+        EXPECT_EQ(v.code, 1) << e.name;
+        ASSERT_EQ(v.lines.size(), 1u) << e.name;
+        json verdict = json::parse(v.lines[0]);
+        EXPECT_FALSE(verdict["ok"].get<bool>()) << e.name;
+        EXPECT_EQ(verdict["failedMove"], e.failedMove) << e.name;
+        EXPECT_FALSE(verdict["reason"].get<std::string>().empty()) << e.name;
+    }
+    // Too large to be a game: refused unread; a missing file cannot be read at all.
+    std::ofstream(dir / "huge.json") << std::string(300 * 1024, ' ');
+    EXPECT_EQ(Sim("verify " + (dir / "huge.json").string()).code, 1);
+    EXPECT_EQ(Sim("verify " + (dir / "missing.json").string()).code, 2);
+    fs::remove_all(dir);
+}

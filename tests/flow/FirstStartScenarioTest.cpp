@@ -79,8 +79,10 @@ class FirstStart : public FlowFixture, public testing::WithParamInterface<const 
         for (int32_t s = 0; s < 3; ++s) {
             const SlotData& data = *G().slotData[static_cast<size_t>(s)];
             if (data.state != SlotData::SLOT_STATE::PUT_ENABLE || !data.blockData) continue;
-            for (int32_t cy = 7; cy >= 0; --cy)
-                for (int32_t cx = 0; cx < 8; ++cx)
+            // Anchors off the board too: a shape whose tiles sit away from its own (0, 0)
+            // reaches the first column or row only from there.
+            for (int32_t cy = 7; cy >= -8; --cy)
+                for (int32_t cx = -8; cx < 8; ++cx)
                     if (rules.IsEnablePutBlock(cx, cy, *data.blockData)) {
                         slot = s, x = cx, y = cy;
                         return true;

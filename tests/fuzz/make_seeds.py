@@ -43,6 +43,13 @@ for seed in (1, 2, 3):
                     str(seed), "--seed", str(seed), "--data-dir", folder], env=env, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     saves.append(stored(folder))
+replays = os.path.join(tmp, "replays")
+subprocess.run([os.path.join(build, "tools", "orrivale-sim"), "autoplay", "--games", "4",
+                "--seed", "5", "--record", replays], env=env, check=True,
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+for name in sorted(os.listdir(replays)):
+    with open(os.path.join(replays, name), "rb") as f:
+        put("fuzz_replay", b"\x00" + f.read())
 shutil.rmtree(tmp)
 
 for s in saves:

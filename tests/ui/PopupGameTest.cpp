@@ -10,6 +10,9 @@
 #include "constellation/EventManager.h"
 #include "constellation/EventNewBlock.h"
 #include "core/GameManager.h"
+#include "core/ReplayCodec.h"
+#include "data/GameStats.h"
+#include "data/ReplayStore.h"
 #include "data/SaveKeyString.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -22,6 +25,7 @@
 #include "services/SoundManager.h"
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
+#include "ui/GamePopupsLayout.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -32,6 +36,7 @@
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupStats.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIToast.h"
 #include "ui/UIpopupReview.h"
@@ -402,6 +407,71 @@ TEST_F(PopupFixture, ResultSideButtonsReachTheStoreTheLeaderboardAndShare) {
     EXPECT_EQ(shared, "|" + ResultActions::GetLink(ResultActions::LINK::SHARE));
     EXPECT_TRUE(IsOpen(popup)) << "side buttons keep the result up";
     EXPECT_TRUE(states.empty());
+}
+
+TEST_F(PopupFixture, StatisticsOpenFromTheResultWithTheRecentGamesCharted) {
+    GameStats& stats = GameStats::Instance();
+    for (int64_t score : {100, 300, 200}) stats.AddGame(score);
+    stats.AddPlacement(2, 3, true);
+    stats.AddPlacement(1, 1, false);
+    stats.AddConstellation();
+    stats.secondsPlayed = 3900;
+    D().bestScore(250);
+    auto* result = Open<UIPopupResult>();
+    Click(result->m_btnStats);
+    Steps(20);
+    ASSERT_EQ(TopName(), "UIPopupStats");
+    auto* popup = static_cast<UIPopupStats*>(ui->openPopups().back());
+    const char* const shown[][2] = {
+        {"Games played", "3"},
+        {"Best score", "300"},
+        {"Average of the last 50", "200"},
+        {"Total lines", "3"},
+        {"Best combo", "3"},
+        {"Perfect clears", "1"},
+        {"Constellations completed", "1"},
+        {"Time played", "1 h 05 min"},
+    };
+    for (int32_t i = 0; i < UIPopupStats::kRows; ++i) {
+        EXPECT_EQ(popup->label(i)->text(), shown[i][0]);
+        EXPECT_EQ(popup->value(i)->text(), shown[i][1]) << shown[i][0];
+    }
+    // One bar per game, oldest first, the best at full height and in gold.
+    EXPECT_FALSE(popup->emptyText()->activeSelf());
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(popup->bar(i)->activeSelf(), i < 3) << i;
+    EXPECT_FLOAT_EQ(popup->bar(1)->sizeDelta.y, UIPopupStats::kChartHeight);
+    EXPECT_FLOAT_EQ(popup->bar(0)->sizeDelta.y, UIPopupStats::kChartHeight / 3);
+    EXPECT_EQ(popup->bar(1)->color, GamePopupsLayout::kGoldColor);
+    EXPECT_NE(popup->bar(0)->color, GamePopupsLayout::kGoldColor);
+
+    // Back returns to the result, which stays up.
+    Click(popup->backButton());
+    Steps(20);
+    EXPECT_EQ(TopName(), "UIPopupResult");
+}
+
+TEST_F(PopupFixture, SharingTheResultCarriesTheScoreAndTheGameInTheLink) {
+    std::string text, link;
+    ResultActions::SetShareHandler([&](std::string_view t, std::string_view l) {
+        text = std::string(t);
+        link = std::string(l);
+    });
+    ReplayData replay;
+    replay.Begin(77, false, 0, 0, 0);
+    replay.Finish(0);
+    replay.score = 0;
+    ReplayStore::Keep(replay);
+    auto* popup = Open<UIPopupResult>();
+    Click(popup->m_btnShare);
+    EXPECT_NE(text.find("0"), std::string::npos) << text;
+    const std::string marker = "#replay=";
+    size_t at = link.find(marker);
+    ASSERT_NE(at, std::string::npos) << link;
+    EXPECT_EQ(link.substr(0, at), ResultActions::GetLink(ResultActions::LINK::SHARE));
+    std::string why;
+    auto back = ReplayCodec::FromLink(link.substr(at + marker.size()), why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->seed, 77u);
 }
 
 TEST(ResultActionsLinks, ComeFromTheConfigurationFile) {

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "core/ModelStartup.h"
 #include "core/ReplayCodec.h"
@@ -37,7 +39,21 @@ int VerifyFile::Run(const std::string& path, std::ostream& out, std::ostream& er
         PlayerPrefs::Close();
         return 2;
     }
-    ReplayVerifier::Result result = ReplayVerifier::Verify(*text);
+    // A JSON record, or a shared link (its "#replay=" part, or the base64url text alone).
+    std::string_view body = *text;
+    while (!body.empty() && std::isspace(static_cast<unsigned char>(body.front())))
+        body.remove_prefix(1);
+    while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back())))
+        body.remove_suffix(1);
+    ReplayVerifier::Result result;
+    if (!body.empty() && body.front() == '{') {
+        result = ReplayVerifier::Verify(body);
+    } else {
+        constexpr std::string_view kMarker = "#replay=";
+        if (size_t at = body.find(kMarker); at != std::string_view::npos)
+            body.remove_prefix(at + kMarker.size());
+        result = ReplayVerifier::VerifyLink(body);
+    }
     PlayerPrefs::Close();
     out << ReplayVerifier::ToJson(result) << "\n";
     if (!result.ok)

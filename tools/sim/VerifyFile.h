@@ -1,6 +1,6 @@
 #pragma once
-// `orrivale-sim verify FILE`: checks a recorded game (JSON) against the rules and tables and
-// prints the verdict as one JSON line.
+// `orrivale-sim verify FILE`: checks a recorded game (JSON, or a shared link with its
+// "#replay=" part) against the rules and tables and prints the verdict as one JSON line.
 #include <ostream>
 #include <string>
 

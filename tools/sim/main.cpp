@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Resources.h"
 #include "tools/sim/Autoplay.h"
 #include "tools/sim/Replay.h"
 #include "tools/sim/VerifyFile.h"
@@ -12,7 +13,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: orrivale-sim replay SCENARIO.json\n"
+    std::cerr << "usage: orrivale-sim [--res-dir DIR] MODE ...\n"
+                 "       orrivale-sim replay SCENARIO.json\n"
                  "       orrivale-sim verify REPLAY.json\n"
                  "       orrivale-sim autoplay --games N --seed S [--bot random|greedy] "
                  "[--data-dir DIR] [--record DIR]\n";
@@ -29,6 +31,14 @@ bool ParseNumber(std::string_view s, T& out) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // The content folder, for a build whose own place is not on this machine (the browser
+    // build run under node reads the source tree's tables).
+    if (argc >= 3 && std::string_view(argv[1]) == "--res-dir") {
+        Resources::SetRoot(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) return Usage();
     std::string_view mode = argv[1];
     if (mode == "replay") {
