@@ -5,6 +5,7 @@
 #include "core/PointRules.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 
 namespace {
 std::function<void(int64_t)>& ScoreReport() {
@@ -61,6 +62,7 @@ void IngameData::SetState(GAME_STATE newState) {
     state = newState;
     saveState = SaveStateFor(state, saveState);
     eventChangeState.Invoke();
+    ProgressSave::Request();  // the snapshot's state changed
 }
 
 void IngameData::SetSaveState() {

@@ -19,6 +19,8 @@ struct SaveKeyString {
     static constexpr std::string_view STATS = "ORRIVALE_STATS";
     static constexpr std::string_view REPLAY_LAST = "ORRIVALE_REPLAY_LAST";
     static constexpr std::string_view REPLAY_BEST = "ORRIVALE_REPLAY_BEST";
+    // The latest wall-clock time the game has seen (decimal seconds since 1970, UTC).
+    static constexpr std::string_view LATEST_TIME = "ORRIVALE_LATEST_TIME";
 
     static constexpr std::string_view kAll[] = {IS_SHOW_TERM_KR,
                                                 ACCEPT_EU_CLAUSE,
@@ -35,5 +37,6 @@ struct SaveKeyString {
                                                 IS_LOGIN,
                                                 STATS,
                                                 REPLAY_LAST,
-                                                REPLAY_BEST};
+                                                REPLAY_BEST,
+                                                LATEST_TIME};
 };

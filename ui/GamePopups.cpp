@@ -13,6 +13,8 @@
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupStats.h"
 #include "ui/UIPopupTutorial.h"
@@ -62,5 +64,7 @@ void RegisterGamePopups() {
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();
     Register<UIPopupShop>();
+    Register<UIPopupSettings>();
+    Register<UIPopupSettingsText>();
     RegisterConstellationBookTemplates();
 }
