@@ -19,8 +19,9 @@ JOBS ?= $(shell nproc)
 # The generator (Ninja) and ccache are chosen by this script when a folder is configured, after
 # `deps` installed them; a configured folder keeps its generator.
 CONFIGURE := bash scripts/cmake-configure.sh
-# The test binaries that start threads (the leaderboard store's worker): the ThreadSanitizer lane.
-TSAN_TESTS ?= test_services test_flow test_ui
+# The test binaries that start threads (the leaderboard store's worker, the online service's
+# sender, the server's store pool): the ThreadSanitizer lane.
+TSAN_TESTS ?= test_services test_flow test_ui test_online test_server
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 

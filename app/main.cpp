@@ -44,6 +44,7 @@ struct Options {
     std::string country;
     int64_t seed = -1;
     std::string ads;
+    std::string server;
 };
 
 // Counted runs stop at --frames; the others when the window closes.
@@ -141,12 +142,15 @@ int main(int argc, char** argv) {
     cli.add_option("--country", o.country, "Country code, overriding the system's");
     cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
     cli.add_option("--ads", o.ads, Platform::AdOptionsHelp());
+    cli.add_option("--server", o.server,
+                   "The game service's server (http://HOST:PORT); without it, Config/server's,"
+                   " else the local profile");
     DevHooks::AddOptions(cli);
     CLI11_PARSE(cli, argc, argv);
 
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
     if (!DevHooks::Prepare({o.frames, o.width, o.height, o.headless})) return 2;
-    if (std::string why = Platform::Install({.ads = o.ads}); !why.empty()) {
+    if (std::string why = Platform::Install({.ads = o.ads, .server = o.server}); !why.empty()) {
         std::fprintf(stderr, "orrivale: %s\n", why.c_str());
         return 2;
     }

@@ -275,6 +275,8 @@ orrivale_layer(orrivale_model
     data/TableLoad.cpp
     data/TableLoad.h
     data/TileTable.h
+    services/PlayerName.cpp
+    services/PlayerName.h
 )
 
 # The headless simulator (replay, autoplay, scenarios) runs the same game flow on the model alone.
@@ -304,6 +306,46 @@ endif()
 
 if(ORRIVALE_FUZZ)
   return()  # the fuzz build needs only the model
+endif()
+
+# The online game service's server: HTTP on cpp-httplib, SQLite or PostgreSQL, the game's own
+# rules to verify submitted games. The model alone: no SDL.
+if(NOT EMSCRIPTEN)
+  orrivale_layer(orrivale_server
+    DEPENDS orrivale_model
+    LINKS PkgConfig::HTTPLIB PkgConfig::PQXX OpenSSL::SSL OpenSSL::Crypto
+    SOURCES
+      server/GameReplayVerifier.cpp
+      server/GameReplayVerifier.h
+      server/GameServer.cpp
+      server/GameServer.h
+      server/OpenStore.cpp
+      server/OpenStore.h
+      server/PlayerToken.cpp
+      server/PlayerToken.h
+      server/PostgresDatabase.cpp
+      server/PostgresDatabase.h
+      server/RateLimiter.cpp
+      server/RateLimiter.h
+      server/ScoreAchievements.cpp
+      server/ScoreAchievements.h
+      server/ScoreVerifier.h
+      server/ServerMetrics.cpp
+      server/ServerMetrics.h
+      server/ServerOptions.cpp
+      server/ServerOptions.h
+      server/ServerStore.h
+      server/SqlDatabase.h
+      server/SqlServerStore.cpp
+      server/SqlServerStore.h
+      server/SqliteDatabase.cpp
+      server/SqliteDatabase.h
+  )
+  orrivale_layer(orrivale-server EXECUTABLE
+    DEPENDS orrivale_server
+    SOURCES
+      server/main.cpp
+  )
 endif()
 
 # Utilities on the drawing engine: tweens, motion paths, safe areas, text helpers.
@@ -409,8 +451,6 @@ orrivale_layer(orrivale_services
     services/NativeManager.h
     services/NetworkState.cpp
     services/NetworkState.h
-    services/PlayerName.cpp
-    services/PlayerName.h
     services/PrivacyChoices.cpp
     services/PrivacyChoices.h
     services/ServicesStartup.cpp
@@ -648,7 +688,12 @@ if(EMSCRIPTEN)
 else()
   orrivale_layer(orrivale_platform_desktop
     DEPENDS orrivale_platform_local
+    LINKS PkgConfig::HTTPLIB
     SOURCES
+  platform/desktop/GameServiceOnline.cpp
+  platform/desktop/GameServiceOnline.h
+  platform/desktop/OnlineOutbox.cpp
+  platform/desktop/OnlineOutbox.h
   platform/desktop/PlatformDesktop.cpp
 )
   set(ORRIVALE_PLATFORM orrivale_platform_desktop)

@@ -15,6 +15,8 @@ namespace Platform {
 struct Options {
     // The simulated ad network's settings (--ads); a platform with a real network has none.
     std::string ads;
+    // The game service's server (--server URL; empty: Config/server's, or none at all).
+    std::string server;
 };
 
 // What --ads takes, for the program's help.

@@ -14,7 +14,7 @@ import sys
 # The folders whose sources make the layers; tests, benchmarks and the build tools that are
 # programs of their own (the synthesiser, the icon renderer, the font cut) stand outside.
 GAME_FOLDERS = ["engine", "util", "core", "data", "constellation", "board", "ui", "ads",
-                "services", "app", "platform", "tools/sim"]
+                "services", "app", "platform", "tools/sim", "server"]
 SOURCE_EXT = (".h", ".cpp")
 SDL_TARGETS = {"SDL2::SDL2"}
 

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the fonts need (the font cut needs
 # python3-fonttools, the sound encoder libvorbis, the package and its checks dpkg-dev, file,
 # lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
-# libFuzzer runtime libclang-rt-14-dev, the format check clang-format); with "web" also those of
+# libFuzzer runtime libclang-rt-14-dev, the format check clang-format, the game server
+# cpp-httplib, libpqxx and PostgreSQL 15 for its tests); with "web" also those of
 # the browser build and its tests (emscripten, Chromium and its setuid sandbox for machines
 # without user namespaces, the tools that build the libraries from source, brotli for the
 # precompressed copies of the shipped files). Idempotent:
@@ -14,7 +15,8 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
   libvorbis-dev python3-fonttools libfribidi-dev libunibreak-dev libthai-dev
   dpkg-dev file lintian desktop-file-utils appstream
-  clang-14 libclang-rt-14-dev clang-format)
+  clang-14 libclang-rt-14-dev clang-format
+  libcpp-httplib-dev libpqxx-dev libpq-dev postgresql-15)
 if [ "${1:-}" = web ]; then
   PKGS+=(emscripten chromium chromium-sandbox tcl python3 brotli)
   command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)

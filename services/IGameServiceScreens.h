@@ -17,6 +17,8 @@ struct LeaderboardScreenData {
     std::string playerName;
     LeaderboardPage allTime;
     LeaderboardPage thisWeek;
+    // The server could not be reached: the pages are this machine's own.
+    bool offline = false;
 };
 
 struct AchievementScreenRow {

@@ -67,6 +67,10 @@ UIPopupLeaderboard::UIPopupLeaderboard() : PopupBaseAnimation(std::string(ClassN
     m_textStatus =
         L::Text(m_scroll, "TextStatus", {kListWidth - 60, 200}, {0, 0}, 32, L::kLabelColor);
 
+    // Said when the server could not be reached and the boards are this machine's own.
+    m_textOffline = L::Text(panel, "TextOffline", {kListWidth, 44}, {0, -340}, 26, L::kLabelColor);
+    m_textOffline->SetActive(false);
+
     auto* pinned = panel->AddChild<RectTransform>("PlayerRowRoot");
     pinned->SetSize({kListWidth, kRowHeight});
     pinned->SetAnchoredPosition({0, -272});
@@ -204,6 +208,8 @@ void UIPopupLeaderboard::Rebuild() {
     m_textWeek->SetText(Tr("normal168"));
     m_textBack->SetText(Tr("normal036"));
     m_textSignOut->SetText(Tr("normal169"));
+    m_textOffline->SetText(Tr("normal390"));
+    m_textOffline->SetActive(board && m_board.offline);
     StyleTabs();
 
     const bool signedIn = board ? m_board.signedIn && m_onSignOut : false;

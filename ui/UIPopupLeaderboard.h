@@ -59,6 +59,7 @@ class UIPopupLeaderboard : public PopupBaseAnimation {
     const std::array<RowView, kRowViews>& rows() const { return m_rows; }
     int32_t entryCount() const;
     const UIText* statusText() const { return m_textStatus; }
+    const UIText* offlineText() const { return m_textOffline; }
     const RowView& playerRow() const { return m_playerRow; }
     UIScrollArea* scrollArea() const { return m_scroll; }
     UIButton* signOutButton() const { return m_btnSignOut; }
@@ -89,6 +90,7 @@ class UIPopupLeaderboard : public PopupBaseAnimation {
     UIScrollArea* m_scroll = nullptr;
     RectTransform* m_content = nullptr;
     UIText* m_textStatus = nullptr;
+    UIText* m_textOffline = nullptr;
     std::array<RowView, kRowViews> m_rows;
     RowView m_playerRow;
     UIButton* m_btnBack = nullptr;

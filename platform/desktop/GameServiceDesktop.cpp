@@ -233,6 +233,7 @@ void GameServiceDesktop::ShowLeaderboard() {
 void GameServiceDesktop::ShowLeaderboard(const std::string& id) {
     auto data = std::make_shared<LeaderboardScreenData>();
     data->leaderboardId = id;
+    data->offline = m_offlineNotice;
     data->signedIn = m_player.has_value();
     if (m_player) data->playerName = m_player->name;
     const int64_t playerId = m_player ? m_player->id : 0;

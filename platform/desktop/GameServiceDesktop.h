@@ -70,6 +70,9 @@ class GameServiceDesktop : public IGameService {
     void SignOut();
     const std::optional<SaveGameHandle>& saveGameData() const { return m_saveGameData; }
     GameServiceStore& store() { return *m_store; }
+    // Marks the boards the next ShowLeaderboard opens as this machine's, the server being out
+    // of reach (the online service falls back on them).
+    void SetOfflineNotice(bool offline) { m_offlineNotice = offline; }
     // Runs finished database answers (every frame, through FramePump).
     void Pump();
 
@@ -95,6 +98,7 @@ class GameServiceDesktop : public IGameService {
     Event<const SaveDataValid&> eventChangeSaveFile;
     Event<bool> eventChangeLogin;
     bool m_isLogin = false;
+    bool m_offlineNotice = false;
 
     std::optional<GameServiceStore::Player> m_player;
     bool m_authenticating = false;

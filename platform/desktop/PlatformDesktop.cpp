@@ -1,9 +1,13 @@
 // The desktop: the simulated ads and the local services (DesktopServices), the data in SDL's
 // pref folder, and main's own frame loop.
+#include <nlohmann/json.hpp>
 #include "engine/App.h"
+#include "engine/Resources.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/GameServiceOnline.h"
 #include "platform/desktop/ShareDesktop.h"
+#include "services/GameServiceManager.h"
 
 namespace Platform {
 
@@ -14,7 +18,22 @@ const char* AdOptionsHelp() {
 std::string Install(const Options& options) {
     // The share picture goes where the player keeps pictures, not into the hidden data folder.
     ShareDesktop::SetPictureFolderFinder(&ShareDesktop::XdgPicturesFolder);
-    return DesktopServices::Install(options.ads);
+    std::string why = DesktopServices::Install(options.ads);
+    if (!why.empty()) return why;
+    // A configured server replaces the local profile's service; without one the game keeps
+    // the local profile.
+    GameServiceManager::SetPlatformFactory(
+        [server = options.server]() -> std::unique_ptr<IGameService> {
+            std::string url = server;
+            if (url.empty())
+                if (auto text = Resources::LoadText("Config/server")) {
+                    auto j = nlohmann::json::parse(*text, nullptr, false);
+                    if (j.is_object() && j["url"].is_string()) url = j["url"].get<std::string>();
+                }
+            if (url.empty()) return std::make_unique<GameServiceDesktop>();
+            return std::make_unique<GameServiceOnline>(url);
+        });
+    return {};
 }
 
 std::string DataFolder() {

@@ -232,6 +232,26 @@ TEST_F(ServiceScreensTest, AnUnreadableBoardSaysItIsUnavailable) {
     EXPECT_FALSE(board->signOutButton()->activeSelf());
 }
 
+TEST_F(ServiceScreensTest, BoardsFromThisMachineSayTheServerIsOffline) {
+    for (bool offline : {true, false}) {
+        LeaderboardScreenData data;
+        data.allTime.ok = data.thisWeek.ok = true;
+        data.allTime.top.push_back({1, 0, "ann", 40});
+        data.offline = offline;
+        GameServiceScreens::Instance().ShowLeaderboard(data, nullptr);
+        Steps(30);
+        UIPopupLeaderboard* board = OpenPopup<UIPopupLeaderboard>();
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->offlineText()->activeInHierarchy(), offline);
+        if (offline) {
+            EXPECT_EQ(board->offlineText()->text(),
+                      TranslateManager::Instance().GetTranslateText("normal390"));
+        }
+        UIManager::Instance()->ClosePopup(board);
+        Steps(30);
+    }
+}
+
 TEST_F(ServiceScreensTest, ShareCopiesTheScoreAndShowsItsNotice) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("orrivale-share-ui-" + std::to_string(::getpid()));

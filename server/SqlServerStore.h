@@ -1,0 +1,51 @@
+#pragma once
+// The store on either SQL database: the same tables, the same statements and the same
+// migrations; a small pool of connections shared by the server's threads.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server/ServerStore.h"
+#include "server/SqlDatabase.h"
+
+class SqlServerStore : public ServerStore {
+  public:
+    // Opens the first connection and brings the schema up to date (throws StoreError).
+    SqlServerStore(std::unique_ptr<SqlDatabase> db, size_t connections);
+    ~SqlServerStore() override;
+
+    static constexpr int32_t kSchemaVersion = 1;
+    // The all-time board's key in the bests table; weeks are their own numbers (>= 0).
+    static constexpr int64_t kAllTime = -1;
+
+    const char* Kind() const override { return m_db->Kind(); }
+    int32_t SchemaVersion() override;
+    int64_t CreatePlayer(const std::string& name, const std::string& tokenHash,
+                         int64_t unixSeconds) override;
+    std::optional<StoredPlayer> PlayerByTokenHash(const std::string& tokenHash) override;
+    void RenamePlayer(int64_t playerId, const std::string& name) override;
+    ScoreStored SubmitScore(const ScoreWrite& write) override;
+    int64_t RankOf(BoardSpan span, int64_t week, int64_t score) override;
+    std::vector<BoardRow> Top(BoardSpan span, int64_t week, int32_t limit) override;
+    std::vector<BoardRow> Around(BoardSpan span, int64_t week, int64_t playerId,
+                                 int32_t radius) override;
+    int64_t PlayerCount(BoardSpan span, int64_t week) override;
+    std::vector<std::string> Achievements(int64_t playerId) override;
+    std::optional<StoredSave> LoadSave(int64_t playerId) override;
+    SaveOutcome StoreSave(int64_t playerId, int64_t baseVersion, const std::string& data,
+                          int64_t unixSeconds) override;
+
+  private:
+    class Lease;
+    std::unique_ptr<SqlConnection> Acquire();
+    void Release(std::unique_ptr<SqlConnection> conn);
+    void Migrate(SqlConnection& conn);
+
+    std::unique_ptr<SqlDatabase> m_db;
+    size_t m_max;
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    std::vector<std::unique_ptr<SqlConnection>> m_idle;
+    size_t m_open = 0;
+};
