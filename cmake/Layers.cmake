@@ -40,6 +40,8 @@ orrivale_layer(orrivale_engine_core
     engine/Event.h
     engine/FileRead.cpp
     engine/FileRead.h
+    engine/FileWrite.cpp
+    engine/FileWrite.h
     engine/LayoutDirection.h
     engine/Math.h
     engine/Node.cpp
@@ -64,6 +66,7 @@ orrivale_layer(orrivale_engine_core
 orrivale_layer(orrivale_engine
   DEPENDS orrivale_engine_core
   LINKS SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer PkgConfig::HARFBUZZ
+    PkgConfig::FRIBIDI PkgConfig::UNIBREAK PkgConfig::LIBTHAI
   SOURCES
     engine/Animator.cpp
     engine/Animator.h
@@ -110,6 +113,10 @@ orrivale_layer(orrivale_engine
     engine/SpriteRenderer.h
     engine/TextMesh.cpp
     engine/TextMesh.h
+    engine/BidiResolver.cpp
+    engine/BidiResolver.h
+    engine/LineBreaker.cpp
+    engine/LineBreaker.h
     engine/TextShaper.cpp
     engine/TextShaper.h
     engine/TextTexture.cpp
@@ -150,6 +157,10 @@ orrivale_layer(orrivale_util
     util/Serialization.cpp
     util/Serialization.h
     util/Singleton.h
+    util/NumberFormat.cpp
+    util/NumberFormat.h
+    util/PluralRules.cpp
+    util/PluralRules.h
     util/TextCrypt.cpp
     util/TextCrypt.h
     util/Transform.cpp
@@ -234,6 +245,10 @@ orrivale_layer(orrivale_model
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
     data/MemberBinding.h
+    data/PlayClock.cpp
+    data/PlayClock.h
+    data/ProgressSave.cpp
+    data/ProgressSave.h
     data/SaveKeyString.h
     data/SpwanTable.h
     data/Table.cpp
@@ -295,6 +310,8 @@ orrivale_layer(orrivale_util_display
 orrivale_layer(orrivale_services
   DEPENDS orrivale_model orrivale_util_display
   SOURCES
+    ads/AdConsent.cpp
+    ads/AdConsent.h
     ads/AdEnums.h
     ads/AdManager.cpp
     ads/AdManager.h
@@ -365,6 +382,8 @@ orrivale_layer(orrivale_services
     services/NativeManager.h
     services/PlayerName.cpp
     services/PlayerName.h
+    services/PrivacyChoices.cpp
+    services/PrivacyChoices.h
     services/ServicesStartup.cpp
     services/ServicesStartup.h
     services/ShareClass.cpp
@@ -477,6 +496,8 @@ orrivale_layer(orrivale_screens
     ui/GameServiceScreens.h
     ui/GameStartup.cpp
     ui/GameStartup.h
+    ui/LanguageSetting.cpp
+    ui/LanguageSetting.h
     ui/ResultActions.cpp
     ui/ResultActions.h
     ui/SceneDailybonus.cpp
@@ -491,6 +512,8 @@ orrivale_layer(orrivale_screens
     ui/SceneTermKR.h
     ui/ServiceLinks.cpp
     ui/ServiceLinks.h
+    ui/SettingsRows.cpp
+    ui/SettingsRows.h
     ui/UIDailyBonusItem.cpp
     ui/UIDailyBonusItem.h
     ui/UIPopupContinue.cpp
@@ -509,6 +532,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupSettings.cpp
+    ui/UIPopupSettings.h
+    ui/UIPopupSettingsText.cpp
+    ui/UIPopupSettingsText.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupSignIn.cpp

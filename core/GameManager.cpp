@@ -5,9 +5,9 @@
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
 #include "core/CoreLink.h"
-#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 #include "data/SaveKeyString.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -298,6 +298,7 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
         ChangeBlock(slotData);
         CheckEnablePutBlock();
         CheckShowGuideBlock();
+        ProgressSave::Request();  // the finished placement is the game to resume
         m_eventRoutine = StartRoutine(CheckEvent());
     }
     m_enablePosiX = m_enablePosiY = kNoPreview;
@@ -399,7 +400,7 @@ void GameManager::CheckCoin(const RemoveLines& lines) {
     const auto* coins = GetCoinTiles(lines);
     if (!coins) return;
     for (const TileData* cell : *coins)
-        GameData().coin(Coins::Add(GameData().coin(), cell->coinType == COIN_TYPE::THREE ? 3 : 1));
+        GameData().AddCoin(cell->coinType == COIN_TYPE::THREE ? 3 : 1);
     effectManager->ShowCoinEffect(*coins);
 }
 

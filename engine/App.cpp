@@ -74,6 +74,13 @@ bool App::InitVideo() {
             m_sdlSystems = 0;
             return false;
         }
+        if (!FitsSoftwareRenderer(m_config.width, m_config.height)) {
+            Debug::LogError(fmt::format(
+                "A headless output of {}x{} is larger than the software renderer can draw "
+                "({} pixels at most); choose a smaller --width or --height",
+                m_config.width, m_config.height, kMaxSoftwarePixels));
+            return false;
+        }
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_config.width, m_config.height, 32,
                                                    SDL_PIXELFORMAT_ARGB8888);
         m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
@@ -172,6 +179,13 @@ void App::RefreshOutputSize() {
 void App::ResizeOutput(int width, int height) {
     width = std::max(width, 16);
     height = std::max(height, 16);
+    if (!m_window && m_surface && !FitsSoftwareRenderer(width, height)) {
+        Debug::LogError(
+            fmt::format("A headless output of {}x{} is larger than the software "
+                        "renderer can draw; the size is kept",
+                        width, height));
+        return;
+    }
     m_config.width = width;
     m_config.height = height;
     if (m_window) {
@@ -277,6 +291,7 @@ void App::RunFrameLogic(float dt) {
     RoutineScheduler::Tick();
     SceneManager::ForEachRoot([](Node* r) { r->LateUpdateTree(); });
     Node::ProcessDestroyed();
+    if (s_frameEndHook) s_frameEndHook();
     m_list.Clear();
     SceneManager::ForEachRoot([this](Node* r) { Renderer::Collect(*r, m_list); });
     m_list.Sort();

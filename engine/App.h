@@ -45,6 +45,16 @@ class App {
     App& operator=(const App&) = delete;
 
     static App* instance() { return s_instance; }
+    // SDL's software renderer works out a triangle's area in 32-bit fixed point: a triangle
+    // spanning more pixels than this overflows it and crashes inside SDL. The sky fills the
+    // whole output, so the output itself must stay within the limit.
+    static constexpr int64_t kMaxSoftwarePixels = int64_t(1) << 23;
+    static bool FitsSoftwareRenderer(int width, int height) {
+        return width > 0 && height > 0 && int64_t(width) * height <= kMaxSoftwarePixels;
+    }
+    // Run once at the end of every frame's logic, after the scene and its routines (the game
+    // writes its progress from there). Null: none.
+    static void SetFrameEndHook(void (*hook)()) { s_frameEndHook = hook; }
     bool ok() const { return m_ok; }
     const AppConfig& config() const { return m_config; }
     // The frame rate the windowed loop paces itself to.
@@ -162,4 +172,5 @@ class App {
     float m_rasterScale = 0;  // pixels per canvas unit the sprites were rasterised at
 
     static inline App* s_instance = nullptr;
+    static inline void (*s_frameEndHook)() = nullptr;
 };

@@ -2,6 +2,8 @@
 // frame by frame, buttons pressed once their open animation is over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -413,8 +415,23 @@ TEST(ResultActionsLinks, ComeFromTheConfigurationFile) {
               "https://github.com/orrivale");
     EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::SHARE),
               "https://github.com/orrivale/orrivale");
-    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::PRIVACY_POLICY),
-              "https://orrivale.example/privacy");
+    // The policy is a page that ships with the game, not a web address.
+    const std::string policy = ResultActions::GetLink(ResultActions::LINK::PRIVACY_POLICY);
+    EXPECT_EQ(policy.rfind("file://", 0), 0u) << policy;
+    EXPECT_TRUE(std::filesystem::exists(policy.substr(7))) << policy;
+}
+
+// A page in each language that has one (English, Korean, the consent region's), English else.
+TEST(ResultActionsLinks, ThePrivacyPageShipsInTheGamesLanguages) {
+    for (auto [language, page] : {std::pair{"EN", "privacy-en"}, std::pair{"KO", "privacy-ko"},
+                                  std::pair{"DE", "privacy-de"}, std::pair{"ES", "privacy-es"},
+                                  std::pair{"FR", "privacy-fr"}, std::pair{"IT", "privacy-it"},
+                                  std::pair{"PT", "privacy-pt"}, std::pair{"JA", "privacy-en"},
+                                  std::pair{"AR", "privacy-en"}}) {
+        const std::string name = ResultActions::PrivacyPageName(language);
+        EXPECT_EQ(name, std::string("Privacy/") + page + ".html") << language;
+        ASSERT_TRUE(std::filesystem::exists(Resources::PathOf(name))) << name;
+    }
 }
 
 // Rating and more games leave the game for a browser: a notice says so, or that it failed.
