@@ -27,7 +27,10 @@ ids = [l.split()[0] for l in subprocess.run(["xwininfo", "-root", "-tree"], capt
        text=True).stdout.splitlines() if '"Orrivale"' in l]
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
-d = ctypes.c_void_p(x.XOpenDisplay(None))
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+d = ctypes.c_void_p(d)
 for i in ids:
     x.XUnmapWindow(d, ctypes.c_ulong(int(i, 16)))
 x.XCloseDisplay(d)
