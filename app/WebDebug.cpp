@@ -14,6 +14,7 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "engine/App.h"
+#include "engine/Audio.h"
 #include "engine/Canvas.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -105,6 +106,7 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
         j["drawn"] = (double)app->framesDrawn();
         j["run"] = (double)app->framesRun();
         j["hidden"] = app->hidden();
+        j["soundHeld"] = Audio::inBackground();
     }
     out = j.dump();
     return out.c_str();

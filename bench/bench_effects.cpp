@@ -190,6 +190,7 @@ double Median(std::vector<double> v) {
 
 void Summary() {
     std::vector<double> start, flight;
+    std::vector<int> where;  // burst * 1000 + frame of each busy frame
     uint64_t startAllocs = 0, effectStartAllocs = 0, flightAllocs = 0;
     size_t flightFrames = 0, flyingTiles = 0;
     const int bursts = 20;
@@ -211,6 +212,7 @@ void Summary() {
             Uint64 f1 = SDL_GetPerformanceCounter();
             flightAllocs += AllocationCounter::Count() - fa;
             flight.push_back(Millis(f0, f1));
+            where.push_back(b * 1000 + f);
             ++flightFrames;
         }
         Frames(kSettleFrames - kBusyFrames);
@@ -239,6 +241,17 @@ void Summary() {
         "game work, busy frames after it: median %.3f ms, worst %.3f ms  "
         "[goal <= 2 ms]\n",
         Median(flight), worstFlight);
+    // Where the slowest frames fall: the same burst and frame every run is the game's doing,
+    // scattered ones are the machine's.
+    std::vector<size_t> order(flight.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::partial_sort(order.begin(), order.begin() + 4, order.end(),
+                      [&](size_t a, size_t b) { return flight[a] > flight[b]; });
+    std::printf("slowest busy frames (burst/frame ms):");
+    for (int i = 0; i < 4; ++i)
+        std::printf(" %d/%d %.3f", where[order[i]] / 1000, where[order[i]] % 1000,
+                    flight[order[i]]);
+    std::printf("\n");
     std::printf("heap allocations per busy frame (pools warm): %.2f  [goal 0]\n",
                 (double)flightAllocs / (double)flightFrames);
     std::printf(

@@ -27,7 +27,10 @@ ids = [l.split()[0] for l in subprocess.run(["xwininfo", "-root", "-tree"], capt
        text=True).stdout.splitlines() if '"Orrivale"' in l]
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
-d = ctypes.c_void_p(x.XOpenDisplay(None))
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+d = ctypes.c_void_p(d)
 for i in ids:
     x.XUnmapWindow(d, ctypes.c_ulong(int(i, 16)))
 x.XCloseDisplay(d)
@@ -39,7 +42,7 @@ EOF
 # longer over the start screen); HIDE > 0 unmaps its window at that second. The program's
 # last argument names its data folder (--data-dir DIR).
 cpu_between() {
-    local out=$1 from=$2 to=$3 hide=$4
+    local out=$1.cpu from=$2 to=$3 hide=$4
     shift 4
     local dir=${*: -1}
     "${XVFB[@]}" bash -c '
@@ -76,16 +79,16 @@ printf '{"frame": 420, "down": [150, 690]}\n{"frame": 424, "up": [150, 690]}\n' 
 screens() {
     local bin=$1 tag=$2 d=$TMP/$2
     mkdir -p "$d"
-    for s in star star45; do cp -r "$TMP/star" "$d/$s"; done
-    for s in tutorial tutorial45; do cp -r "$TMP/tutorial" "$d/$s"; done
+    for s in star star45; do cp -r "$TMP/star" "$d/data-$s"; done
+    for s in tutorial tutorial45; do cp -r "$TMP/tutorial" "$d/data-$s"; done
     cpu_between "$d/still" 3 8 0 "$bin" --scenario "$SCENARIO" --data-dir "$d/still" &
     cpu_between "$d/hint15" 10 14 0 "$bin" --scenario "$SCENARIO" --data-dir "$d/hint15" &
     cpu_between "$d/hint45" 40 46 0 "$bin" --scenario "$SCENARIO" --data-dir "$d/hint45" &
-    cpu_between "$d/tutorial" 3 9 0 "$bin" --data-dir "$d/tutorial" &
-    cpu_between "$d/tutorial45" 40 46 0 "$bin" --data-dir "$d/tutorial45" &
+    cpu_between "$d/tutorial" 3 9 0 "$bin" --data-dir "$d/data-tutorial" &
+    cpu_between "$d/tutorial45" 40 46 0 "$bin" --data-dir "$d/data-tutorial45" &
     # The pause popup opens a second into the main scene, over the twinkling star.
-    cpu_between "$d/pause" 3 9 0 "$bin" --ad-demo pause --data-dir "$d/star" &
-    cpu_between "$d/pause45" 40 46 0 "$bin" --ad-demo pause --data-dir "$d/star45" &
+    cpu_between "$d/pause" 3 9 0 "$bin" --ad-demo pause --data-dir "$d/data-star" &
+    cpu_between "$d/pause45" 40 46 0 "$bin" --ad-demo pause --data-dir "$d/data-star45" &
     cpu_between "$d/hidden" 5 11 3 "$bin" --scenario "$SCENARIO" --data-dir "$d/hidden" &
     wait
     # A 4-second drag over the board (240 frames), pressed once the board is in.
@@ -98,7 +101,7 @@ screens "$BIN" new &
 [ -n "$OLD" ] && screens "$OLD" old &
 wait
 
-fig() { cat "$TMP/$1/$2" 2>/dev/null || echo "?"; }
+fig() { cat "$TMP/$1/$2.cpu" 2>/dev/null || echo "?"; }
 row() {
     local label=$1 name=$2 goal=$3
     if [ -n "$OLD" ]; then

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "engine/AccessibilityOptions.h"
+#include "engine/Animator.h"
+#include "engine/Input.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 
 namespace {
 
 constexpr Color kClearWhite{1, 1, 1, 0};
+// The guide's resting brightness, and how often a resting guide looks for input.
+constexpr float kRestAlpha = 0.8f;
+constexpr float kRestCheckSeconds = 0.25f;
 
 // Saved games and tables are outside data: an unknown colour or coin draws as none.
 template <size_t N, typename E>
@@ -181,6 +186,15 @@ Routine GameTile::FadeInOut() {
     float t = 0;
     SetColor(kClearWhite);
     for (;;) {
+        // Left alone the hint settles, lit, as the other ambient motion does: a board nobody
+        // touches is a still screen. The next input sets it breathing again.
+        if (Time::realtimeSinceStartup - Input::lastInputTime() > Animator::kAmbientRestAfter) {
+            SetColor({1, 1, 1, kRestAlpha});
+            fadeIn = false;
+            t = 1 - kRestAlpha;
+            co_await WaitSeconds{kRestCheckSeconds};
+            continue;
+        }
         co_await NextFrame{};
         if (t >= 1) {
             fadeIn = !fadeIn;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Application.h"
@@ -426,7 +427,8 @@ void App::ReleaseCanvas() {
     m_canvasValid = false;
 }
 
-bool App::DirtyRect(SDL_Rect& out) const {
+bool App::DirtyRects(std::array<SDL_Rect, kMaxDirtyRects>& out, int& count) const {
+    count = 0;
     if (!m_canvasValid || m_redrawForced || !m_screenshotPath.empty() || m_capture) return false;
     if (RenderDevice::textureVersion() != m_shownTextureVersion) return false;
     const Camera* cam = Camera::main();
@@ -440,28 +442,53 @@ bool App::DirtyRect(SDL_Rect& out) const {
     const auto& now = m_list.items();
     const auto& shown = m_shown.items();
     if (now.size() != shown.size()) return false;
-    SDL_Rect all{0, 0, 0, 0};
-    auto add = [&all](const SDL_Rect& r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        if (all.w <= 0)
-            all = r;
-        else
-            SDL_UnionRect(&all, &r, &all);
+    const SDL_Rect output{0, 0, Screen::outputWidth(), Screen::outputHeight()};
+    auto area = [](const SDL_Rect& r) { return (int64_t)r.w * r.h; };
+    // Changes close together share a rectangle; far apart ones (a fingertip over the tray and
+    // a pulse on the board) keep their own, so the still picture between them is not redrawn.
+    auto add = [&](SDL_Rect r) {
+        if (!SDL_IntersectRect(&r, &output, &r)) return;
+        for (;;) {
+            int merged = -1;
+            for (int i = 0; i < count; ++i) {
+                SDL_Rect u;
+                SDL_UnionRect(&out[i], &r, &u);
+                if (area(u) <= area(out[i]) + area(r) + kDirtyMergeSlack) {
+                    merged = i;
+                    r = u;
+                    break;
+                }
+            }
+            if (merged < 0) break;
+            out[merged] = out[--count];
+        }
+        if (count < kMaxDirtyRects) {
+            out[count++] = r;
+            return;
+        }
+        int best = 0;
+        int64_t bestGrowth = INT64_MAX;
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect u;
+            SDL_UnionRect(&out[i], &r, &u);
+            if (area(u) - area(out[i]) < bestGrowth) bestGrowth = area(u) - area(out[i]), best = i;
+        }
+        SDL_UnionRect(&out[best], &r, &out[best]);
     };
     for (size_t i = 0; i < now.size(); ++i) {
         if (SameItem(now[i], shown[i])) continue;
         if (now[i].fillsWindow || shown[i].fillsWindow) return false;
-        add(Renderer::ItemBounds(now[i], camera, vp));
-        add(Renderer::ItemBounds(shown[i], camera, vp));
+        for (const DrawItem* it : {&now[i], &shown[i]}) {
+            const SDL_Rect b = Renderer::ItemBounds(*it, camera, vp);
+            if (b.w > 0 && b.h > 0) add(b);
+        }
     }
-    const SDL_Rect output{0, 0, Screen::outputWidth(), Screen::outputHeight()};
-    SDL_Rect clipped{0, 0, 0, 0};
     // Nothing visible changed (an item off screen): one pixel keeps the frame cheap.
-    if (all.w <= 0 || !SDL_IntersectRect(&all, &output, &clipped)) clipped = {0, 0, 1, 1};
+    if (count == 0) out[count++] = {0, 0, 1, 1};
+    int64_t total = 0;
+    for (int i = 0; i < count; ++i) total += area(out[i]);
     // Past half the picture a whole frame costs no more.
-    if ((int64_t)clipped.w * clipped.h * 2 > (int64_t)output.w * output.h) return false;
-    out = clipped;
-    return true;
+    return total * 2 <= area(output);
 }
 
 void App::DrawFrameLive() {
@@ -470,13 +497,22 @@ void App::DrawFrameLive() {
         DrawFrame();
         return;
     }
-    SDL_Rect dirty;
-    const bool partial = DirtyRect(dirty);
+    std::array<SDL_Rect, kMaxDirtyRects> dirty;
+    int count = 0;
+    const bool partial = DirtyRects(dirty, count);
     SDL_SetRenderTarget(m_renderer, m_canvas);
-    DrawScene(partial ? &dirty : nullptr);
+    if (partial) {
+        m_lastDirty = dirty[0];
+        for (int i = 0; i < count; ++i) {
+            DrawScene(&dirty[i]);
+            SDL_UnionRect(&m_lastDirty, &dirty[i], &m_lastDirty);
+        }
+    } else {
+        DrawScene(nullptr);
+        m_lastDirty = {0, 0, Screen::outputWidth(), Screen::outputHeight()};
+    }
     SDL_SetRenderTarget(m_renderer, nullptr);
     m_canvasValid = true;
-    m_lastDirty = partial ? dirty : SDL_Rect{0, 0, Screen::outputWidth(), Screen::outputHeight()};
     SDL_RenderSetViewport(m_renderer, nullptr);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_RenderCopy(m_renderer, m_canvas, nullptr, nullptr);

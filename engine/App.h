@@ -15,6 +15,7 @@
 // exact dt through Step. One App exists at a time.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -101,7 +102,8 @@ class App {
     // texture is then copied out. Whole frames when much changed, the sizes, camera or
     // textures changed, a screenshot is due, or the renderer has no render targets.
     void DrawFrameLive();
-    // The output pixels the last DrawFrameLive drew again (the whole output for a full frame).
+    // The output pixels the last DrawFrameLive drew again, as one bounding rectangle (the whole
+    // output for a full frame).
     const SDL_Rect& lastDirtyRect() const { return m_lastDirty; }
 
     // After RunFrameLogic: whether the frame's picture differs from the last one drawn (a
@@ -134,9 +136,12 @@ class App {
     void DrawScene(const SDL_Rect* dirty);
     // After drawing: remembers what is shown, takes screenshots and presents.
     void FinishFrame();
-    // The output rectangle that covers every change since the shown picture; false when the
-    // frame must be drawn whole.
-    bool DirtyRect(SDL_Rect& out) const;
+    // The output rectangles (a few, apart) that cover every change since the shown picture;
+    // false when the frame must be drawn whole.
+    static constexpr int kMaxDirtyRects = 4;
+    // Pixels two rectangles may waste by being drawn as one.
+    static constexpr int64_t kDirtyMergeSlack = 64 * 64;
+    bool DirtyRects(std::array<SDL_Rect, kMaxDirtyRects>& out, int& count) const;
     bool EnsureCanvas();
     void ReleaseCanvas();
     void RefreshOutputSize();

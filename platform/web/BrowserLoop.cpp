@@ -66,15 +66,13 @@ int SDLCALL WatchEvents(void*, SDL_Event* e) {
     return 0;
 }
 
-// A hidden tab is the game's background: nothing is drawn, the loop stops, sound holds
-// (Application's pause notice) and the data is saved as when a phone app leaves the screen.
+// A hidden tab draws nothing and runs no frames until it shows again. (The page's own
+// visibility hook makes it the game's background: sound holds and the data is saved.)
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     const bool hidden = e->hidden != 0;
     if (hidden == g_loop.hidden) return EM_FALSE;
     g_loop.hidden = hidden;
     if (g_loop.app) g_loop.app->SetHidden(hidden);
-    Application::SetPaused(hidden);
-    BrowserStorage::FlushIfChanged();
     if (hidden) {
         if (g_loop.timer) emscripten_clear_timeout(g_loop.timer);
         g_loop.timer = 0;

@@ -11,6 +11,7 @@
 #include "board/MapManager.h"
 #include "engine/AccessibilityOptions.h"
 #include "engine/App.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "tests/board/BoardSceneFixture.h"
 #include "util/PoolingManager.h"
@@ -327,6 +328,24 @@ TEST_F(MapManagerTest, RestartedFadeStartsFromTheCurrentTint) {
     EXPECT_LT(tile->color().a, 0.7f);
     Frames(100, dt);
     EXPECT_EQ(tile->color(), Color::white());
+}
+
+// The guide's pulse is ambient motion: left without input it settles, lit, so the board
+// becomes a still screen; the next input sets it pulsing again.
+TEST_F(MapManagerTest, GuidePulseRestsWithoutInputAndResumesOnInput) {
+    BlockData four = MakeBlock({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    map->SetGuideTile(true, {true, 2, 2}, &four);
+    GameTile* g = map->guideTiles()[0];
+    Frames(60 * 30);
+    const float rest = g->color().a;
+    EXPECT_GT(rest, 0.5f) << "rests lit";
+    Frames(45);
+    EXPECT_EQ(g->color().a, rest);
+    Input::SimulatePointerDown({5, 5});
+    Frames(1);
+    Input::SimulatePointerUp({5, 5});
+    Frames(20);
+    EXPECT_NE(g->color().a, rest);
 }
 
 TEST_F(MapManagerTest, HintKeepsExactlyOneGuideTilePerBlockTile) {

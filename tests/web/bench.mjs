@@ -117,6 +117,32 @@ console.log('\n== heap allocations per steady frame in the browser (the board, n
   await browser.close();
 }
 
+console.log('\n== redraws per second at rest in the browser (the board, no input for 30 s) ==');
+{
+  const browser = await launch(tempProfile('bench'));
+  const page = await browser.newPage();
+  await page.goto(dev.url, {waitUntil: 'load'});
+  await waitFirstFrame(page);
+  await tapToStart(page);
+  await waitMove(page);
+  const lastInput = Date.now();
+  const read = () => page.evaluate(() => {
+    const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+    return {drawn: s.drawn, run: s.run};
+  });
+  // Right after the last input the ambient twinkles still step; then everything rests.
+  const early0 = await read();
+  await new Promise((ok) => setTimeout(ok, 5000));
+  const early1 = await read();
+  await new Promise((ok) => setTimeout(ok, Math.max(0, lastInput + 32000 - Date.now())));
+  const a = await read();
+  await new Promise((ok) => setTimeout(ok, 10000));
+  const b = await read();
+  console.log(`first 5 s after the last input: ${((early1.drawn - early0.drawn) / 5).toFixed(1)} redraws/s, ${((early1.run - early0.run) / 5).toFixed(1)} frames run/s`);
+  console.log(`at rest (32-42 s after it): ${((b.drawn - a.drawn) / 10).toFixed(1)} redraws/s, ${((b.run - a.run) / 10).toFixed(1)} frames run/s  [goal 0 redraws]`);
+  await browser.close();
+}
+
 // The summary lines bench_effects prints, both builds.
 function figures(text) {
   const num = (re) => { const m = text.match(re); return m ? parseFloat(m[1]) : NaN; };
@@ -156,4 +182,7 @@ row('start frame, median ms', n.start, w.start);
 row('busy frames, median ms', n.busy, w.busy);
 row('busy frames, worst ms', n.worst, w.worst);
 console.log(`busiest frame's own work, browser / native: ${(w.worst / n.worst).toFixed(2)} (worst), ${(w.busy / n.busy).toFixed(2)} (median)  [goal <= 2]`);
+const slowest = (text) => (text.match(/slowest busy frames[^\n]*/) || ['slowest busy frames: ?'])[0];
+console.log(`native  ${slowest(nativeText)}`);
+console.log(`browser ${slowest(log.join('\n'))}`);
 console.log(`heap allocations per busy frame: native ${n.allocs.toFixed(2)}, browser ${w.allocs.toFixed(2)}  [goal 0]`);

@@ -484,14 +484,18 @@ test('a tab hidden mid-animation saves, and plays on when shown again', async ()
   await waitFor(page, () => document.visibilityState === 'hidden', 'the tab to be hidden');
   await waitFor(page, (n) => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).stored > n,
     'the copy when hidden', 10000, stored);
-  const f0 = (await state(page)).frame;
+  const h0 = await state(page);
   await new Promise((ok) => setTimeout(ok, 1500));
-  check((await state(page)).frame - f0 < 5, 'a hidden tab kept drawing');
+  const h1 = await state(page);
+  check(h1.frame - h0.frame < 5, 'a hidden tab kept running');
+  check(h1.drawn === h0.drawn, 'a hidden tab kept drawing');
+  check(h1.hidden && h1.soundHeld, 'a hidden tab is not in the background (its sound plays on)');
   await page.bringToFront();
   await waitFor(page, () => document.visibilityState === 'visible', 'the tab to be shown');
   await waitMove(page, 20000);
   const after = await state(page);
   check(after.score > before.score, 'the placement did not count');
+  check(!after.hidden && !after.soundHeld, 'the shown tab stays in the background');
   await placeOnce(page);
   noPageErrors(log);
   await browser.close();
