@@ -20,7 +20,7 @@
 namespace L = GamePopupsLayout;
 
 namespace {
-constexpr Vector2 kScrollSize{620, 250};
+constexpr Vector2 kScrollSize{620, 240};
 
 // A heading, a scroll box with its text, and the check box below it; answers the parts.
 struct Section {
@@ -63,8 +63,8 @@ std::unique_ptr<Node> SceneTermKR::BuildScene() {
     UIImage* panel = L::Panel(canvas, {680, 1120}, {0, -20});
     s->m_textTitle = L::Title(panel, 480);
 
-    Section personal = MakeSection(panel, "Personal", 500);
-    Section term = MakeSection(panel, "Term", 100);
+    Section personal = MakeSection(panel, "Personal", 480);
+    Section term = MakeSection(panel, "Term", 80);
     s->m_textPersonalTitle = personal.title;
     s->m_textTermTitle = term.title;
     s->m_scrollPersonal = personal.scroll;

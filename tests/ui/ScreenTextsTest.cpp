@@ -300,6 +300,10 @@ class ScreenTextsTest : public CoreFixture {
                          return static_cast<Node*>(
                              UIPopupSettingsText::Open("normal332", {"Table/licences"}));
                      }});
+        s.push_back({"settings_terms_kr", [] {
+                         return static_cast<Node*>(UIPopupSettingsText::Open(
+                             "normal120", {"Table/personal", "Table/term"}));
+                     }});
         s.push_back({"constellation_book",
                      [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupConstellation>()); }});
         // The desktop game service's screens: the name prompt and a leaderboard with the
