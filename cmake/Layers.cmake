@@ -40,6 +40,8 @@ orrivale_layer(orrivale_engine_core
     engine/Event.h
     engine/FileRead.cpp
     engine/FileRead.h
+    engine/FileWrite.cpp
+    engine/FileWrite.h
     engine/LayoutDirection.h
     engine/Math.h
     engine/Node.cpp
@@ -64,6 +66,7 @@ orrivale_layer(orrivale_engine_core
 orrivale_layer(orrivale_engine
   DEPENDS orrivale_engine_core
   LINKS SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer PkgConfig::HARFBUZZ
+    PkgConfig::FRIBIDI PkgConfig::UNIBREAK PkgConfig::LIBTHAI
   SOURCES
     engine/Animator.cpp
     engine/Animator.h
@@ -110,6 +113,10 @@ orrivale_layer(orrivale_engine
     engine/SpriteRenderer.h
     engine/TextMesh.cpp
     engine/TextMesh.h
+    engine/BidiResolver.cpp
+    engine/BidiResolver.h
+    engine/LineBreaker.cpp
+    engine/LineBreaker.h
     engine/TextShaper.cpp
     engine/TextShaper.h
     engine/TextTexture.cpp
@@ -150,6 +157,10 @@ orrivale_layer(orrivale_util
     util/Serialization.cpp
     util/Serialization.h
     util/Singleton.h
+    util/NumberFormat.cpp
+    util/NumberFormat.h
+    util/PluralRules.cpp
+    util/PluralRules.h
     util/TextCrypt.cpp
     util/TextCrypt.h
     util/Transform.cpp
@@ -234,6 +245,10 @@ orrivale_layer(orrivale_model
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
     data/MemberBinding.h
+    data/PlayClock.cpp
+    data/PlayClock.h
+    data/ProgressSave.cpp
+    data/ProgressSave.h
     data/SaveKeyString.h
     data/SpwanTable.h
     data/Table.cpp

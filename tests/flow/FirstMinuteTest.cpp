@@ -233,7 +233,7 @@ TEST_F(FirstMinute, DailyBonusMarksTodayAndPaysOnceAlongTheFlight) {
     EXPECT_TRUE(ReachScene<SceneMain>());
 }
 
-TEST_F(FirstMinute, ClockSetForwardDuringTheBonusDoesNotHoldTheNextOneBack) {
+TEST_F(FirstMinute, ClockSetForwardDuringTheBonusKeepsItsClaimDay) {
     StoreBonus(Today() - days(2), 6);
     SceneDailybonus* bonus = ReachBonus();
     ASSERT_NE(bonus, nullptr);
@@ -243,12 +243,16 @@ TEST_F(FirstMinute, ClockSetForwardDuringTheBonusDoesNotHoldTheNextOneBack) {
     EXPECT_EQ(D().dailyBonusData.rewardIndex, 0) << "after the seventh card the strip restarts";
     EXPECT_EQ(D().coin(), 250);
     DataLoader::Save();
-    // Back to the real date: the claim counts as today's, due again tomorrow.
+    // Back to the real date: the claim keeps its day, so no start before the day after it
+    // pays again.
+    const sys_seconds claimed = D().dailyBonusData.rewardTime;
+    EXPECT_EQ(claimed, Today()) << "dated by the clock it was claimed on";
     now -= days(30);
     Relaunch("US");
     ASSERT_TRUE(ReachScene<SceneMain>());
     EXPECT_EQ(D().dailyBonusData.rewardIndex, 0);
-    EXPECT_EQ(D().dailyBonusData.rewardTime, Today());
+    EXPECT_EQ(D().dailyBonusData.rewardTime, claimed);
+    EXPECT_EQ(D().coin(), 250);
 }
 
 TEST_F(FirstMinute, ClaimTwiceNeedsAReadyVideo) {

@@ -614,6 +614,35 @@ TEST_F(PopupFixture, TutorialPlaysEachStepsHintAndClosesAfterTheClosingWords) {
     EXPECT_EQ(D().eventChangeTutorial.Count(), 0u) << "left the tutorial event";
 }
 
+// Left open without a touch the hint shows its move a few times and then rests, so the
+// screen goes still; a touch brings it back three seconds later.
+TEST_F(PopupFixture, TutorialHintRestsAfterAFewMovesUntilATouch) {
+    D().tutorial(TUTORIAL_TYPE::NONE);
+    GamePopups popups;
+    popups.OpenPopupTutorial();
+    auto* popup = ui->GetOpenPopup<UIPopupTutorial>();
+    ASSERT_NE(popup, nullptr);
+    D().tutorial(TUTORIAL_TYPE::TUTORIAL_01);
+    int plays = 0;
+    bool was = false;
+    for (int i = 0; i < 60 * 60; ++i) {
+        Step();
+        if (popup->isPlay && !was) ++plays;
+        was = popup->isPlay;
+        if (i == 30 * 60) {
+            EXPECT_EQ(plays, UIPopupTutorial::kHintPlays);
+        }
+    }
+    EXPECT_EQ(plays, UIPopupTutorial::kHintPlays);
+    EXPECT_FALSE(popup->isPlay);
+    EXPECT_FALSE(popup->m_objRoot->activeSelf());
+    Input::SimulatePointerDown({10, 10});
+    Step();
+    Input::SimulatePointerUp({10, 10});
+    Steps(static_cast<int>(UIPopupTutorial::kRepeatTime * 60) + 5);
+    EXPECT_TRUE(popup->isPlay);
+}
+
 TEST(UIPopupTutorialHint, RunsFromTheTraysMiddleSlotToTheTargetCells) {
     UIManager::ResetForTests();
     Vector2 from = UIPopupTutorial::HintStart();
