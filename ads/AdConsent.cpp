@@ -10,6 +10,10 @@ bool& Deciding() {
     static bool deciding = false;
     return deciding;
 }
+bool& Unavailable() {
+    static bool unavailable = false;
+    return unavailable;
+}
 }  // namespace
 
 ADS_CONSENT Current() {
@@ -42,6 +46,14 @@ void SetDeciding(bool deciding) {
     const bool ended = Deciding() && !deciding;
     Deciding() = deciding;
     if (ended) eventChange().Invoke();
+}
+
+bool IsUnavailable() {
+    return Unavailable();
+}
+
+void SetUnavailable(bool unavailable) {
+    Unavailable() = unavailable;
 }
 
 Event<>& eventChange() {

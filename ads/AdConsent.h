@@ -20,6 +20,11 @@ void ApplyToNetwork();
 bool IsDeciding();
 void SetDeciding(bool deciding);
 
+// True when the check ended without any answer (a platform without a consent library): the ad
+// network does not start in this run, so "try again later" would not be true.
+bool IsUnavailable();
+void SetUnavailable(bool unavailable);
+
 // Raised after the consent check ended and after each change.
 Event<>& eventChange();
 

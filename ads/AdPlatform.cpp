@@ -63,6 +63,7 @@ void Install(std::unique_ptr<IAdNetwork> network, std::unique_ptr<IConsentServic
 
 void ResetForTests() {
     AdConsent::SetDeciding(false);
+    AdConsent::SetUnavailable(false);
     S().consent.reset();
     S().network.reset();
 }

@@ -8,6 +8,7 @@
 void GDPRManager::CheckGDPR(Callback onComplete) {
     m_onComplete = std::move(onComplete);
     m_result = RESULT::PENDING;
+    AdConsent::SetUnavailable(false);
     AdConsent::SetDeciding(true);
     AdPlatform::Consent().RequestConsentInfoUpdate(
         false, [this](const std::string* error) { OnUpdated(error); });
@@ -34,6 +35,7 @@ void GDPRManager::Finish(RESULT result) {
     if (consent == ADS_CONSENT::UNKNOWN) {
         m_result = RESULT::NOT_ALLOWED;
         Debug::Log("GDPR: the consent library has no answer; the ad network stays off");
+        AdConsent::SetUnavailable(true);
         AdConsent::SetDeciding(false);
         return;
     }

@@ -20,7 +20,7 @@
 namespace L = GamePopupsLayout;
 
 namespace {
-constexpr Vector2 kScrollSize{620, 250};
+constexpr Vector2 kScrollSize{620, 240};
 
 // A heading, a scroll box with its text, and the check box below it; answers the parts.
 struct Section {
@@ -63,8 +63,8 @@ std::unique_ptr<Node> SceneTermKR::BuildScene() {
     UIImage* panel = L::Panel(canvas, {680, 1120}, {0, -20});
     s->m_textTitle = L::Title(panel, 480);
 
-    Section personal = MakeSection(panel, "Personal", 500);
-    Section term = MakeSection(panel, "Term", 100);
+    Section personal = MakeSection(panel, "Personal", 480);
+    Section term = MakeSection(panel, "Term", 80);
     s->m_textPersonalTitle = personal.title;
     s->m_textTermTitle = term.title;
     s->m_scrollPersonal = personal.scroll;
@@ -88,10 +88,10 @@ std::unique_ptr<Node> SceneTermKR::BuildScene() {
     s->m_toggleStatistics = statistics.toggle;
     s->m_textStatistics = statistics.label;
 
-    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {330, 96}, {-160, -492});
+    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {380, 96}, {-125, -492});
     s->m_btnAgreeAll = all.button;
     s->m_textAgreeAll = all.text;
-    L::Button start = L::WideButton(panel, "BtnStart", "btn_blue", {270, 96}, {180, -492});
+    L::Button start = L::WideButton(panel, "BtnStart", "btn_blue", {240, 96}, {195, -492});
     s->m_btnStart = start.button;
     s->m_textStart = start.text;
     return root;

@@ -1,5 +1,7 @@
 #include "ui/UIPopupNoticeNoAD.h"
 
+#include "ads/AdConsent.h"
+
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
@@ -26,7 +28,9 @@ UIPopupNoticeNoAD::UIPopupNoticeNoAD() : PopupBaseAnimation(std::string(ClassNam
 void UIPopupNoticeNoAD::OnActivate() {
     PopupBaseAnimation::OnActivate();
     const TranslateManager& tm = TranslateManager::Instance();
-    m_textNoAds->SetText(tm.GetTranslateText("normal023"));
+    // "Try again later" only where later can work.
+    m_textNoAds->SetText(
+        tm.GetTranslateText(AdConsent::IsUnavailable() ? "normal340" : "normal023"));
     m_textOK->SetText(tm.GetTranslateText("normal008"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Told when a rewarded ad was asked for and none is ready: a message and an OK button.
+// Told when a rewarded ad was asked for and none is ready: a message and an OK button. The
+// message asks to try again later, unless this run has no ad network at all.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"

@@ -2,6 +2,8 @@
 // rewarded ad, the result popup's interstitial, the native ad of the pause and exit popups.
 #include <gtest/gtest.h>
 
+#include "ads/AdNetworkNone.h"
+#include "ads/ConsentNone.h"
 #include "ads/UIAdTouchArea.h"
 #include "ads/UINativeADItem.h"
 #include "constellation/ConstellationManager.h"
@@ -228,6 +230,22 @@ TEST_F(AdScreens, TheNoVideoNoticeFromTheShopLeavesTheShopUndimmed) {
     ASSERT_TRUE(back);
     EXPECT_LT(back->GetSiblingIndex(), shop->GetSiblingIndex());
     EXPECT_LT(shop->GetSiblingIndex(), notice->GetSiblingIndex());
+}
+
+// A platform without an ad network (the phone stub's pair): the notice does not ask to try
+// again later, since later cannot work in this run.
+TEST_F(AdScreens, WithoutAnyAdNetworkTheNoticeDoesNotPromiseLater) {
+    AdPlatform::Install(std::make_unique<AdNetworkNone>(), std::make_unique<ConsentNone>());
+    Ads()->Init();
+    Seconds(1);
+    SceneMain* scene = LoadMain();
+    UIPopupContinue* popup = LoseGame(scene);
+    ASSERT_TRUE(popup);
+    popup->OnClickAD();
+    auto* notice = WaitOpen<UIPopupNoticeNoAD>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->m_textNoAds->text(),
+              TranslateManager::Instance().GetTranslateText("normal340"));
 }
 
 TEST_F(AdScreens, RewardArrivingAfterTheContinuePopupClosedChangesNothing) {

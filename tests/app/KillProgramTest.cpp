@@ -78,15 +78,12 @@ class KillNine : public testing::TestWithParam<KillCase> {
   protected:
     // A run of the program on a folder; with killAfter, killed once the log shows that line.
     static int Start(const fs::path& dir, const KillCase& c, const char* frames) {
-        std::vector<std::string> args = {ProgramRun::Path("orrivale-dev").string(),
-                                         "--headless",
-                                         "--log-sound",
-                                         "--frames",
-                                         frames,
-                                         "--data-dir",
-                                         (dir / "data").string(),
-                                         "--input",
-                                         (dir / "script.jsonl").string()};
+        std::vector<std::string> args = {
+            ProgramRun::Path("orrivale-dev").string(), "--headless", "--log-sound",
+            // A country without a consent form: the claim script
+            // meets the bonus, not the ad network's question.
+            "--country", "US", "--frames", frames, "--data-dir", (dir / "data").string(), "--input",
+            (dir / "script.jsonl").string()};
         if (c.scenario) {
             args.push_back("--scenario");
             args.push_back((dir / "board.json").string());

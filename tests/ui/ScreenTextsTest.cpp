@@ -34,12 +34,14 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/LayoutDirection.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/TextMesh.h"
 #include "engine/UIText.h"
 #include "platform/desktop/SimulatedAdCanvas.h"
 #include "platform/desktop/SimulatedHouseAds.h"
+#include "services/PrivacyChoices.h"
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
 #include "ui/ResultActions.h"
@@ -296,11 +298,18 @@ class ScreenTextsTest : public CoreFixture {
              }},
         };
         s.push_back({"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }});
-        s.push_back(
-            {"settings", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupSettings>()); }});
+        s.push_back({"settings", [this] {
+                         // An accepted European clause: the withdraw row is shown too.
+                         PlayerPrefs::SetInt(PrivacyChoices::kKeyAcceptEU, 1);
+                         return static_cast<Node*>(ui->OpenPopup<UIPopupSettings>());
+                     }});
         s.push_back({"settings_licences", [] {
                          return static_cast<Node*>(
                              UIPopupSettingsText::Open("normal332", {"Table/licences"}));
+                     }});
+        s.push_back({"settings_terms_kr", [] {
+                         return static_cast<Node*>(UIPopupSettingsText::Open(
+                             "normal120", {"Table/personal", "Table/term"}));
                      }});
         s.push_back({"constellation_book",
                      [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupConstellation>()); }});
