@@ -74,7 +74,7 @@ function(orrivale_web_program target exports)
 endfunction()
 orrivale_web_program(orrivale "${WEB_EXPORTS}")
 if(TARGET orrivale-dev)
-  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
+  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
 endif()
 
 # The busiest board frame, for the figures beside the desktop's.

@@ -14,6 +14,7 @@
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupShop.h"
+#include "ui/UIPopupThanks.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
 
@@ -60,5 +61,6 @@ void RegisterGamePopups() {
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();
     Register<UIPopupShop>();
+    Register<UIPopupThanks>();
     RegisterConstellationBookTemplates();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/App.h"
+#include "engine/Application.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/ShareDesktop.h"
@@ -25,6 +26,7 @@ std::string Install(const Options& options) {
         return BrowserShare::Share(text, "") != BrowserShare::Via::None;
     });
     BrowserStorage::Install();
+    Application::SetCanCloseItself(false);
     return {};
 }
 
