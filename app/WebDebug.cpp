@@ -21,9 +21,9 @@
 #include "engine/UIButton.h"
 #include "platform/web/BrowserShare.h"
 #include "platform/web/BrowserStorage.h"
+#include "ui/PopupBase.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/TranslateManager.h"
-#include "ui/PopupBase.h"
 #include "ui/UIManager.h"
 
 // Every operator new of the game counts here, as in the desktop benchmarks.
