@@ -66,6 +66,7 @@ orrivale_layer(orrivale_engine_core
 orrivale_layer(orrivale_engine
   DEPENDS orrivale_engine_core
   LINKS SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image SDL2_mixer::SDL2_mixer PkgConfig::HARFBUZZ
+    PkgConfig::FRIBIDI PkgConfig::UNIBREAK PkgConfig::LIBTHAI
   SOURCES
     engine/Animator.cpp
     engine/Animator.h
@@ -112,6 +113,10 @@ orrivale_layer(orrivale_engine
     engine/SpriteRenderer.h
     engine/TextMesh.cpp
     engine/TextMesh.h
+    engine/BidiResolver.cpp
+    engine/BidiResolver.h
+    engine/LineBreaker.cpp
+    engine/LineBreaker.h
     engine/TextShaper.cpp
     engine/TextShaper.h
     engine/TextTexture.cpp
@@ -152,6 +157,10 @@ orrivale_layer(orrivale_util
     util/Serialization.cpp
     util/Serialization.h
     util/Singleton.h
+    util/NumberFormat.cpp
+    util/NumberFormat.h
+    util/PluralRules.cpp
+    util/PluralRules.h
     util/TextCrypt.cpp
     util/TextCrypt.h
     util/Transform.cpp
@@ -301,6 +310,8 @@ orrivale_layer(orrivale_util_display
 orrivale_layer(orrivale_services
   DEPENDS orrivale_model orrivale_util_display
   SOURCES
+    ads/AdConsent.cpp
+    ads/AdConsent.h
     ads/AdEnums.h
     ads/AdManager.cpp
     ads/AdManager.h
@@ -371,6 +382,8 @@ orrivale_layer(orrivale_services
     services/NativeManager.h
     services/PlayerName.cpp
     services/PlayerName.h
+    services/PrivacyChoices.cpp
+    services/PrivacyChoices.h
     services/ServicesStartup.cpp
     services/ServicesStartup.h
     services/ShareClass.cpp
@@ -483,6 +496,8 @@ orrivale_layer(orrivale_screens
     ui/GameServiceScreens.h
     ui/GameStartup.cpp
     ui/GameStartup.h
+    ui/LanguageSetting.cpp
+    ui/LanguageSetting.h
     ui/ResultActions.cpp
     ui/ResultActions.h
     ui/SceneDailybonus.cpp
@@ -497,6 +512,8 @@ orrivale_layer(orrivale_screens
     ui/SceneTermKR.h
     ui/ServiceLinks.cpp
     ui/ServiceLinks.h
+    ui/SettingsRows.cpp
+    ui/SettingsRows.h
     ui/UIDailyBonusItem.cpp
     ui/UIDailyBonusItem.h
     ui/UIPopupContinue.cpp
@@ -515,6 +532,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupSettings.cpp
+    ui/UIPopupSettings.h
+    ui/UIPopupSettingsText.cpp
+    ui/UIPopupSettingsText.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupThanks.cpp

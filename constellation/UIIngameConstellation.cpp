@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/TextMesh.h"
+#include "ui/TranslateManager.h"
 #include "util/CustomTextMesh.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
@@ -121,6 +122,9 @@ void UIIngameConstellation::OnEnable() {
     manager.eventStarEffectComplete.Add(
         [this](ConstellationStarData* s, bool isLast) { CallbackEffectComplete(s, isLast); }, this);
     manager.eventChangeIngameConstellation.Add([this] { ChangeConstellation(); }, this);
+    // A language chosen in the settings names the constellation at once.
+    TranslateManager::eventChangeLanguage().Remove(this);
+    TranslateManager::eventChangeLanguage().Add([this] { SetConstellation(); }, this);
     SetConstellation();
 }
 
@@ -128,6 +132,7 @@ void UIIngameConstellation::OnDisable() {
     ConstellationManager& manager = ConstellationManager::Instance();
     manager.eventStarEffectComplete.Remove(this);
     manager.eventChangeIngameConstellation.Remove(this);
+    TranslateManager::eventChangeLanguage().Remove(this);
 }
 
 Vector3 UIIngameConstellation::GetPosition(const ConstellationMapStarTableData& tableData) {

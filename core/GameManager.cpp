@@ -22,6 +22,9 @@ using DIR = RemoveLineData::REMOVE_DIRECTION;
 using SFX = CoreLink::SFX_TYPE;
 
 constexpr float kNoTouchSeconds = 10.0f;
+// The idle hint hops this long (five laps of its clip) and then rests until the next drag, so
+// a game left open settles to a still screen instead of costing a core for as long as it runs.
+constexpr float kNoTouchHintSeconds = 6.0f;
 constexpr float kReviewAfterSeconds = 600.0f;
 constexpr int32_t kNoPreview = 100;
 
@@ -117,6 +120,7 @@ void GameManager::Init() {
     m_enablePosiX = m_enablePosiY = kNoPreview;
     m_noTouchTime = 0;
     m_isShowtouchEffect = false;
+    m_isNoTouchRest = false;
     // Cleared before the game starts: a start sequence that ends at once may already open a
     // popup that covers the board.
     Ingame().isPause = false;
@@ -543,10 +547,21 @@ void GameManager::LateUpdate() {
 
 void GameManager::CheckNoTouch() {
     const IngameData& g = Ingame();
-    if (g.isPause) return;
-    if (g.state != GAME_STATE::PLAY_FIRST && g.state != GAME_STATE::PLAY_SECOND) return;
+    if (g.isPause || (g.state != GAME_STATE::PLAY_FIRST && g.state != GAME_STATE::PLAY_SECOND)) {
+        // Behind a popup or between games the hint would hop unseen for as long as they
+        // stay: it stops, and the count resumes where it was once play comes back.
+        if (m_isShowtouchEffect) HideNoTouchEffect();
+        return;
+    }
     m_noTouchTime += Time::deltaTime;
-    if (m_noTouchTime > kNoTouchSeconds && !m_isShowtouchEffect) ShowNoTouchEffect();
+    if (m_isShowtouchEffect) {
+        if (m_noTouchTime > kNoTouchSeconds + kNoTouchHintSeconds) {
+            HideNoTouchEffect();
+            m_isNoTouchRest = true;
+        }
+    } else if (m_noTouchTime > kNoTouchSeconds && !m_isNoTouchRest) {
+        ShowNoTouchEffect();
+    }
 }
 
 void GameManager::ShowNoTouchEffect() {
@@ -556,11 +571,15 @@ void GameManager::ShowNoTouchEffect() {
         blockManager->ShowNoTouchEffect(slot->slotIndex);
 }
 
-void GameManager::StopNoTouchEffect() {
-    m_noTouchTime = 0;
-    if (!m_isShowtouchEffect) return;
+void GameManager::HideNoTouchEffect() {
     m_isShowtouchEffect = false;
     blockManager->StopNoTouchEffect();
+}
+
+void GameManager::StopNoTouchEffect() {
+    m_noTouchTime = 0;
+    m_isNoTouchRest = false;
+    if (m_isShowtouchEffect) HideNoTouchEffect();
 }
 
 // ---- routines ----

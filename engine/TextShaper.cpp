@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/BidiResolver.h"
+#include "engine/LineBreaker.h"
+
 namespace {
 
 using Face = FontLibrary::Face;
 
 // Script classes that decide the face and the HarfBuzz script of a run.
 enum class Sc : uint8_t { Common, Inherited, Latin, Greek, Cyrillic, Arabic, Thai, Hangul, Han };
-// Bidirectional classes, reduced to what text without embeddings needs.
-enum class Bc : uint8_t { L, R, EN, AN, ES, ET, CS, NSM, WS, ON };
 
 struct Cp {
     uint32_t cp;
     uint32_t byte;  // offset in the source
     uint8_t len;
     Sc sc;
-    Bc bc;
+    bool space;
     uint8_t level;
     Face face;
     bool system;  // drawn from the face's full system font
@@ -35,8 +36,9 @@ bool IsThaiMark(uint32_t c) {
 // mark, soft hyphen, variation selectors): HarfBuzz hides them; they ride with the
 // character before them.
 bool IsIgnorable(uint32_t c) {
-    return c == 0x00AD || In(c, 0x200B, 0x200F) || In(c, 0x2060, 0x2064) || c == 0xFEFF ||
-           c == 0x061C || In(c, 0xFE00, 0xFE0F) || In(c, 0xE0100, 0xE01EF);
+    return c == 0x00AD || In(c, 0x200B, 0x200F) || In(c, 0x2060, 0x2064) || In(c, 0x2066, 0x2069) ||
+           In(c, 0x202A, 0x202E) || c == 0xFEFF || c == 0x061C || In(c, 0xFE00, 0xFE0F) ||
+           In(c, 0xE0100, 0xE01EF);
 }
 
 bool IsCombiningMark(uint32_t c) {
@@ -80,23 +82,9 @@ bool IsKana(uint32_t c) {
     return In(c, 0x3040, 0x30FF) || In(c, 0x31F0, 0x31FF) || In(c, 0xFF66, 0xFF9F);
 }
 
-Bc BidiOf(uint32_t c, Sc sc) {
-    if (In(c, '0', '9') || In(c, 0x06F0, 0x06F9) || c == 0xB2 || c == 0xB3 || c == 0xB9)
-        return Bc::EN;
-    if (In(c, 0x0660, 0x0669) || c == 0x066B || c == 0x066C) return Bc::AN;
-    if (c == ' ' || c == '\t' || c == 0x3000 || In(c, 0x2000, 0x200A)) return Bc::WS;
-    if (c == '+' || c == '-' || c == 0x2212) return Bc::ES;
-    if (c == '#' || c == '$' || c == '%' || In(c, 0xA2, 0xA5) || c == 0xB0 || c == 0xB1 ||
-        c == 0x066A || In(c, 0x2030, 0x2034) || In(c, 0x20A0, 0x20CF))
-        return Bc::ET;
-    if (c == ',' || c == '.' || c == '/' || c == ':' || c == 0xA0 || c == 0x060C) return Bc::CS;
-    if (c == 0x200E) return Bc::L;  // left-to-right mark
-    if (c == 0x200F || c == 0x061C) return Bc::R;
-    if (sc == Sc::Inherited) return Bc::NSM;
-    if (sc == Sc::Arabic) return Bc::R;
-    if (In(c, 0x0590, 0x05FF) || In(c, 0x07C0, 0x085F) || In(c, 0xFB1D, 0xFB4F)) return Bc::R;
-    if (sc == Sc::Common) return Bc::ON;
-    return Bc::L;
+// Spaces end words; at a wrap they are not drawn and sit at the paragraph level (rule L1).
+bool IsSpace(uint32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || In(c, 0x2000, 0x200A);
 }
 
 void Decode(std::string_view s, std::vector<Cp>& out) {
@@ -133,78 +121,8 @@ void Decode(std::string_view s, std::vector<Cp>& out) {
     }
 }
 
-// Levels for one paragraph [b, e): the weak, neutral and implicit rules of the bidirectional
-// algorithm without explicit embeddings. Returns the paragraph level.
-uint8_t ResolveLevels(std::vector<Cp>& v, size_t b, size_t e) {
-    uint8_t para = 0;
-    for (size_t i = b; i < e; ++i) {
-        if (v[i].bc == Bc::L) break;
-        if (v[i].bc == Bc::R) {
-            para = 1;
-            break;
-        }
-    }
-    const Bc sor = para ? Bc::R : Bc::L;
-    // W1: marks take the class of what they sit on.
-    for (size_t i = b; i < e; ++i)
-        if (v[i].bc == Bc::NSM) v[i].bc = i > b ? v[i - 1].bc : sor;
-    // W2: European digits after Arabic letters are Arabic numbers.
-    Bc strong = sor;
-    for (size_t i = b; i < e; ++i) {
-        if (v[i].bc == Bc::L || v[i].bc == Bc::R) strong = v[i].bc;
-        if (v[i].bc == Bc::EN && strong == Bc::R) v[i].bc = Bc::AN;
-    }
-    // W4: one separator between two numbers of a kind joins them.
-    for (size_t i = b + 1; i + 1 < e; ++i) {
-        Bc p = v[i - 1].bc, n = v[i + 1].bc;
-        if (v[i].bc == Bc::ES && p == Bc::EN && n == Bc::EN) v[i].bc = Bc::EN;
-        if (v[i].bc == Bc::CS && p == n && (p == Bc::EN || p == Bc::AN)) v[i].bc = p;
-    }
-    // W5: terminators next to European digits belong to the number.
-    for (size_t i = b; i < e; ++i) {
-        if (v[i].bc != Bc::ET) continue;
-        size_t j = i;
-        while (j < e && v[j].bc == Bc::ET) ++j;
-        bool touches = (i > b && v[i - 1].bc == Bc::EN) || (j < e && v[j].bc == Bc::EN);
-        for (size_t k = i; k < j; ++k) v[k].bc = touches ? Bc::EN : Bc::ON;
-        i = j - 1;
-    }
-    // W6, W7: leftover separators are neutral; digits after left-to-right text are L.
-    strong = sor;
-    for (size_t i = b; i < e; ++i) {
-        Bc& c = v[i].bc;
-        if (c == Bc::ES || c == Bc::ET || c == Bc::CS) c = Bc::ON;
-        if (c == Bc::L || c == Bc::R) strong = c;
-        if (c == Bc::EN && strong == Bc::L) c = Bc::L;
-    }
-    // N1, N2: neutrals between text of one direction take it (numbers count as R),
-    // otherwise the paragraph's.
-    auto dirOf = [](Bc c) { return c == Bc::L ? Bc::L : Bc::R; };
-    for (size_t i = b; i < e; ++i) {
-        if (v[i].bc != Bc::WS && v[i].bc != Bc::ON) continue;
-        size_t j = i;
-        while (j < e && (v[j].bc == Bc::WS || v[j].bc == Bc::ON)) ++j;
-        Bc before = i > b ? dirOf(v[i - 1].bc) : sor;
-        Bc after = j < e ? dirOf(v[j].bc) : sor;
-        Bc d = before == after ? before : sor;
-        const uint8_t lev = d == Bc::R ? 1 : para == 0 ? 0 : 2;
-        for (size_t k = i; k < j; ++k) v[k].level = lev;
-        // Mark them resolved without losing the whitespace class (L1 needs it).
-        for (size_t k = i; k < j; ++k)
-            if (v[k].bc == Bc::ON) v[k].bc = d;
-        i = j - 1;
-    }
-    // I1, I2.
-    for (size_t i = b; i < e; ++i) {
-        Bc c = v[i].bc;
-        if (c == Bc::WS) continue;  // set above
-        if (para == 0)
-            v[i].level = c == Bc::L ? 0 : c == Bc::R ? 1 : 2;
-        else
-            v[i].level = c == Bc::R ? 1 : 2;
-    }
-    return para;
-}
+// Levels for one paragraph [b, e) from the bidirectional algorithm. Returns the paragraph level.
+uint8_t ResolveLevels(std::vector<Cp>& v, size_t b, size_t e);
 
 Face PreferredFace(Sc sc, uint32_t c, Face han) {
     switch (sc) {
@@ -315,44 +233,9 @@ void ResolveFaces(std::vector<Cp>& v, size_t b, size_t e, bool bold, Face han) {
     }
 }
 
-// Break opportunities: may a line break before v[i]?
-bool IsOpening(uint32_t c) {
-    return c == '(' || c == '[' || c == '{' || (In(c, 0x3008, 0x3011) && c % 2 == 0) ||
-           c == 0xFF08 || c == 0x201C || c == 0x2018;
-}
-bool IsClosingOrSmall(uint32_t c) {
-    static const char32_t kNoStart[] =
-        U")]},.!?:;%"
-        U"、。，．！？）」』】〕〉》〗〙〛・ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ゛゜々";
-    for (char32_t k : kNoStart)
-        if (k && c == k) return true;
-    return false;
-}
-bool IsThaiLeadingVowel(uint32_t c) {
-    return In(c, 0x0E40, 0x0E44);
-}
-// Following vowels and signs that never start a line.
-bool IsThaiFollowing(uint32_t c) {
-    return c == 0x0E2F || c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46;
-}
-// Thai has no spaces between words: lines break between clusters, unless the text marks
-// its word boundaries with zero-width spaces, which are then the only places.
-bool BreaksByCharacter(const Cp& c, bool thaiClusters) {
-    return c.sc == Sc::Han || (c.sc == Sc::Thai && thaiClusters);
-}
-
-bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i, bool thaiClusters) {
-    if (i <= b) return false;
-    const Cp& p = v[i - 1];
-    const Cp& c = v[i];
-    if (c.bc == Bc::WS || IsCombiningMark(c.cp)) return false;
-    if (p.bc == Bc::WS || p.cp == 0x200B) return true;
-    if (IsClosingOrSmall(c.cp) || IsOpening(p.cp)) return false;
-    if (p.cp == '-' && i >= b + 2 && v[i - 2].bc == Bc::L) return true;
-    if (p.cp == 0x2014 || p.cp == 0x2013) return true;
-    if (IsThaiLeadingVowel(p.cp) || IsThaiFollowing(c.cp)) return false;
-    return BreaksByCharacter(c, thaiClusters) || BreaksByCharacter(p, thaiClusters);
-}
+// May a line break before v[i]? From the paragraph's break opportunities (LineBreaker),
+// computed once per paragraph into Scratch::allow.
+bool CanBreakBefore(const std::vector<Cp>& v, size_t b, size_t i);
 
 // Clusters: a base with its marks; the unit of forced breaks inside long words.
 bool ClusterStartsAt(const std::vector<Cp>& v, size_t b, size_t i) {
@@ -361,6 +244,9 @@ bool ClusterStartsAt(const std::vector<Cp>& v, size_t b, size_t i) {
 
 struct Scratch {
     std::vector<Cp> cps;
+    std::vector<uint32_t> chars;  // one paragraph's code points, for the libraries
+    std::vector<uint8_t> levels;  // their bidi levels
+    std::vector<uint8_t> allow;   // allow[i - b]: a line may start at v[i]
     std::string buf;
     std::vector<uint32_t> breaks;  // code point indices where lines start
     std::vector<ShapedRun> lineRuns;
@@ -373,6 +259,27 @@ struct Scratch {
 Scratch& Tmp() {
     static Scratch s;
     return s;
+}
+
+uint8_t ResolveLevels(std::vector<Cp>& v, size_t b, size_t e) {
+    Scratch& t = Tmp();
+    t.chars.clear();
+    for (size_t i = b; i < e; ++i) t.chars.push_back(v[i].cp);
+    const uint8_t para = BidiResolver::Resolve(t.chars.data(), t.chars.size(), t.levels);
+    for (size_t i = b; i < e; ++i) v[i].level = t.levels[i - b];
+    return para;
+}
+
+void ResolveBreaks(const std::vector<Cp>& v, size_t b, size_t e, const char* lang) {
+    Scratch& t = Tmp();
+    t.chars.clear();
+    for (size_t i = b; i < e; ++i) t.chars.push_back(v[i].cp);
+    LineBreaker::Breaks(t.chars.data(), t.chars.size(), lang, t.allow);
+}
+
+bool CanBreakBefore(const std::vector<Cp>&, size_t b, size_t i) {
+    const auto& allow = Tmp().allow;
+    return i > b && i - b < allow.size() && allow[i - b] != 0;
 }
 
 int RunWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z, bool bold,
@@ -411,8 +318,7 @@ int SpanWidth(std::string_view src, const std::vector<Cp>& v, size_t a, size_t z
 // and summed; the chosen lines are measured whole and must fit, else the greedy breaks stay.
 // Answers the number of single-word lines left, or -1 when the greedy breaks stay.
 int BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t e, bool bold,
-                 int px, int maxWidth, bool thaiClusters, size_t lines,
-                 std::vector<uint32_t>& starts) {
+                 int px, int maxWidth, size_t lines, std::vector<uint32_t>& starts) {
     Scratch& t = Tmp();
     auto& seg = t.segStart;
     auto& inkEnd = t.segInkEnd;
@@ -420,9 +326,9 @@ int BalanceLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_
     inkEnd.clear();
     for (size_t i = b; i < e;) {
         size_t next = i + 1;
-        while (next < e && !CanBreakBefore(v, b, next, thaiClusters)) ++next;
+        while (next < e && !CanBreakBefore(v, b, next)) ++next;
         size_t z = next;
-        while (z > i && v[z - 1].bc == Bc::WS) --z;
+        while (z > i && v[z - 1].space) --z;
         seg.push_back(uint32_t(i));
         inkEnd.push_back(uint32_t(z));
         i = next;
@@ -508,16 +414,14 @@ int BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t 
     const size_t first = starts.size();
     starts.push_back(uint32_t(b));
     if (maxWidth <= 0 || e <= b) return 0;
-    bool thaiClusters = true;
-    for (size_t i = b; i < e && thaiClusters; ++i) thaiClusters = v[i].cp != 0x200B;
     bool forced = false;
     size_t lineStart = b;
     size_t seg = b;
     while (seg < e) {
         size_t next = seg + 1;
-        while (next < e && !CanBreakBefore(v, b, next, thaiClusters)) ++next;
+        while (next < e && !CanBreakBefore(v, b, next)) ++next;
         size_t ink = next;
-        while (ink > seg && v[ink - 1].bc == Bc::WS) --ink;
+        while (ink > seg && v[ink - 1].space) --ink;
         if (seg > lineStart && SpanWidth(src, v, lineStart, ink, bold, px) > maxWidth) {
             starts.push_back(uint32_t(seg));
             lineStart = seg;
@@ -546,12 +450,12 @@ int BreakLines(std::string_view src, const std::vector<Cp>& v, size_t b, size_t 
     }
     const size_t lines = starts.size() - first;
     if (lines < 2 || forced) return 0;
-    int lone = BalanceLines(src, v, b, e, bold, px, maxWidth, thaiClusters, lines, starts);
+    int lone = BalanceLines(src, v, b, e, bold, px, maxWidth, lines, starts);
     if (lone >= 0) return lone;
     // Greedy breaks kept: its last line is the one that can hold a single word.
     size_t last = starts.back();
     for (size_t i = last + 1; i < e; ++i)
-        if (CanBreakBefore(v, b, i, thaiClusters)) return 0;
+        if (CanBreakBefore(v, b, i)) return 0;
     return 1;
 }
 
@@ -591,7 +495,7 @@ void BuildLine(std::string_view src, std::vector<Cp>& v, size_t a, size_t z, uin
                bool softEnd, const TextLayoutParams& p, bool bold, ShapedText& out) {
     // Trailing spaces sit at the paragraph level; at a wrap they are not drawn at all.
     size_t end = z;
-    while (end > a && v[end - 1].bc == Bc::WS) {
+    while (end > a && v[end - 1].space) {
         v[end - 1].level = para;
         --end;
     }
@@ -663,6 +567,21 @@ void StackLines(ShapedText& out) {
         for (uint32_t r = l.firstRun; r < l.firstRun + l.runCount; ++r) out.runs[r].x += shift;
     }
     if (out.fontsMissing && out.runs.empty()) out.height = 0;
+}
+
+// The breaking rules' language: only CJK quotation marks differ.
+const char* BreakLanguage(Face han) {
+    switch (han) {
+        case Face::CJK_JP:
+            return "ja";
+        case Face::CJK_KR:
+            return "ko";
+        case Face::CJK_SC:
+        case Face::CJK_TC:
+            return "zh";
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -738,7 +657,7 @@ void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, Sh
     Decode(out.text, v);
     for (Cp& c : v) {
         c.sc = ScriptOf(c.cp);
-        c.bc = BidiOf(c.cp, c.sc);
+        c.space = IsSpace(c.cp);
     }
     // Han characters take the regional face the text itself asks for (kana: Japanese,
     // hangul: Korean), else the one of the UI language.
@@ -764,6 +683,7 @@ void TextShaper::Shape(std::string_view utf8, const TextLayoutParams& params, Sh
         first = false;
         ResolveScripts(v, b, contentEnd);
         ResolveFaces(v, b, contentEnd, out.bold, han);
+        if (p.maxWidth > 0) ResolveBreaks(v, b, contentEnd, BreakLanguage(han));
         auto& starts = Tmp().breaks;
         starts.clear();
         out.loneWordLines +=

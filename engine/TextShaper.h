@@ -1,8 +1,9 @@
 #pragma once
 // Lays out UTF-8 text for SDL_ttf: splits it into runs of one script, one font face and one
-// direction, orders the runs of right-to-left paragraphs (Arabic runs right to left, digit
-// and Latin runs inside them left to right), breaks lines at '\n' and, given a width, at
-// spaces, between CJK characters and between Thai clusters, and measures every run.
+// direction, orders the runs by the bidirectional algorithm (BidiResolver: Arabic right to
+// left, numbers and Latin names inside it left to right), breaks lines at '\n' and, given a
+// width, where LineBreaker allows (spaces, between CJK characters, between Thai words), and
+// measures every run.
 #include <cstdint>
 #include <string>
 #include <string_view>

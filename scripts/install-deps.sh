@@ -11,7 +11,7 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev nlohmann-json3-dev
   libsqlite3-dev libssl-dev libfmt-dev libcli11-dev xvfb xauth sqlite3
   fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-dejavu-core ccache
-  libvorbis-dev python3-fonttools
+  libvorbis-dev python3-fonttools libfribidi-dev libunibreak-dev libthai-dev
   dpkg-dev file help2man lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev clang-format)
 if [ "${1:-}" = web ]; then

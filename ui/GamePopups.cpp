@@ -13,6 +13,8 @@
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupThanks.h"
 #include "ui/UIPopupTutorial.h"
@@ -62,5 +64,7 @@ void RegisterGamePopups() {
     Register<UIPopupNoticeNoAD>();
     Register<UIPopupShop>();
     Register<UIPopupThanks>();
+    Register<UIPopupSettings>();
+    Register<UIPopupSettingsText>();
     RegisterConstellationBookTemplates();
 }

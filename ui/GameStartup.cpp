@@ -13,6 +13,7 @@
 #include "services/NativeManager.h"
 #include "services/ServicesStartup.h"
 #include "services/SoundManager.h"
+#include "ui/LanguageSetting.h"
 #include "ui/ServiceLinks.h"
 #include "ui/TranslateManager.h"
 
@@ -73,7 +74,8 @@ void InitConstellation() {
 void InitLanguage() {
     auto& tm = TranslateManager::Instance();
     tm.Init();
-    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
+    // The player's choice in the settings holds over the device's language.
+    tm.SetLanguageData(LanguageSetting::StartLanguage(DeviceLanguage()));
 }
 
 bool LoadPlayerData(std::string& error) {

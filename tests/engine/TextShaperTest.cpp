@@ -7,6 +7,7 @@
 
 #include "engine/Debug.h"
 #include "engine/FontLibrary.h"
+#include "engine/LineBreaker.h"
 #include "engine/TextShaper.h"
 #include "engine/TextTexture.h"
 
@@ -573,4 +574,118 @@ TEST_F(TextShaperTest, BalancingKeepsWhatCannotBeBalanced) {
     ShapedText cut = Shape("Sternbildvollständigkeit", 24, 120);
     EXPECT_GT(cut.lines.size(), 1u);
     for (const ShapedLine& l : cut.lines) EXPECT_LE(l.width, 120);
+}
+
+namespace {
+
+// The runs of a one-line layout from left to right, joined with '|'.
+std::string VisualRuns(const ShapedText& t) {
+    std::string out;
+    for (const ShapedRun& r : t.runs) out += (out.empty() ? "" : "|") + RunText(t, r);
+    return out;
+}
+
+// A line may start at these code point offsets of the paragraph (LineBreaker's answer).
+std::vector<size_t> BreakOffsets(std::string_view s, const char* lang) {
+    std::vector<uint32_t> cps = CodePoints(s);
+    std::vector<uint8_t> allow;
+    LineBreaker::Breaks(cps.data(), cps.size(), lang, allow);
+    std::vector<size_t> out;
+    for (size_t i = 0; i < allow.size(); ++i)
+        if (allow[i]) out.push_back(i);
+    return out;
+}
+
+bool Contains(const std::vector<size_t>& v, size_t x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+}  // namespace
+
+// Where numbers, percentages, Latin names and brackets land inside right-to-left text.
+TEST_F(TextShaperTest, BidiPlacesNumbersAndNamesByTheUnicodeAlgorithm) {
+    struct Case {
+        const char* text;
+        bool rtl;            // the paragraph's direction
+        const char* visual;  // runs left to right
+    } cases[] = {
+        // A bare percentage after Arabic words reads "%0" (the sign after the number in
+        // reading order); the table isolates it left to right to show "0%".
+        {"مكتمل 0%", true, "%|0|مكتمل "},
+        {"مكتمل \u20660%\u2069", true, "\u2069|0%|مكتمل \u2066"},
+        {"\u206645%\u2069 مكتمل", true, " مكتمل|\u2069|45%|\u2066"},
+        // A grouped number is one left-to-right island, the words around it right to left.
+        {"لديك 96,350 نقطة", true, " نقطة|96,350|لديك "},
+        // A leading plus sign ends up on the number's right: rows put the number inside words.
+        {"+300 عملة", true, " عملة|300|+"},
+        // A Latin player name isolated inside Arabic keeps its own order and its digits.
+        {"فاز \u2068Ann 2\u2069!", true, "\u2069!|Ann 2|فاز \u2068"},
+        // An Arabic name isolated inside English reads right to left as a whole.
+        {"Winner: \u2068سارة 7\u2069", false, "Winner: \u2068|7|سارة |\u2069"},
+        // Brackets around an English word in Arabic: the right-to-left ones are drawn
+        // mirrored, so the pair still encloses the word.
+        {"اللاعب (Ann)", true, ")|Ann|(|اللاعب "},
+    };
+    for (const Case& c : cases) {
+        ShapedText t = Shape(c.text);
+        EXPECT_EQ(t.rtl, c.rtl) << c.text;
+        EXPECT_EQ(VisualRuns(t), c.visual) << c.text;
+    }
+}
+
+// Thai words from the dictionary (no zero-width spaces in the text), Japanese and Chinese
+// between characters but never before closing marks or small kana.
+TEST_F(TextShaperTest, LineBreaksFollowWordsAndLineStartRules) {
+    ASSERT_TRUE(LineBreaker::HasThaiDictionary());
+    struct Case {
+        const char* text;
+        const char* lang;
+        std::vector<size_t> allowed;    // offsets (code points) that must allow a break
+        std::vector<size_t> forbidden;  // offsets that must not
+    } cases[] = {
+        // เพื่อ|เลือก|เกม: never เพื่/อ or เก/ม.
+        {"เพื่อเลือกเกม", nullptr, {5, 10}, {1, 2, 3, 4, 6, 11, 12}},
+        // ภาพ|ผล|คะแนน: never ภา/พ.
+        {"ภาพผลคะนน", nullptr, {3, 5}, {1, 2, 4}},
+        // 名前を決めて。」 : between ideographs, not before 。 or 」.
+        {"名前を決めて。」", "ja", {1, 2, 3}, {6, 7}},
+        // ちょっと待って！ : not before the small kana ょ, っ, nor before ！.
+        {"ちょっと待って！", "ja", {3, 4}, {1, 2, 5, 7}},
+        // 已复制（图片）、完成 : not after （, not before ） or 、.
+        {"已复制（图片）、完成", "zh", {1, 2, 3, 8, 9}, {4, 6, 7}},
+        // Latin: only after spaces; hyphenated words after the hyphen.
+        {"Tap to play-again", nullptr, {4, 7, 12}, {1, 5, 11}},
+    };
+    for (const Case& c : cases) {
+        std::vector<size_t> got = BreakOffsets(c.text, c.lang);
+        for (size_t a : c.allowed) EXPECT_TRUE(Contains(got, a)) << c.text << " at " << a;
+        for (size_t f : c.forbidden) EXPECT_FALSE(Contains(got, f)) << c.text << " at " << f;
+    }
+}
+
+// The layout wraps Thai text without zero-width spaces at words only.
+TEST_F(TextShaperTest, ThaiWithoutMarksWrapsBetweenWords) {
+    FontLibrary::SetLanguage("TH");
+    // เราและพันธมิตรโฆษณาใช้ข้อมูลอุปกรณ์เพื่อแสดงโฆษณาและปรับปรุงเกม
+    const char* text = "เราและพันธมิตรโฆษณาใช้ข้อมูลอุปกรณ์เพื่อแสดงโฆษณาและปรับปรุงเกม";
+    std::vector<uint32_t> cps = CodePoints(text);
+    std::vector<uint8_t> allow;
+    LineBreaker::Breaks(cps.data(), cps.size(), nullptr, allow);
+    for (int width : {120, 160, 220}) {
+        ShapedText t = Shape(text, 24, width);
+        ASSERT_GT(t.lines.size(), 1u) << width;
+        size_t cp = 0;
+        for (size_t i = 0; i < t.lines.size(); ++i) {
+            const ShapedLine& l = t.lines[i];
+            std::string line;
+            for (uint32_t r = l.firstRun; r < l.firstRun + l.runCount; ++r)
+                line += RunText(t, t.runs[r]);
+            if (i > 0) {
+                EXPECT_TRUE(allow[cp]) << "line starts inside a word: " << line;
+            }
+            cp += CodePoints(line).size();
+            EXPECT_LE(l.width, width);
+        }
+        EXPECT_EQ(cp, cps.size());
+    }
 }

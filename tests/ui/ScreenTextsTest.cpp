@@ -49,6 +49,8 @@
 #include "ui/UIPopupLeaderboard.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupSignIn.h"
 #include "util/CustomTextMesh.h"
@@ -123,8 +125,10 @@ std::vector<Line> LinesOf(const ShapedText& l) {
             e = std::max(e, l.runs[r].end);
         }
         Line line;
-        if (b == UINT32_MAX) b = e = uint32_t(lastEnd);
-        bool explicitBreak = out.empty() || l.text.find('\n', lastEnd) < b;
+        // A line without runs is an empty paragraph (a blank line between two).
+        const bool empty = b == UINT32_MAX;
+        if (empty) b = e = uint32_t(lastEnd);
+        bool explicitBreak = out.empty() || empty || l.text.find('\n', lastEnd) < b;
         if (!out.empty() && explicitBreak) ++paragraph;
         line.paragraph = paragraph;
         line.wrapped = !explicitBreak;
@@ -290,6 +294,12 @@ class ScreenTextsTest : public CoreFixture {
              }},
         };
         s.push_back({"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }});
+        s.push_back(
+            {"settings", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupSettings>()); }});
+        s.push_back({"settings_licences", [] {
+                         return static_cast<Node*>(
+                             UIPopupSettingsText::Open("normal332", {"Table/licences"}));
+                     }});
         s.push_back({"constellation_book",
                      [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupConstellation>()); }});
         // The desktop game service's screens: the name prompt and a leaderboard with the
