@@ -62,6 +62,9 @@ def one(n, build, seconds):
             with open(os.path.join(tmp, "board.json"), "w") as f:
                 f.write(SCENARIO)
             args += ["--scenario", os.path.join(tmp, "board.json")]
+        else:
+            # No consent or privacy screen before the bonus.
+            args += ["--ads", "consent=notrequired", "--country", "US"]
         p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(random.uniform(*seconds))
         p.send_signal(signal.SIGKILL)
