@@ -22,6 +22,7 @@
 #include "engine/UIButton.h"
 #include "platform/web/BrowserShare.h"
 #include "platform/web/BrowserStorage.h"
+#include "ui/PopupBase.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -73,9 +74,33 @@ nlohmann::json ClaimPoint() {
     return {p.x, p.y};
 }
 
+// Finds a descendant by name, depth first.
+Node* FindNamed(Node* n, std::string_view name) {
+    if (!n) return nullptr;
+    if (n->name() == name) return n;
+    for (size_t i = 0; i < n->childCount(); ++i)
+        if (Node* hit = FindNamed(n->GetChild(i), name)) return hit;
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
+
+// Where a player taps the named button of the popup on top; null when there is none.
+EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_button(const char* name) {
+    static std::string out;
+    nlohmann::json j = nullptr;
+    PopupBase* popup = UIManager::Instance()->GetCurrentOpenPopup();
+    Node* button = popup && name ? FindNamed(popup, name) : nullptr;
+    if (const Canvas* canvas = button ? Canvas::Of(button) : nullptr) {
+        Vector3 local = canvas->InverseTransformPoint(button->position());
+        Vector2 p = Screen::ScreenToWindow(canvas->CanvasToScreen(local.xy()));
+        j = {p.x, p.y};
+    }
+    out = j.dump();
+    return out.c_str();
+}
 
 EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     static std::string out;
@@ -97,6 +122,8 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     j["move"] = game ? LegalMove(*game) : nlohmann::json(nullptr);
     j["scene"] = SceneManager::activeSceneName();
     j["claim"] = ClaimPoint();
+    PopupBase* top = UIManager::Instance()->GetCurrentOpenPopup();
+    j["popup"] = top ? top->name() : std::string();
     j["screen"] = {Screen::width(), Screen::height()};
     j["stored"] = BrowserStorage::storedCount();
     j["storage"] = BrowserStorage::lastResult();

@@ -619,6 +619,8 @@ orrivale_layer(orrivale_screens
     ui/UIPopupSettingsText.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
+    ui/UIPopupThanks.cpp
+    ui/UIPopupThanks.h
     ui/UIPopupSignIn.cpp
     ui/UIPopupSignIn.h
     ui/UIPopupTutorial.cpp

@@ -132,6 +132,7 @@ void Application::HandleEvent(const SDL_Event& e) {
 
 void Application::ResetForTests() {
     s_quitting = false;
+    s_canClose = true;
     s_paused = false;
     s_focused = true;
     g_signal.store(false);

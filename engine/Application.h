@@ -20,6 +20,10 @@ class Application {
 
     // Requests the end of the loop at the end of this frame (raises onQuit once).
     static void Quit();
+    // Whether quitting ends the program; a browser page cannot close itself, so there the
+    // game shows its goodbye instead and stays.
+    static bool canCloseItself() { return s_canClose; }
+    static void SetCanCloseItself(bool can) { s_canClose = can; }
     static bool isQuitting() { return s_quitting; }
     static bool isPaused() { return s_paused; }
     static bool isFocused() { return s_focused; }
@@ -55,6 +59,7 @@ class Application {
 
   private:
     static inline bool s_quitting = false;
+    static inline bool s_canClose = true;
     static inline bool s_paused = false;
     static inline bool s_focused = true;
     static inline std::string s_dataPath;

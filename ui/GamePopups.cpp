@@ -18,6 +18,7 @@
 #include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupStats.h"
+#include "ui/UIPopupThanks.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
 
@@ -66,6 +67,7 @@ void RegisterGamePopups() {
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();
     Register<UIPopupShop>();
+    Register<UIPopupThanks>();
     Register<UIPopupSettings>();
     Register<UIPopupSettingsText>();
     RegisterConstellationBookTemplates();

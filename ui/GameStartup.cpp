@@ -6,9 +6,10 @@
 #include "core/ModelStartup.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
-#include "engine/AccessibilityOptions.h"
 #include "data/ProgressSave.h"
+#include "engine/AccessibilityOptions.h"
 #include "engine/App.h"
+#include "engine/Debug.h"
 #include "services/GameServiceManager.h"
 #include "services/NativeManager.h"
 #include "services/ServicesStartup.h"
@@ -102,6 +103,9 @@ void Shutdown() {
     // Before the preferences close: a credit of the last frame lands, pending leaderboard
     // writes land, the worker ends.
     ProgressSave::Flush();
+    if (ProgressSave::IsArmed())
+        Debug::Log(fmt::format("Progress: {} store writes, {} frames without a change",
+                               ProgressSave::writes(), ProgressSave::idleFrames()));
     GameServiceManager::Shutdown();
 }
 

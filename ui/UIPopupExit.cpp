@@ -3,6 +3,7 @@
 #include "ads/UINativeADItem.h"
 #include "core/IngameData.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 #include "engine/Application.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
@@ -10,6 +11,8 @@
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIPopupThanks.h"
 
 namespace L = GamePopupsLayout;
 
@@ -57,7 +60,16 @@ void UIPopupExit::RemoveButtonEvent() {
 
 void UIPopupExit::OnClickYes() {
     GamePopupsSound::PlayButton();
-    Application::Quit();
+    if (Application::canCloseItself()) {
+        Application::Quit();
+        return;
+    }
+    // A page cannot close itself: what was earned is written now, then the goodbye, from
+    // which the player can play on.
+    ProgressSave::Request();
+    ProgressSave::Flush();
+    Close();
+    UIManager::Instance()->OpenPopup<UIPopupThanks>();
 }
 
 void UIPopupExit::OnClickNo() {

@@ -1,6 +1,7 @@
 #pragma once
-// The question the back key asks on the main scene: quit the game? Yes quits; no and the
-// back key close. Keeps the game paused while it is open.
+// The question the back key asks on the main scene: quit the game? Yes quits (where the
+// program cannot close itself, it saves and says goodbye instead); no and the back key close. Keeps
+// the game paused while it is open.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"

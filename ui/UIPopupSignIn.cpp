@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/FontLibrary.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/UIButton.h"
@@ -17,6 +18,8 @@
 namespace L = GamePopupsLayout;
 
 namespace {
+constexpr Color kErrorColor{1.0f, 0.55f, 0.5f, 1.0f};
+
 // Whether the first letter with a direction writes right to left (Hebrew, Arabic and
 // their neighbours).
 bool IsRightToLeft(std::string_view text) {
@@ -55,6 +58,8 @@ UIPopupSignIn::UIPopupSignIn() : PopupBaseAnimation(std::string(ClassName)) {
     m_imgCaret = m_imgField->AddChild<UIImage>("Caret");
     m_imgCaret->SetSize({3, 44});
     m_imgCaret->color = L::kGoldColor;
+    m_textError = L::Text(panel, "TextError", {520, 44}, {0, -66}, 24, kErrorColor);
+    m_textError->SetActive(false);
 
     L::Button cancel = L::WideButton(panel, "BtnCancel", "btn_grey", {230, 96}, {-130, -150});
     m_btnCancel = cancel.button;
@@ -84,6 +89,7 @@ void UIPopupSignIn::OnActivate() {
     m_textOK->SetText(tm.GetTranslateText("normal008"));
     m_placeholder = tm.GetTranslateText("normal176");
     m_caretTime = 0;
+    m_textError->SetActive(false);
     Refresh();
     Input::StartTextInput();
     PopupBaseAnimation::OnActivate();
@@ -112,12 +118,40 @@ void UIPopupSignIn::RemoveButtonEvent() {
     m_btnCancel->onClick.Remove(this);
 }
 
+void UIPopupSignIn::ShowRefused() {
+    m_textError->SetText(TranslateManager::Instance().GetTranslateText(kRefusedKey));
+    m_textError->SetActive(true);
+}
+
+bool UIPopupSignIn::CanShow(std::string_view name) {
+    if (!PlayerName::HasVisible(name)) return false;
+    // Every character must have a face that draws it, else the leaderboard shows a box.
+    bool drawable = true;
+    PlayerName::ForEachCodepoint(
+        name,
+        [](char32_t cp, void* ctx) {
+            if (cp <= ' ') return;
+            for (int f = 0; f < static_cast<int>(FontLibrary::Face::Count); ++f)
+                if (FontLibrary::Provides(static_cast<FontLibrary::Face>(f), false, cp, true))
+                    return;
+            *static_cast<bool*>(ctx) = false;
+        },
+        &drawable);
+    return drawable;
+}
+
 void UIPopupSignIn::OnClickOK() {
     std::string clean = PlayerName::Clean(m_name);
     GamePopupsSound::PlayButton();
     if (clean.empty()) {
         // Nothing to sign in with: the prompt stays and says what it needs.
         UIToast::Show(TranslateManager::Instance().GetTranslateText("normal453"));
+        return;
+    }
+    if (!CanShow(clean)) {
+        // Refused here, where the player can still change it, rather than shown blank or as
+        // boxes on the leaderboard.
+        ShowRefused();
         return;
     }
     m_result = std::move(clean);
@@ -139,6 +173,10 @@ void UIPopupSignIn::Update() {
     bool changed = false;
     const std::string& typed = Input::inputString();
     if (!typed.empty()) {
+        // Characters that would show nothing are not taken; the error line says why.
+        if (PlayerName::Clean(typed).empty() &&
+            typed.find_first_not_of(" \t") != std::string::npos && !PlayerName::HasVisible(typed))
+            ShowRefused();
         std::string next = PlayerName::Clean(m_name + typed);
         // Clean trims a trailing space, which the player is still typing past.
         if (typed.back() == ' ' && !next.empty() &&
@@ -151,7 +189,10 @@ void UIPopupSignIn::Update() {
         m_name = PlayerName::DropLast(m_name);
         changed = true;
     }
-    if (changed) Refresh();
+    if (changed) {
+        m_textError->SetActive(false);
+        Refresh();
+    }
     if (Input::GetKeyDown(SDLK_RETURN) || Input::GetKeyDown(SDLK_KP_ENTER)) OnClickOK();
     m_caretTime += Time::unscaledDeltaTime;
     const bool on = std::fmod(m_caretTime, 1.0f) < 0.6f;

@@ -43,9 +43,15 @@ class UIPopupSignIn : public PopupBaseAnimation {
     UIText* m_textOK = nullptr;
     UIButton* m_btnCancel = nullptr;
     UIText* m_textCancel = nullptr;
+    UIText* m_textError = nullptr;  // why the name was refused
+
+    // Whether every character of the name shows: something visible, and a font for each.
+    static bool CanShow(std::string_view name);
+    static constexpr const char* kRefusedKey = "normal305";
 
   private:
     void Refresh();
+    void ShowRefused();
     std::string m_name;
     std::string m_placeholder;
     Done m_done;

@@ -53,6 +53,7 @@ GameServiceDesktop::GameServiceDesktop(std::unique_ptr<GameServiceStore> store)
 
 GameServiceDesktop::~GameServiceDesktop() {
     if (m_pumpToken) FramePump::Unregister(m_pumpToken);
+    Application::onPause().Remove(this);
 }
 
 IGameServiceScreens* GameServiceDesktop::screens() {
@@ -78,6 +79,13 @@ void GameServiceDesktop::Pump() {
 void GameServiceDesktop::Init() {
     m_isLogin = false;
     if (!m_pumpToken) m_pumpToken = FramePump::Register([this] { Pump(); });
+    // Scores still waiting for their batch land before a hidden page may be closed.
+    Application::onPause().Remove(this);
+    Application::onPause().Add(
+        [this](bool paused) {
+            if (paused) m_store->RunPendingNow();
+        },
+        this);
     FramePump::EnsureNode();
     Debug::Log("Game service : local profiles");
     SetValidity(false, Now());
@@ -159,7 +167,7 @@ void GameServiceDesktop::Authenticate(bool interactive, std::function<void(bool)
         screens()->ShowSignIn(
             suggested, Guard([this](std::optional<std::string> name) {
                 std::string clean = name ? PlayerName::Clean(*name) : std::string();
-                if (clean.empty()) {
+                if (clean.empty() || !PlayerName::HasVisible(clean)) {
                     Debug::Log(name ? "Sign-in refused : no usable name" : "Sign-in cancelled");
                     FinishAuthenticate(std::nullopt);
                     return;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -140,6 +141,8 @@ bool GameServiceStore::Fail(const char* what) {
 }
 
 namespace {
+std::atomic<void (*)()> g_changeHook{nullptr};
+
 // SQLite's own word that the file is not a database or is broken (not a lock or a
 // read-only folder, which pass).
 bool IsDamagedCode(int code) {
@@ -264,6 +267,8 @@ void GameServiceStore::RunBatch(std::deque<Job>& jobs) {
     if (tx && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         Fail("commit");
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else if (auto hook = g_changeHook.load(); tx && hook) {
+        hook();
     }
 }
 
@@ -304,6 +309,14 @@ void GameServiceStore::RunDeferred(bool now) {
         m_pumpsWaiting = 0;
     }
     RunBatch(m_batch);
+}
+
+void GameServiceStore::RunPendingNow() {
+    if (m_mode == Mode::Deferred) RunDeferred(true);
+}
+
+void GameServiceStore::SetChangeHook(void (*hook)()) {
+    g_changeHook = hook;
 }
 
 void GameServiceStore::Flush() {

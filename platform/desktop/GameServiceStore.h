@@ -84,6 +84,11 @@ class GameServiceStore {
     static constexpr int32_t kDeferredPumps = 30;
     // Waits until every job posted so far has run, then runs the answers (tests, shutdown).
     void Flush();
+    // Deferred: runs the waiting jobs now (the page is being hidden and may not come back).
+    void RunPendingNow();
+    // Called after each batch of writes has committed (the browser copies the data folder to
+    // its persistent storage from there). Null: none.
+    static void SetChangeHook(void (*hook)());
     // Whether the last job could use the database.
     bool available() const;
     // True once after a damaged database was moved aside and a fresh one started.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/App.h"
+#include "engine/Application.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/ShareDesktop.h"
@@ -27,6 +28,7 @@ std::string Install(const Options& options) {
     });
     BrowserStorage::Install();
     BrowserFiles::Install();
+    Application::SetCanCloseItself(false);
     return {};
 }
 

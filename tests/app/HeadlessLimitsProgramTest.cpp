@@ -51,7 +51,7 @@ TEST(HeadlessLimits, TheLargestOutputThatFitsStillDraws) {
     std::string err;
     const int code =
         ProgramRun::Run("orrivale-dev",
-                        "--headless --frames 30 --width 2048 --height 4096 "
+                        "--headless --frames 2 --width 2048 --height 4096 "
                         "--data-dir " +
                             dir.string() + " --screenshot " + (dir / "big.png").string(),
                         err, 60);

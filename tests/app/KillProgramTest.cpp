@@ -87,6 +87,12 @@ class KillNine : public testing::TestWithParam<KillCase> {
         if (c.scenario) {
             args.push_back("--scenario");
             args.push_back((dir / "board.json").string());
+        } else {
+            // A first start where no consent or privacy screen comes before the bonus.
+            args.push_back("--ads");
+            args.push_back("consent=notrequired");
+            args.push_back("--country");
+            args.push_back("US");
         }
         pid_t pid = ::fork();
         if (pid == 0) {

@@ -53,6 +53,8 @@ class FakeScreens : public IGameServiceScreens {
     void ShowAchievements(AchievementScreenData data) override {
         achievements.push_back(std::move(data));
     }
+    void ShowNotice(const std::string& key) override { notices.push_back(key); }
+    std::vector<std::string> notices;
 };
 
 class GameServiceDesktopTest : public ::testing::Test {
@@ -88,7 +90,10 @@ class GameServiceDesktopTest : public ::testing::Test {
         gs->Init();
         return *gs;
     }
-    void Pump() { gs->store().Flush(); }
+    void Pump() {
+        gs->store().Flush();
+        gs->Pump();  // as the frame does after the answers
+    }
     // Signs in through Login with both callbacks; answers the result.
     std::optional<bool> Login(bool* saveFileDone = nullptr) {
         std::optional<bool> result;
@@ -165,20 +170,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return p.param.label; });
 
 TEST_F(GameServiceDesktopTest, ABrokenDatabaseFailsTheSignInWithoutAPrompt) {
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << std::string(2048, '#');
-    }
+    std::filesystem::create_directories(path);  // a folder where the file should be
     Start();
     bool saveFileDone = false;
     EXPECT_EQ(Login(&saveFileDone), std::optional<bool>(false));
     EXPECT_EQ(screens.prompts, 0);
     EXPECT_TRUE(saveFileDone);
-    // The leaderboard still opens, saying it is unavailable.
-    gs->ShowLeaderboard(kBoard);
-    Pump();
+    // The press that asked for the sign-in is answered: the board, saying it is unavailable.
     ASSERT_EQ(screens.boards.size(), 1u);
     EXPECT_FALSE(screens.boards[0].allTime.ok);
+    gs->ShowLeaderboard(kBoard);
+    Pump();
+    ASSERT_EQ(screens.boards.size(), 2u);
+    EXPECT_FALSE(screens.boards[1].allTime.ok);
+}
+
+TEST_F(GameServiceDesktopTest, ADamagedDatabaseIsStartedAfreshAndSaysSoOnce) {
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << std::string(2048, '#');
+    }
+    Start();
+    Pump();
+    EXPECT_EQ(screens.notices, std::vector<std::string>{GameServiceDesktop::kRenewedNoticeKey});
+    screens.name = "Fresh";
+    EXPECT_EQ(Login(nullptr), std::optional<bool>(true));
+    EXPECT_EQ(screens.prompts, 1);
+    Pump();
+    EXPECT_EQ(screens.notices.size(), 1u);
 }
 
 TEST_F(GameServiceDesktopTest, SilentSignInNeverAsks) {

@@ -42,6 +42,22 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(PlayerName, OnlyInvisibleCharactersShowNothing) {
+    struct Case {
+        const char* text;
+        bool visible;
+    } cases[] = {{"\U000E0041\U000E0042", false},
+                 {"\u0301\u0308", false},
+                 {"\u00AD\u2061\u061C", false},
+                 {"\u0E31\u0E48", false},
+                 {"\uFE0F\u200D", false},
+                 {"", false},
+                 {"Jose\u0301", true},
+                 {"\u0E01\u0E31", true},
+                 {"\u0645\u0631\u064A\u0645", true}};
+    for (const Case& c : cases) EXPECT_EQ(PlayerName::HasVisible(c.text), c.visible) << c.text;
+}
+
 TEST(PlayerName, DropLastRemovesOneWholeCodePoint) {
     EXPECT_EQ(PlayerName::DropLast("abさ"), "ab");
     EXPECT_EQ(PlayerName::DropLast("a"), "");

@@ -21,12 +21,14 @@
 #include "core/GameManager.h"
 #include "core/ReplayCodec.h"
 #include "data/GameStats.h"
+#include "data/ProgressSave.h"
 #include "data/ReplayStore.h"
 #include "data/SaveKeyString.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/LayoutDirection.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/UIButton.h"
@@ -48,6 +50,7 @@
 #include "ui/UIPopupRestart.h"
 #include "ui/UIPopupResult.h"
 #include "ui/UIPopupStats.h"
+#include "ui/UIPopupThanks.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIToast.h"
 #include "ui/UIpopupReview.h"
@@ -642,6 +645,33 @@ TEST_F(PopupFixture, ExitNoClosesAndYesQuits) {
     exit = Open<UIPopupExit>();
     Click(exit->m_btnYes);
     EXPECT_TRUE(Application::isQuitting());
+    Application::ResetForTests();
+}
+
+// A page cannot close itself: Yes saves, says goodbye and plays on from there, rather than
+// stopping the frames and leaving a frozen picture.
+TEST_F(PopupFixture, WhereThePageCannotCloseYesSaysGoodbyeAndPlaysOn) {
+    Application::ResetForTests();
+    Application::SetCanCloseItself(false);
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+    ProgressSave::Arm();
+    D().coin(70);
+    auto* exit = Open<UIPopupExit>();
+    Click(exit->m_btnYes);
+    Steps(30);
+    EXPECT_FALSE(Application::isQuitting());
+    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN), 70) << "saved before the goodbye";
+    auto* thanks = UIManager::Instance()->GetOpenPopup<UIPopupThanks>();
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_EQ(thanks->m_textTitle->text(), "Thanks for playing!");
+    EXPECT_EQ(thanks->m_textPlayAgain->text(), "Play Again");
+    EXPECT_TRUE(G().isPause);
+    Click(thanks->m_btnPlayAgain);
+    Steps(30);
+    EXPECT_FALSE(IsOpen(thanks));
+    EXPECT_FALSE(G().isPause);
+    EXPECT_FALSE(Application::isQuitting());
+    ProgressSave::Disarm();
     Application::ResetForTests();
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -183,6 +184,48 @@ TEST_F(ServiceScreensTest, ThePromptKeepsTheNameShortAndPrintable) {
     EXPECT_TRUE(prompt->m_btnOK->interactable);
 }
 
+// Names that would show blank or as boxes on the board are refused at the prompt, which says
+// so and stays open; a name that shows goes through.
+struct RefusedName {
+    const char* name;
+    std::string text;
+    bool refused;
+};
+
+class PromptNames : public ServiceScreensTest, public testing::WithParamInterface<RefusedName> {};
+
+TEST_P(PromptNames, RefuseWhatCannotBeSeen) {
+    const RefusedName& c = GetParam();
+    ResultActions::ShowLeaderboard();
+    Steps(30);
+    UIPopupSignIn* prompt = OpenPopup<UIPopupSignIn>();
+    ASSERT_NE(prompt, nullptr);
+    Input::SimulateText(c.text);
+    Steps(1);
+    Input::SimulateKey(SDLK_RETURN, true);
+    Input::SimulateKey(SDLK_RETURN, false);
+    Steps(40);
+    if (c.refused) {
+        EXPECT_EQ(OpenPopup<UIPopupSignIn>(), prompt) << c.name << ": the prompt stays";
+        EXPECT_TRUE(prompt->m_textError->activeSelf()) << c.name;
+        EXPECT_EQ(prompt->m_textError->text(),
+                  TranslateManager::Instance().GetTranslateText(UIPopupSignIn::kRefusedKey));
+        EXPECT_FALSE(Desktop().IsLogin()) << c.name;
+    } else {
+        EXPECT_EQ(OpenPopup<UIPopupSignIn>(), nullptr) << c.name;
+        EXPECT_TRUE(Desktop().IsLogin()) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PromptNames,
+    testing::Values(RefusedName{"tag_characters", "\U000E0041\U000E0042\U000E0043", true},
+                    RefusedName{"combining_marks_alone", "\u0301\u0308\u0323", true},
+                    RefusedName{"format_characters", "\u00AD\u2061\u061C", true},
+                    RefusedName{"no_font_draws_it", "\U000F0000\U000F0001", true},
+                    RefusedName{"a_letter_with_its_mark", "Jose\u0301", false}),
+    [](const testing::TestParamInfo<RefusedName>& p) { return std::string(p.param.name); });
+
 TEST_F(ServiceScreensTest, TheBoardScrollsThroughManyEntriesWithAFewRowViews) {
     GameServiceStore& store = Desktop().store();
     for (int i = 0; i < 150; ++i)
@@ -250,6 +293,55 @@ TEST_F(ServiceScreensTest, BoardsFromThisMachineSayTheServerIsOffline) {
         UIManager::Instance()->ClosePopup(board);
         Steps(30);
     }
+}
+
+// A leaderboard file that cannot be used (a folder in its place, a lock, a read-only disk):
+// the button still answers, with the board saying it is unavailable.
+TEST_F(ServiceScreensTest, ABoardThatCannotOpenStillAnswersTheButton) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("orrivale-board-folder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / GameServiceStore::kFileName);
+    GameServiceManager::ResetForTests();
+    GameServiceManager::SetServiceFactory([dir] {
+        return std::make_unique<GameServiceDesktop>(std::make_unique<GameServiceStore>(
+            (dir / GameServiceStore::kFileName).string(), GameServiceStore::Mode::Deferred));
+    });
+    GameServiceManager::Instance().Init();
+    Steps(40);
+    ResultActions::ShowLeaderboard();
+    Steps(40);
+    EXPECT_EQ(OpenPopup<UIPopupSignIn>(), nullptr);
+    UIPopupLeaderboard* board = OpenPopup<UIPopupLeaderboard>();
+    ASSERT_NE(board, nullptr) << "the button did nothing";
+    EXPECT_EQ(board->statusText()->text(),
+              TranslateManager::Instance().GetTranslateText("normal170"));
+    std::filesystem::remove_all(dir);
+}
+
+// A leaderboard file SQLite calls damaged is set aside: the player is told once and signs in
+// to a fresh board.
+TEST_F(ServiceScreensTest, ADamagedBoardIsStartedAfreshWithANotice) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("orrivale-board-damaged-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / GameServiceStore::kFileName;
+    std::ofstream(file, std::ios::binary) << std::string(4096, 'z');
+    GameServiceManager::ResetForTests();
+    GameServiceManager::SetServiceFactory([file] {
+        return std::make_unique<GameServiceDesktop>(
+            std::make_unique<GameServiceStore>(file.string(), GameServiceStore::Mode::Deferred));
+    });
+    GameServiceManager::Instance().Init();
+    Steps(40);
+    UIToast* toast = UIToast::Find();
+    ASSERT_NE(toast, nullptr) << "no notice";
+    EXPECT_TRUE(toast->isShowing());
+    EXPECT_EQ(toast->text()->text(),
+              TranslateManager::Instance().GetTranslateText(GameServiceDesktop::kRenewedNoticeKey));
+    SignInThroughPrompt("Fresh");
+    EXPECT_TRUE(Desktop().IsLogin());
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ServiceScreensTest, ShareCopiesTheScoreAndShowsItsNotice) {

@@ -157,7 +157,7 @@ export async function tapToStart(page) {
   await waitFor(page, () => document.getElementById('start').hidden, 'the start screen to close');
 }
 
-async function canvasOffset(page) {
+export async function canvasOffset(page) {
   return page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     return {x: r.left, y: r.top};

@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {spawn, spawnSync} from 'node:child_process';
 import {serve, launch, tempProfile, watch, state, waitFor, waitFirstFrame, waitMove, tapToStart,
-  dragMove, pictureStats, nextFrames, closeAll} from './harness.mjs';
+  dragMove, pictureStats, nextFrames, closeAll, canvasOffset} from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build-web');
 const shots = path.join(dir, 'test-shots');
@@ -62,6 +62,16 @@ async function placeAndScore(page, opts = {}) {
     return s.score > b;
   }, 'the score to rise after a drop', 15000, before.score);
   return state(page);
+}
+
+// Taps the named button of the popup on top, where a player would.
+async function tapButton(page, name) {
+  const handle = await page.waitForFunction(
+    (n) => JSON.parse(Module.ccall('orrivale_debug_button', 'string', ['string'], [n])),
+    {timeout: 15000, polling: 50}, name);
+  const p = await handle.jsonValue();
+  const off = await canvasOffset(page);
+  await page.mouse.click(off.x + p[0], off.y + p[1]);
 }
 
 async function settled(page) {
@@ -200,6 +210,67 @@ test('a full storage is logged once, the game goes on and saves again later', as
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).storage === 1,
     'a copy that succeeds again');
   check(log.some((l) => l.includes('Storage: progress is saved again')), 'recovery not logged');
+  noPageErrors(log);
+  await browser.close();
+});
+
+test('a browser killed without hiding the page keeps every placement stored within a second', async () => {
+  const profile = tempProfile('killed');
+  let browser = await launch(profile);
+  let {page} = await open(browser);
+  await tapToStart(page);
+  await finishTutorial(page);
+  await placeAndScore(page);
+  const placed = await placeAndScore(page);
+  await waitMove(page, 20000);
+  const saved = await state(page);
+  // No hide, no unload: the browser process is gone a second after the last change.
+  await new Promise((ok) => setTimeout(ok, 1000));
+  browser.process().kill('SIGKILL');
+  await new Promise((ok) => setTimeout(ok, 300));
+  browser = await launch(profile);
+  ({page} = await open(browser));
+  await waitMove(page);
+  const back = await state(page);
+  check(back.score === saved.score && placed.score > 0, `score after the kill ${back.score}, played ${saved.score}`);
+  check(JSON.stringify(back.board) === JSON.stringify(saved.board), 'board after the kill differs');
+  await browser.close();
+});
+
+test('a full storage shows a notice on the page', async () => {
+  const browser = await launch(tempProfile('quota'));
+  const {page, log} = await open(browser);
+  await tapToStart(page);
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+  });
+  await placeAndScore(page);
+  await page.evaluate(() => { Module._orrivale_web_page_hidden(1); Module._orrivale_web_page_hidden(0); });
+  await waitFor(page, () => !document.getElementById('notice').hidden, 'the notice about a full storage');
+  const text = await page.$eval('#notice', (n) => n.textContent);
+  check(/Storage is full/.test(text), `notice: ${text}`);
+  noPageErrors(log);
+  await browser.close();
+});
+
+test('quitting in the browser says goodbye and plays on, with the progress stored', async () => {
+  const browser = await launch(tempProfile('quit'));
+  const {page, log} = await open(browser);
+  await tapToStart(page);
+  await finishTutorial(page);
+  await placeAndScore(page);
+  await waitMove(page, 20000);
+  await page.keyboard.press('Escape');
+  await nextFrames(page, 40);
+  const f0 = (await state(page)).frame;
+  await tapButton(page, 'BtnYes');
+  await nextFrames(page, 40);
+  const s = await state(page);
+  check(s.frame > f0 + 20, 'the page stopped drawing');
+  check(s.popup === 'UIPopupThanks', `the goodbye is not shown: ${s.popup}`);
+  await tapButton(page, 'BtnPlayAgain');
+  await nextFrames(page, 40);
+  await placeAndScore(page);
   noPageErrors(log);
   await browser.close();
 });
