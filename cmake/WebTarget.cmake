@@ -56,9 +56,11 @@ set(WEB_COMMON_LINK
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library-functions.json
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"FS\"]")
 
-# The resources folder, without the build's own files. Repeated options are grouped with
-# SHELL: because CMake drops repeated link options.
+# The resources folder, without the build's own files, and the Thai word dictionary where
+# libthai looks for it by default. Repeated options are grouped with SHELL: because CMake
+# drops repeated link options.
 set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
+  "SHELL:--preload-file ${ORRIVALE_WEB_PREFIX}/share/libthai/thbrk.tri@/usr/share/libthai/thbrk.tri"
   "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
   "SHELL:--exclude-file '*.stamp'")
 

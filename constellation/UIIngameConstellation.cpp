@@ -17,6 +17,7 @@
 #include "engine/Resources.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/TextMesh.h"
+#include "ui/TranslateManager.h"
 #include "util/CustomTextMesh.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
@@ -178,7 +179,8 @@ void UIIngameConstellation::SetConstellation() {
     m_textReward->SetText(PanelText::Get("normal034"));
     // The two labels of the upper row shrink together.
     CustomTextMesh::FitRow({m_textConstellationName, m_textReward});
-    m_textRewardValue->SetText(fmt::format("{}", table ? table->reward : 0));
+    m_textRewardValue->SetText(
+        TranslateManager::Instance().FormatNumber(table ? table->reward : 0));
     PlaceRewardCoin();
     RefreshRate();
     SetConstellationItem(shown ? shown->starDatas.size() : 0);

@@ -36,10 +36,10 @@ std::unique_ptr<Node> SceneTermEU::BuildScene() {
         ConsentLayout::MakeCheckBox(term, "ToggleAccept", {-270, -150}, 500);
     s->m_toggleTermAccept = accept.toggle;
     s->m_textAccept = accept.label;
-    L::Button policy = L::WideButton(term, "BtnPolicy", "btn_blue", {300, 84}, {-150, -300});
+    L::Button policy = L::WideButton(term, "BtnPolicy", "btn_blue", {340, 84}, {-130, -300});
     s->m_btnPolicy = policy.button;
     s->m_textPolicy = policy.text;
-    L::Button ok = L::WideButton(term, "BtnTermOK", "btn_green", {250, 84}, {170, -300});
+    L::Button ok = L::WideButton(term, "BtnTermOK", "btn_green", {230, 84}, {180, -300});
     s->m_btnTermOK = ok.button;
     s->m_textOK = ok.text;
 

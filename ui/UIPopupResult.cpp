@@ -21,6 +21,7 @@
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIToast.h"
+#include "util/NumberFormat.h"
 
 namespace L = GamePopupsLayout;
 
@@ -28,20 +29,21 @@ namespace {
 constexpr float kPanelHeight = 880;
 
 void SetNumber(UIText* text, int64_t value) {
-    char buf[24];
-    auto end = fmt::format_to_n(buf, sizeof buf, "{0}", value).out;
-    text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+    char buf[NumberFormat::kMaxLength];
+    text->SetText(TranslateManager::Instance().WriteNumber(value, buf));
 }
 
-// "{0} more to beat your best!" with the gap, kept readable should a translation's format
-// be broken.
+// "{0} more to beat your best!" with the points still missing, kept readable should a
+// translation's format be broken.
 std::string ToBestText(int64_t gap) {
-    const std::string& format = TranslateManager::Instance().GetTranslateText("normal190");
+    const TranslateManager& tm = TranslateManager::Instance();
+    const std::string& format = tm.GetTranslateText("normal190");
+    const std::string number = tm.FormatNumber(gap);
     try {
-        return fmt::format(fmt::runtime(format), gap);
+        return fmt::format(fmt::runtime(format), number);
     } catch (const fmt::format_error&) {
         Debug::LogError(fmt::format("Format Fail : {}", format));
-        return fmt::format("{}", gap);
+        return number;
     }
 }
 
@@ -133,6 +135,10 @@ int64_t UIPopupResult::CountValue(float t, int64_t target) {
     return static_cast<int64_t>(std::nearbyint(p * static_cast<double>(target)));
 }
 
+int64_t UIPopupResult::PointsToBeatBest(int64_t best, int64_t score) {
+    return best >= score ? best - score + 1 : 0;
+}
+
 void UIPopupResult::OnActivate() {
     GamePopupsSound::SetForceMute(true);
     GamePopupsSound::PlaySFX(SoundManager::SFX_TYPE::RESULT);
@@ -157,7 +163,7 @@ void UIPopupResult::OnActivate() {
 
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
-    if (!isBest) m_textToBest->SetText(ToBestText(data.bestScore() - game.score));
+    if (!isBest) m_textToBest->SetText(ToBestText(PointsToBeatBest(data.bestScore(), game.score)));
     m_imgTrophyBurst->SetLocalEulerAngles({0, 0, 0});
     PopupBaseAnimation::OnActivate();
 }
