@@ -14,6 +14,7 @@ class AdNetworkNone : public IAdNetwork {
     void SetiOSAppPauseOnBackground(bool) override {}
     // Never calls onStarted: no unit loads.
     void Initialize(std::function<void()> onStarted) override;
+    void SetRequestConsent(ADS_CONSENT) override {}
 
     Handle CreateBannerView(const std::string&, AdEventHandlers) override { return 0; }
     void LoadBanner(Handle) override {}

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ads/AdConsent.h"
 #include "ads/AdNetworkNone.h"
 #include "ads/ConsentNone.h"
 #include "ads/IAdNetwork.h"
@@ -61,6 +62,7 @@ void Install(std::unique_ptr<IAdNetwork> network, std::unique_ptr<IConsentServic
 }
 
 void ResetForTests() {
+    AdConsent::SetDeciding(false);
     S().consent.reset();
     S().network.reset();
 }

@@ -1,23 +1,34 @@
 #include "ads/AdsCountry.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
+#include "engine/Debug.h"
+#include "engine/PlayerPrefs.h"
 #include "services/NativeManager.h"
 
 namespace AdsCountry {
 
-std::string GetCountryCode() {
-    return NativeManager::GetCountryCode();
+std::string DecideWithoutCountry(std::string_view deviceLanguage) {
+    // A language is not a place: Korean speakers get the Korean terms; for everyone else the
+    // European consent asks the most, so nobody is asked too little.
+    return deviceLanguage == "KO" ? "KR" : std::string(kRegionEU);
 }
 
-bool IsConsentRegion(const std::string& country) {
-    static constexpr std::array<std::string_view, 33> kRegion{
-        "AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE",
-        "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT",
-        "RO", "SK", "SI", "ES", "SE", "IS", "LI", "NO", "GB", "CH", "EU"};
-    return std::find(kRegion.begin(), kRegion.end(), country) != kRegion.end();
+std::string GetCountryCode() {
+    std::string country = NativeManager::GetCountryCode();
+    if (!country.empty()) return country;
+    std::string decided = PlayerPrefs::GetString(kKeyDecided, "");
+    if (decided == "KR" || decided == kRegionEU) return decided;
+    decided = DecideWithoutCountry(NativeManager::GetLanguageCode());
+    Debug::Log("No country from the device: decided " + decided);
+    PlayerPrefs::SetString(kKeyDecided, decided);
+    PlayerPrefs::Save();
+    return decided;
+}
+
+bool IsConsentRegion(std::string_view country) {
+    return country == kRegionEU ||
+           std::find(kConsentRegion.begin(), kConsentRegion.end(), country) != kConsentRegion.end();
 }
 
 }  // namespace AdsCountry

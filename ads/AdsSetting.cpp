@@ -50,11 +50,24 @@ AdsSetting AdsSetting::FromJsonText(const std::string& text) {
     return s;
 }
 
+namespace {
+bool& ForcedLog() {
+    static bool on = false;
+    return on;
+}
+}  // namespace
+
+void AdsSetting::ForceLog(bool on) {
+    ForcedLog() = on;
+}
+
 AdsSetting AdsSetting::Load() {
     auto text = Resources::LoadText("Config/AdsSetting");
-    if (!text) {
+    AdsSetting s;
+    if (text)
+        s = FromJsonText(*text);
+    else
         Debug::LogError("No file path : Config/AdsSetting");
-        return {};
-    }
-    return FromJsonText(*text);
+    if (ForcedLog()) s.IsEnableLog = true;
+    return s;
 }

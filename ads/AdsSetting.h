@@ -19,5 +19,8 @@ struct AdsSetting {
     AdsIds testRewardID;
 
     static AdsSetting Load();
+    // Turns the diagnostic log lines on whatever the file says (the developers' --dev); the
+    // shipped file has them off.
+    static void ForceLog(bool on);
     static AdsSetting FromJsonText(const std::string& text);
 };

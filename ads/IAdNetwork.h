@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/IConsentService.h"
+
 class Node;
 struct Sprite;
 
@@ -62,6 +64,8 @@ class IAdNetwork {
     virtual void SetDefaultRequestConfiguration() = 0;
     virtual void SetiOSAppPauseOnBackground(bool pause) = 0;
     virtual void Initialize(std::function<void()> onStarted) = 0;
+    // What every later request carries: personalised only with the player's consent.
+    virtual void SetRequestConsent(ADS_CONSENT consent) = 0;
 
     // Banner views: standard size at the bottom of the screen.
     virtual Handle CreateBannerView(const std::string& unitId, AdEventHandlers events) = 0;

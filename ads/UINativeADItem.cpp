@@ -1,5 +1,7 @@
 #include "ads/UINativeADItem.h"
 
+#include <algorithm>
+
 #include "ads/AdManager.h"
 #include "ads/UIAdTouchArea.h"
 #include "engine/Resources.h"
@@ -48,6 +50,12 @@ UINativeADItem::UINativeADItem() : RectTransform(std::string(kClassName)) {
     m_imgNativeADChoice->SetSize({34, 34});
     m_imgNativeADChoice->SetAnchoredPosition({222, 238});
     m_colAdChoice = Area(m_imgNativeADChoice, "ColAdChoice");
+
+    // The "Ad" label every ad carries, as the banner and the full-screen ads do.
+    m_imgAdLabel = native->AddChild<UIImage>("AdLabel");
+    m_imgAdLabel->color = L::kGoldColor;
+    m_imgAdLabel->SetSize({64, 32});
+    m_textAdLabel = L::Text(m_imgAdLabel, "TextAd", {60, 28}, {0, 0}, 20, L::kDarkTextColor, false);
 
     m_imgNativeIcon = native->AddChild<UIImage>("Icon");
     m_imgNativeIcon->SetSize({64, 64});
@@ -120,6 +128,15 @@ UINativeADItem* UINativeADItem::Take(UINativeADItem*& held, Node* anchor) {
     return held;
 }
 
+// The label's width follows the word ("Ad", "Anzeige"), its left edge at the card's corner.
+void UINativeADItem::SetAdLabel() {
+    m_textAdLabel->SetText(TranslateManager::Instance().GetTranslateText("normal100"));
+    const float width = std::max(60.0f, m_textAdLabel->preferredWidth() + 10);
+    m_textAdLabel->SetSize({width, 28});
+    m_imgAdLabel->SetSize({width + 4, 32});
+    m_imgAdLabel->SetAnchoredPosition({-232 + width * 0.5f, 238});
+}
+
 void UINativeADItem::GiveBack(UINativeADItem*& held) {
     if (held && !held->IsDestroyed()) PoolingManager::Instance()->PushItem(held);
     held = nullptr;
@@ -133,6 +150,7 @@ void UINativeADItem::SetData(bool isShowAD, AdEnums::NATIVE_TYPE nativeType) {
     m_objNative->SetActive(show);
     m_objNoNative->SetActive(!show);
     SetCollider(show && m_isFocus);
+    SetAdLabel();
     if (!show) {
         m_textNoNative->SetText(TranslateManager::Instance().GetTranslateText("normal117"));
         ads->ReloadNative(nativeType);

@@ -33,6 +33,7 @@ class UINativeADItem : public RectTransform {
     void SetCollider(bool isEnable);
     void SetNativeAD();
     void SetIcon();
+    void SetAdLabel();
 
     bool isShowingAD() const { return m_objNative->activeSelf(); }
     int layoutCount() const { return m_layoutCount; }
@@ -51,6 +52,8 @@ class UINativeADItem : public RectTransform {
     UIText* m_textNativeBody = nullptr;
     UIText* m_textAction = nullptr;
     UIText* m_textNoNative = nullptr;
+    UIImage* m_imgAdLabel = nullptr;
+    UIText* m_textAdLabel = nullptr;
     UIAdTouchArea* m_colIcon = nullptr;
     UIAdTouchArea* m_colAdChoice = nullptr;
     UIAdTouchArea* m_colHeadline = nullptr;

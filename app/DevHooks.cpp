@@ -2,6 +2,8 @@
 // reports reproducible, and the frames they steer.
 #include "app/DevHooks.h"
 
+#include "ads/AdsSetting.h"
+
 #include <SDL.h>
 
 #include <fmt/format.h>
@@ -134,7 +136,8 @@ void AddOptions(CLI::App& cli) {
                    "each reaches the game in the frame named (the first frame is 1)");
     cli.add_flag("--log-sound", o.logSound, "Developer: log every sound effect played");
     cli.add_flag("--dev", o.dev,
-                 "Developer: show the star-count overlay (its Start button writes test.json)");
+                 "Developer: show the star-count overlay (its Start button writes test.json) "
+                 "and log the ad network's diagnostic lines");
     cli.add_option("--service-screen", o.serviceScreen,
                    "Developer: open the game service's signin, leaderboard or achievements "
                    "screen after start-up (the last two signed in as --service-name)")
@@ -192,6 +195,7 @@ bool Start(std::string& error) {
     if (!o.scenario.empty() && !DevScenario::Apply(o.scenario, error)) return false;
     if (o.logSound) DevScenario::LogSounds();
     if (o.dev) TestTime::Install();
+    if (o.dev) AdsSetting::ForceLog(true);
     if (o.serviceSamples > 0) DevServices::AddSamplePlayers(o.serviceSamples);
     if (!o.serviceScreen.empty())
         DevServices::OpenScreenInMainScene(o.serviceScreen, o.serviceName);

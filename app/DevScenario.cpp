@@ -21,6 +21,7 @@
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
+#include "platform/desktop/SimulatedConsent.h"
 #include "ui/SceneIntro.h"
 #include "util/UtcClock.h"
 
@@ -246,6 +247,8 @@ bool ApplyChecked(const std::string& path, std::string& error) {
     // consents, today's bonus) count as done, so the intro goes straight to the game.
     PlayerPrefs::SetInt(SceneIntro::kKeyTermKR, 1);
     PlayerPrefs::SetInt(SceneIntro::kKeyAcceptEU, 1);
+    // The ad network's own form too (a locale without a country is asked the European one).
+    PlayerPrefs::SetInt(SimulatedConsent::kAnswerKey, 1);
     data.dailyBonusData.rewardTime = Util::UtcClock::StartOfDay(Util::UtcClock::Now());
     ConstellationManager::Instance().CheckEnableAppearStar();
     return true;

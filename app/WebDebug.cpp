@@ -102,6 +102,9 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     if (App* app = App::instance()) {
         j["update_us"] = app->lastUpdateMicros();
         j["draw_us"] = app->lastDrawMicros();
+        j["drawn"] = (double)app->framesDrawn();
+        j["run"] = (double)app->framesRun();
+        j["hidden"] = app->hidden();
     }
     out = j.dump();
     return out.c_str();

@@ -80,6 +80,7 @@ UIIngame::UIIngame() : Node("UIIngame") {
     m_btnPuase = MakeButton(this, "BtnPause", "btn_pause", {-kSideX + 0.5f, kTopRowY, 0});
     m_btnConstellation =
         MakeButton(this, "BtnConstellation", "btn_constellation", {-kSideX + 1.5f, kTopRowY, 0});
+    m_btnSettings = MakeButton(this, "BtnSettings", "btn_settings", {-kSideX + 2.5f, kTopRowY, 0});
     m_btnShop = MakeButton(this, "BtnShop", "btn_shop", {kSideX - 0.5f, kTopRowY, 0});
 
     auto* coin = AddChild<Node>("Coin");
@@ -124,6 +125,8 @@ void UIIngame::OnEnable() {
         [this](const PointerEventData&) { OnClickConstellation(); }, this);
     m_btnPuase->onPointerClick.Add([this](const PointerEventData&) { OnClickPause(); }, this);
     m_btnShop->onPointerClick.Add([this](const PointerEventData&) { OnClickShop(); }, this);
+    m_btnSettings->onPointerClick.Add([this](const PointerEventData&) { OnClickSettings(); }, this);
+    TranslateManager::eventChangeLanguage().Add([this] { SetTranslate(); }, this);
 }
 
 void UIIngame::OnDisable() {
@@ -134,6 +137,8 @@ void UIIngame::OnDisable() {
     m_btnConstellation->onPointerClick.Remove(this);
     m_btnPuase->onPointerClick.Remove(this);
     m_btnShop->onPointerClick.Remove(this);
+    m_btnSettings->onPointerClick.Remove(this);
+    TranslateManager::eventChangeLanguage().Remove(this);
     m_routineScore = RoutineHandle();
     m_routineBest = RoutineHandle();
 }
@@ -250,6 +255,13 @@ void UIIngame::OnClickPause() {
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
     if (CompletionPlaying()) return;
     UIManager::Instance()->OpenPopup("UIPopupPause");
+}
+
+void UIIngame::OnClickSettings() {
+    if (!ButtonsLive()) return;
+    SfxHook::PlaySFX(SfxHook::SFX_TYPE::BUTTON);
+    if (CompletionPlaying()) return;
+    UIManager::Instance()->OpenPopup("UIPopupSettings");
 }
 
 void UIIngame::OnClickShop() {

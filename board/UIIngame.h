@@ -1,8 +1,8 @@
 #pragma once
 // The heads-up display above the board: score and best score counting up to their new values
 // in half a second, the displayed coin count with its icon, and the buttons that open the
-// constellation book, the pause popup and the coin shop. It reads data and opens popups;
-// it changes no game state. The buttons do nothing during the tutorial, and click without
+// constellation book, the pause popup, the settings and the coin shop. It reads data and opens
+// popups; it changes no game state. The buttons do nothing during the tutorial, and click without
 // opening anything while a completed constellation plays.
 #include <cstdint>
 
@@ -36,6 +36,7 @@ class UIIngame : public Node, public CoinHud {
     Collider2D* m_btnShop = nullptr;
     Collider2D* m_btnPuase = nullptr;
     Collider2D* m_btnConstellation = nullptr;
+    Collider2D* m_btnSettings = nullptr;
     // What is on display.
     int64_t m_score = 0;
     int64_t m_best = 0;
@@ -59,6 +60,7 @@ class UIIngame : public Node, public CoinHud {
     void OnClickConstellation();
     void OnClickPause();
     void OnClickShop();
+    void OnClickSettings();
     // While this panel plays a completed constellation the buttons click but open nothing.
     void SetConstellationPanel(UIIngameConstellation* panel);
 

@@ -40,6 +40,8 @@ orrivale_layer(orrivale_engine_core
     engine/Event.h
     engine/FileRead.cpp
     engine/FileRead.h
+    engine/FileWrite.cpp
+    engine/FileWrite.h
     engine/LayoutDirection.h
     engine/Math.h
     engine/Node.cpp
@@ -245,6 +247,10 @@ orrivale_layer(orrivale_model
     data/IngameDataSerializer.cpp
     data/IngameDataSerializer.h
     data/MemberBinding.h
+    data/PlayClock.cpp
+    data/PlayClock.h
+    data/ProgressSave.cpp
+    data/ProgressSave.h
     data/SaveKeyString.h
     data/SpwanTable.h
     data/Table.cpp
@@ -306,6 +312,8 @@ orrivale_layer(orrivale_util_display
 orrivale_layer(orrivale_services
   DEPENDS orrivale_model orrivale_util_display
   SOURCES
+    ads/AdConsent.cpp
+    ads/AdConsent.h
     ads/AdEnums.h
     ads/AdManager.cpp
     ads/AdManager.h
@@ -376,6 +384,8 @@ orrivale_layer(orrivale_services
     services/NativeManager.h
     services/PlayerName.cpp
     services/PlayerName.h
+    services/PrivacyChoices.cpp
+    services/PrivacyChoices.h
     services/ServicesStartup.cpp
     services/ServicesStartup.h
     services/ShareClass.cpp
@@ -488,6 +498,8 @@ orrivale_layer(orrivale_screens
     ui/GameServiceScreens.h
     ui/GameStartup.cpp
     ui/GameStartup.h
+    ui/LanguageSetting.cpp
+    ui/LanguageSetting.h
     ui/ResultActions.cpp
     ui/ResultActions.h
     ui/SceneDailybonus.cpp
@@ -502,6 +514,8 @@ orrivale_layer(orrivale_screens
     ui/SceneTermKR.h
     ui/ServiceLinks.cpp
     ui/ServiceLinks.h
+    ui/SettingsRows.cpp
+    ui/SettingsRows.h
     ui/UIDailyBonusItem.cpp
     ui/UIDailyBonusItem.h
     ui/UIPopupContinue.cpp
@@ -520,6 +534,10 @@ orrivale_layer(orrivale_screens
     ui/UIPopupPause.h
     ui/UIPopupResult.cpp
     ui/UIPopupResult.h
+    ui/UIPopupSettings.cpp
+    ui/UIPopupSettings.h
+    ui/UIPopupSettingsText.cpp
+    ui/UIPopupSettingsText.h
     ui/UIPopupShop.cpp
     ui/UIPopupShop.h
     ui/UIPopupSignIn.cpp

@@ -47,6 +47,15 @@ if(TARGET orrivale-dev)
     DEPENDS ${WEB_DIR}/index.html ${CMAKE_SOURCE_DIR}/cmake/WebDevPage.cmake VERBATIM)
   list(APPEND WEB_PAGE_OUT ${WEB_DEV_PAGE})
 endif()
+# The privacy policy opens beside the game's page (the content inside the package is not a page).
+file(GLOB PRIVACY_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/Privacy/*.html)
+foreach(f ${PRIVACY_PAGES})
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Privacy/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/Privacy/${name}
+    DEPENDS ${f} VERBATIM)
+  list(APPEND WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/Privacy/${name})
+endforeach()
 add_custom_target(orrivale_page ALL DEPENDS ${WEB_PAGE_OUT})
 
 set(WEB_COMMON_LINK

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/IngameData.h"
-#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 
 namespace {
 using STATE = ConstellationData::CONSTELLATION_STATE;
@@ -47,6 +47,7 @@ ConstellationStarData* ConstellationManager::AddStar() {
     if (!star) star = GetCurrentLastStarData();
     if (!star || star->isClear) return star;
     star->saveData->star += 1;
+    ProgressSave::Request();
     star->isClear = star->saveData->star >= star->GetNeedStar();
     return star;
 }
@@ -55,7 +56,7 @@ void ConstellationManager::CheckClearConstellation() {
     if (!isClearConstellation()) return;
     Data& data = DataManager::data();
     auto current = data.currentConstellationData;
-    data.coin(Coins::Add(data.coin(), current->tableData->reward));
+    data.AddCoin(current->tableData->reward);
     current->state = STATE::CLEAR_NOT_EFFECT;
     data.currentConstellationData =
         data.constellationDatas.empty() ? current : data.constellationDatas.back();

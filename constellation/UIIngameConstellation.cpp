@@ -122,6 +122,9 @@ void UIIngameConstellation::OnEnable() {
     manager.eventStarEffectComplete.Add(
         [this](ConstellationStarData* s, bool isLast) { CallbackEffectComplete(s, isLast); }, this);
     manager.eventChangeIngameConstellation.Add([this] { ChangeConstellation(); }, this);
+    // A language chosen in the settings names the constellation at once.
+    TranslateManager::eventChangeLanguage().Remove(this);
+    TranslateManager::eventChangeLanguage().Add([this] { SetConstellation(); }, this);
     SetConstellation();
 }
 
@@ -129,6 +132,7 @@ void UIIngameConstellation::OnDisable() {
     ConstellationManager& manager = ConstellationManager::Instance();
     manager.eventStarEffectComplete.Remove(this);
     manager.eventChangeIngameConstellation.Remove(this);
+    TranslateManager::eventChangeLanguage().Remove(this);
 }
 
 Vector3 UIIngameConstellation::GetPosition(const ConstellationMapStarTableData& tableData) {

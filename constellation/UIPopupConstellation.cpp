@@ -342,6 +342,8 @@ std::unique_ptr<Node> MakeStarItem() {
     auto* on = root->AddChild<UIImage>("ImageStar");
     on->SetSprite("constellation_star_on");
     auto* anim = root->AddChild<Animator>("Animator");
+    // A finished picture's breath: on the ambient clock, resting without input.
+    anim->ambient = true;
     anim->AddClip("Idle", 2.4f)
         .SetLoop(true)
         .Scale({{0, {1, 1, 1}}, {1.2f, {1.12f, 1.12f, 1}}, {2.4f, {1, 1, 1}}},

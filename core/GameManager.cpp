@@ -5,9 +5,9 @@
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
 #include "core/CoreLink.h"
-#include "data/Coins.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 #include "data/SaveKeyString.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
@@ -22,6 +22,9 @@ using DIR = RemoveLineData::REMOVE_DIRECTION;
 using SFX = CoreLink::SFX_TYPE;
 
 constexpr float kNoTouchSeconds = 10.0f;
+// The idle hint hops this long (five laps of its clip) and then rests until the next drag, so
+// a game left open settles to a still screen instead of costing a core for as long as it runs.
+constexpr float kNoTouchHintSeconds = 6.0f;
 constexpr float kReviewAfterSeconds = 600.0f;
 constexpr int32_t kNoPreview = 100;
 
@@ -117,6 +120,7 @@ void GameManager::Init() {
     m_enablePosiX = m_enablePosiY = kNoPreview;
     m_noTouchTime = 0;
     m_isShowtouchEffect = false;
+    m_isNoTouchRest = false;
     // Cleared before the game starts: a start sequence that ends at once may already open a
     // popup that covers the board.
     Ingame().isPause = false;
@@ -294,6 +298,7 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
         ChangeBlock(slotData);
         CheckEnablePutBlock();
         CheckShowGuideBlock();
+        ProgressSave::Request();  // the finished placement is the game to resume
         m_eventRoutine = StartRoutine(CheckEvent());
     }
     m_enablePosiX = m_enablePosiY = kNoPreview;
@@ -395,7 +400,7 @@ void GameManager::CheckCoin(const RemoveLines& lines) {
     const auto* coins = GetCoinTiles(lines);
     if (!coins) return;
     for (const TileData* cell : *coins)
-        GameData().coin(Coins::Add(GameData().coin(), cell->coinType == COIN_TYPE::THREE ? 3 : 1));
+        GameData().AddCoin(cell->coinType == COIN_TYPE::THREE ? 3 : 1);
     effectManager->ShowCoinEffect(*coins);
 }
 
@@ -542,10 +547,21 @@ void GameManager::LateUpdate() {
 
 void GameManager::CheckNoTouch() {
     const IngameData& g = Ingame();
-    if (g.isPause) return;
-    if (g.state != GAME_STATE::PLAY_FIRST && g.state != GAME_STATE::PLAY_SECOND) return;
+    if (g.isPause || (g.state != GAME_STATE::PLAY_FIRST && g.state != GAME_STATE::PLAY_SECOND)) {
+        // Behind a popup or between games the hint would hop unseen for as long as they
+        // stay: it stops, and the count resumes where it was once play comes back.
+        if (m_isShowtouchEffect) HideNoTouchEffect();
+        return;
+    }
     m_noTouchTime += Time::deltaTime;
-    if (m_noTouchTime > kNoTouchSeconds && !m_isShowtouchEffect) ShowNoTouchEffect();
+    if (m_isShowtouchEffect) {
+        if (m_noTouchTime > kNoTouchSeconds + kNoTouchHintSeconds) {
+            HideNoTouchEffect();
+            m_isNoTouchRest = true;
+        }
+    } else if (m_noTouchTime > kNoTouchSeconds && !m_isNoTouchRest) {
+        ShowNoTouchEffect();
+    }
 }
 
 void GameManager::ShowNoTouchEffect() {
@@ -555,11 +571,15 @@ void GameManager::ShowNoTouchEffect() {
         blockManager->ShowNoTouchEffect(slot->slotIndex);
 }
 
-void GameManager::StopNoTouchEffect() {
-    m_noTouchTime = 0;
-    if (!m_isShowtouchEffect) return;
+void GameManager::HideNoTouchEffect() {
     m_isShowtouchEffect = false;
     blockManager->StopNoTouchEffect();
+}
+
+void GameManager::StopNoTouchEffect() {
+    m_noTouchTime = 0;
+    m_isNoTouchRest = false;
+    if (m_isShowtouchEffect) HideNoTouchEffect();
 }
 
 // ---- routines ----

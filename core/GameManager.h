@@ -98,6 +98,8 @@ class GameManager : public Node {
     void CheckNoTouch();
     void ShowNoTouchEffect();
     void StopNoTouchEffect();
+    // Stops the hint's motion and keeps the count.
+    void HideNoTouchEffect();
     void PutTutorialBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
     void RefuseDrop(SlotData& slotData, IGameBlockView* gameBlock);
     void RecountStars();
@@ -118,6 +120,8 @@ class GameManager : public Node {
     bool m_isDragFrame = false;
     bool m_isShowtouchEffect = false;
     float m_noTouchTime = 0;
+    // The hint has played its laps since the last drag and waits for the next one.
+    bool m_isNoTouchRest = false;
 
     IGamePopups* m_popups = nullptr;
     NullMapView m_nullMap;

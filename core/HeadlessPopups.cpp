@@ -76,8 +76,8 @@ bool HeadlessPopups::CloseNext() {
             bool pay = continueChoice == CONTINUE_CHOICE::COIN_WHEN_AFFORDABLE && !g.isRetryCoin &&
                        data.coin() >= kContinueCost;
             if (pay) {
-                data.coin(data.coin() - kContinueCost);
-                data.uiCoin(data.uiCoin() - kContinueCost);
+                data.SpendCoin(kContinueCost);
+                data.AddUICoin(-kContinueCost);
                 g.isRetryCoin = true;
                 ++continuesTaken;
                 g.SetState(GAME_STATE::RETRY);

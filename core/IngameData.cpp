@@ -4,6 +4,7 @@
 
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 
 namespace {
 std::function<void(int64_t)>& ScoreReport() {
@@ -56,6 +57,7 @@ void IngameData::SetState(GAME_STATE newState) {
     state = newState;
     saveState = SaveStateFor(state, saveState);
     eventChangeState.Invoke();
+    ProgressSave::Request();  // the snapshot's state changed
 }
 
 void IngameData::SetSaveState() {

@@ -4,6 +4,7 @@
 #include "data/Data.h"
 #include "data/DataLoader.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
 #include "engine/Debug.h"
 
 namespace ModelStartup {
@@ -15,6 +16,8 @@ bool LoadData(std::string& error) {
         Debug::LogError(error);
         return false;
     }
+    // From here on every credit reaches the store within its frame.
+    ProgressSave::Arm();
     return true;
 }
 

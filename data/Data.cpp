@@ -1,10 +1,14 @@
 #include "data/Data.h"
 
+#include <algorithm>
+
 #include "constellation/ConstellationDataLoader.h"
 #include "core/BlockDataLoader.h"
+#include "data/Coins.h"
 #include "data/DailyBonusRewardLoader.h"
 #include "data/DataLoad.h"
 #include "data/DataSave.h"
+#include "data/ProgressSave.h"
 #include "data/SaveKeyString.h"
 
 namespace {
@@ -35,18 +39,37 @@ void Data::bestScore(int64_t value) {
     if (LeaderboardReport()) LeaderboardReport()(value);
     _bestScore = value;
     eventChangeBest.Invoke();
+    ProgressSave::Request();
 }
 
 void Data::isRemoveAds(bool value) {
     if (_isRemoveAds == value) return;
     _isRemoveAds = value;
     eventChangeRemoveAD.Invoke(value);
+    ProgressSave::Request();
 }
 
 void Data::coin(int32_t value) {
-    if (_coin == value) return;
-    _coin = value;
+    AddCoin(static_cast<int64_t>(std::max<int32_t>(value, 0)) - _coin);
+}
+
+int32_t Data::AddCoin(int64_t amount) {
+    const int32_t next = Coins::Add(_coin, amount);
+    if (next == _coin) return _coin;
+    _coin = next;
     eventChangeCoin.Invoke();
+    ProgressSave::Request();
+    return _coin;
+}
+
+bool Data::SpendCoin(int32_t cost) {
+    if (cost < 0 || _coin < cost) return false;
+    AddCoin(-static_cast<int64_t>(cost));
+    return true;
+}
+
+void Data::AddUICoin(int64_t amount) {
+    uiCoin(Coins::Add(_uiCoin, amount));
 }
 
 void Data::uiCoin(int32_t value) {

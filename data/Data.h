@@ -43,9 +43,16 @@ class Data {
     bool isRemoveAds() const { return _isRemoveAds; }
     void isRemoveAds(bool value);
     int32_t coin() const { return _coin; }
+    // Sets the balance (a negative value is 0); goes through AddCoin like every change.
     void coin(int32_t value);
+    // The one place the balance changes: saturates at 0 and INT32_MAX, raises
+    // eventChangeCoin and asks for a save when it moved. Answers the new balance.
+    int32_t AddCoin(int64_t amount);
+    // Takes `cost` when the balance covers it; false (and nothing taken) otherwise.
+    bool SpendCoin(int32_t cost);
     int32_t uiCoin() const { return _uiCoin; }  // what coin counters show; not stored
     void uiCoin(int32_t value);
+    void AddUICoin(int64_t amount);                       // saturating, as AddCoin
     TUTORIAL_TYPE tutorial() const { return _tutorial; }  // not stored
     void tutorial(TUTORIAL_TYPE value);
 

@@ -4,10 +4,10 @@
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/DataSave.h"
+#include "data/PlayClock.h"
 #include "data/SaveKeyString.h"
 #include "data/Table.h"
 #include "engine/Debug.h"
-#include "util/UtcClock.h"
 
 void DataLoader::Load() {
     Table& table = DataManager::table();
@@ -16,11 +16,12 @@ void DataLoader::Load() {
 
     Data& data = DataManager::data();
     Load(data);
-    MendDailyBonus(data.dailyBonusData, data.dailyBonusRewards.size(), Util::UtcClock::Now());
+    PlayClock::Load();
+    MendDailyBonus(data.dailyBonusData, data.dailyBonusRewards.size());
+    PlayClock::Now();  // the clock at this start is a time seen
 }
 
-bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength,
-                                std::chrono::sys_seconds now) {
+bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength) {
     bool mended = false;
     // A day position outside the strip cannot be claimed; start the strip again but keep
     // the claim date, so the bonus is not paid twice in a day.
@@ -29,14 +30,10 @@ bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength,
         d.rewardIndex = 0;
         mended = true;
     }
-    // A claim after now means the clock was set back. Counting it as today's claim keeps the
-    // strip and pays nothing twice, and the bonus comes back at the next midnight instead of
-    // being held back until the clock catches up.
-    const auto today = Util::UtcClock::StartOfDay(now);
-    if (d.rewardTime > now) {
-        d.rewardTime = today;
-        mended = true;
-    }
+    // A claim after now means the clock was set back, or the claim was made on a clock
+    // ahead. It stays as stored: moving it back to today would make the bonus due again the
+    // next time the clock reads a later day, and so pay the same real day twice. Until then
+    // it counts as today's claim, since the readiness test sees a claim not yet a day old.
     if (mended) LogUnreadableStoredValue(SaveKeyString::DAILY_BONUSE);
     return mended;
 }
@@ -46,6 +43,7 @@ bool DataLoader::Save() {
     DataManager::Save();
     Save(DataManager::table());
     Save(DataManager::data());
+    PlayClock::Save();
     bool saved = PlayerPrefs::Commit();
     if (!saved && !PlayerPrefs::InTransaction())
         Debug::LogError(

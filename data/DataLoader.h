@@ -1,7 +1,6 @@
 #pragma once
 // Walks the members of a data holder and applies their descriptors: loads tables, reads
 // stored values (through property setters), runs derived loaders; and stores them again.
-#include <chrono>
 #include <cstddef>
 
 #include "data/DailyBonusData.h"
@@ -19,9 +18,9 @@ class DataLoader {
     static bool Save();
 
     // Puts a stored daily-bonus place back on the strip (day 1 when its day is outside a strip
-    // of stripLength cards) and a claim after now on today; logs once and answers true when
-    // it changed anything.
-    static bool MendDailyBonus(DailyBonusData& d, size_t stripLength, std::chrono::sys_seconds now);
+    // of stripLength cards); logs once and answers true when it changed anything. A claim
+    // after now is kept as it is: it never moves to an earlier date.
+    static bool MendDailyBonus(DailyBonusData& d, size_t stripLength);
 
     // False when the loaded tables cannot give a game (no blocks, nothing to draw at score 0,
     // or a tutorial still to be played whose shapes are missing or do not fit its boards).

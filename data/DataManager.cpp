@@ -4,6 +4,8 @@
 #include "data/Data.h"
 #include "data/DataSave.h"
 #include "data/IngameDataSerializer.h"
+#include "data/PlayClock.h"
+#include "data/ProgressSave.h"
 #include "data/SaveKeyString.h"
 #include "data/Table.h"
 #include "engine/PlayerPrefs.h"
@@ -54,4 +56,6 @@ void DataManager::ResetForTests() {
     H().ingame.reset();
     H().data.reset();
     H().table.reset();
+    ProgressSave::Disarm();
+    PlayClock::ResetForTests();
 }

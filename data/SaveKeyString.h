@@ -16,6 +16,8 @@ struct SaveKeyString {
     static constexpr std::string_view INGAME = "ORRIVALE_INGAME";
     static constexpr std::string_view TUTORIAL = "ORRIVALE_TUTORIAL";
     static constexpr std::string_view IS_LOGIN = "ORRIVALE_IS_LOGIN";
+    // The latest wall-clock time the game has seen (decimal seconds since 1970, UTC).
+    static constexpr std::string_view LATEST_TIME = "ORRIVALE_LATEST_TIME";
 
     static constexpr std::string_view kAll[] = {IS_SHOW_TERM_KR,
                                                 ACCEPT_EU_CLAUSE,
@@ -29,5 +31,6 @@ struct SaveKeyString {
                                                 CONSTELLATION,
                                                 INGAME,
                                                 TUTORIAL,
-                                                IS_LOGIN};
+                                                IS_LOGIN,
+                                                LATEST_TIME};
 };

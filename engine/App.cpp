@@ -56,6 +56,8 @@ App::App(AppConfig config) : m_config(std::move(config)) {
     Input::Reset();
     RefreshOutputSize();
     if (m_config.audio) Audio::Init(m_config.headless);
+    // Music and sounds wait while the game is in the background and go on where they were.
+    Application::onPause().Add([](bool paused) { Audio::SetBackground(paused); }, this);
     m_ok = true;
 }
 
@@ -69,6 +71,13 @@ bool App::InitVideo() {
         if (SDL_InitSubSystem(m_sdlSystems) != 0) {
             Debug::LogError(fmt::format("SDL init failed: {}", SDL_GetError()));
             m_sdlSystems = 0;
+            return false;
+        }
+        if (!FitsSoftwareRenderer(m_config.width, m_config.height)) {
+            Debug::LogError(fmt::format(
+                "A headless output of {}x{} is larger than the software renderer can draw "
+                "({} pixels at most); choose a smaller --width or --height",
+                m_config.width, m_config.height, kMaxSoftwarePixels));
             return false;
         }
         m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_config.width, m_config.height, 32,
@@ -125,7 +134,10 @@ App::~App() {
     SceneManager::Reset();
     Node::ProcessDestroyed();
     RoutineScheduler::StopAll();
+    Application::onPause().Remove(this);
+    Audio::SetBackground(false);
     if (m_config.audio && m_ok) Audio::Shutdown();
+    ReleaseCanvas();
     if (m_renderer) {
         RenderDevice::beforeDestroy().Invoke();
         SpriteLibrary::Clear();
@@ -166,6 +178,13 @@ void App::RefreshOutputSize() {
 void App::ResizeOutput(int width, int height) {
     width = std::max(width, 16);
     height = std::max(height, 16);
+    if (!m_window && m_surface && !FitsSoftwareRenderer(width, height)) {
+        Debug::LogError(
+            fmt::format("A headless output of {}x{} is larger than the software "
+                        "renderer can draw; the size is kept",
+                        width, height));
+        return;
+    }
     m_config.width = width;
     m_config.height = height;
     if (m_window) {
@@ -173,6 +192,7 @@ void App::ResizeOutput(int width, int height) {
     } else if (m_surface) {
         // The software renderer draws into the surface it was made with: make both anew.
         // Textures belong to the renderer, so cached ones are released first.
+        ReleaseCanvas();
         RenderDevice::beforeDestroy().Invoke();
         SpriteLibrary::ReleaseTextures();
         SDL_DestroyRenderer(m_renderer);
@@ -195,10 +215,15 @@ void App::Dispatch(const SDL_Event& e) {
                 RefreshOutputSize();
                 m_redrawForced = true;
                 break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                SetHidden(true);
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                SetHidden(false);
                 m_redrawForced = true;
                 break;
             default:
@@ -242,7 +267,15 @@ bool App::NeedsRedraw() const {
            !SameAffine(cam->WorldToViewportPixels(), m_shownCamera);
 }
 
+void App::SetHidden(bool hidden) {
+    if (hidden == m_hidden) return;
+    m_hidden = hidden;
+    // What was on screen is gone or stale once the window shows again.
+    if (!hidden) m_redrawForced = true;
+}
+
 double App::IdleWaitSeconds() const {
+    if (m_hidden) return kHiddenWait;
     if (m_stillFrames < kStillFramesBeforeIdle || Input::pointerHeld()) return 0;
     return std::min(kMaxIdleWait, RoutineScheduler::SecondsToNextWake());
 }
@@ -257,40 +290,56 @@ void App::RunFrameLogic(float dt) {
     RoutineScheduler::Tick();
     SceneManager::ForEachRoot([](Node* r) { r->LateUpdateTree(); });
     Node::ProcessDestroyed();
+    if (s_frameEndHook) s_frameEndHook();
     m_list.Clear();
     SceneManager::ForEachRoot([this](Node* r) { Renderer::Collect(*r, m_list); });
     m_list.Sort();
 }
 
-void App::DrawFrame() {
-    if (!m_renderer) return;
+void App::DrawScene(const SDL_Rect* dirty) {
     SDL_RenderSetViewport(m_renderer, nullptr);
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_RenderSetClipRect(m_renderer, dirty);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    if (dirty)
+        SDL_RenderFillRect(m_renderer, dirty);  // a clear would ignore the clip
+    else
+        SDL_RenderClear(m_renderer);
     SDL_Rect vp = Screen::viewport();
     Camera* cam = Camera::main();
     // The sky (items that fill the window) covers the whole window, the frame's margins too;
     // only the game frame keeps its portrait shape.
     const bool sky = Renderer::HasWindowItems(m_list);
-    if (sky)
+    if (sky) {
+        m_draw.SetOuterClip(dirty);
         m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels(), Renderer::Pass::Window,
                     Screen::outputWidth(), Screen::outputHeight());
+    }
     SDL_RenderSetViewport(m_renderer, &vp);
+    // Clips are relative to the viewport.
+    SDL_Rect local{0, 0, 0, 0};
+    if (dirty) local = {dirty->x - vp.x, dirty->y - vp.y, dirty->w, dirty->h};
     Color bg = cam->backgroundColor;
     if (!sky) {
         auto b = [](float v) { return (Uint8)std::clamp((int)(v * 255.0f + 0.5f), 0, 255); };
+        SDL_RenderSetClipRect(m_renderer, dirty ? &local : nullptr);
         SDL_SetRenderDrawColor(m_renderer, b(bg.r), b(bg.g), b(bg.b), 255);
         SDL_Rect all{0, 0, vp.w, vp.h};
         SDL_RenderFillRect(m_renderer, &all);
     }
+    m_draw.SetOuterClip(dirty ? &local : nullptr);
     m_draw.Draw(m_renderer, m_list, cam->WorldToViewportPixels(),
                 sky ? Renderer::Pass::Frame : Renderer::Pass::All);
+    m_draw.SetOuterClip(nullptr);
+}
+
+void App::FinishFrame() {
+    Camera* cam = Camera::main();
     m_shown.items() = m_list.items();
     m_shownTextureVersion = RenderDevice::textureVersion();
-    m_shownBackground = bg;
+    m_shownBackground = cam->backgroundColor;
     m_shownCamera = cam->WorldToViewportPixels();
+    m_shownViewport = Screen::viewport();
     m_redrawForced = false;
     ++m_framesDrawn;
     if (!m_screenshotPath.empty()) {
@@ -307,6 +356,103 @@ void App::DrawFrame() {
         if (picture) SDL_FreeSurface(picture);
     }
     SDL_RenderPresent(m_renderer);
+}
+
+void App::DrawFrame() {
+    if (!m_renderer) return;
+    DrawScene(nullptr);
+    // The kept picture no longer matches the output.
+    m_canvasValid = false;
+    m_lastDirty = {0, 0, Screen::outputWidth(), Screen::outputHeight()};
+    FinishFrame();
+}
+
+bool App::EnsureCanvas() {
+    if (m_canvasUnsupported) return false;
+    const int w = Screen::outputWidth(), h = Screen::outputHeight();
+    if (m_canvas) {
+        int cw = 0, ch = 0;
+        if (SDL_QueryTexture(m_canvas, nullptr, nullptr, &cw, &ch) == 0 && cw == w && ch == h)
+            return true;
+        ReleaseCanvas();
+    }
+    if (!SDL_RenderTargetSupported(m_renderer)) {
+        m_canvasUnsupported = true;
+        return false;
+    }
+    m_canvas =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!m_canvas) {
+        Debug::LogWarning(fmt::format("No picture texture ({}): whole frames", SDL_GetError()));
+        m_canvasUnsupported = true;
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_canvas, SDL_BLENDMODE_NONE);
+    m_canvasValid = false;
+    return true;
+}
+
+void App::ReleaseCanvas() {
+    if (m_canvas) SDL_DestroyTexture(m_canvas);
+    m_canvas = nullptr;
+    m_canvasValid = false;
+}
+
+bool App::DirtyRect(SDL_Rect& out) const {
+    if (!m_canvasValid || m_redrawForced || !m_screenshotPath.empty() || m_capture) return false;
+    if (RenderDevice::textureVersion() != m_shownTextureVersion) return false;
+    const Camera* cam = Camera::main();
+    const Affine camera = cam->WorldToViewportPixels();
+    if (cam->backgroundColor != m_shownBackground || !SameAffine(camera, m_shownCamera))
+        return false;
+    const SDL_Rect vp = Screen::viewport();
+    if (vp.x != m_shownViewport.x || vp.y != m_shownViewport.y || vp.w != m_shownViewport.w ||
+        vp.h != m_shownViewport.h)
+        return false;
+    const auto& now = m_list.items();
+    const auto& shown = m_shown.items();
+    if (now.size() != shown.size()) return false;
+    SDL_Rect all{0, 0, 0, 0};
+    auto add = [&all](const SDL_Rect& r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (all.w <= 0)
+            all = r;
+        else
+            SDL_UnionRect(&all, &r, &all);
+    };
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (SameItem(now[i], shown[i])) continue;
+        if (now[i].fillsWindow || shown[i].fillsWindow) return false;
+        add(Renderer::ItemBounds(now[i], camera, vp));
+        add(Renderer::ItemBounds(shown[i], camera, vp));
+    }
+    const SDL_Rect output{0, 0, Screen::outputWidth(), Screen::outputHeight()};
+    SDL_Rect clipped{0, 0, 0, 0};
+    // Nothing visible changed (an item off screen): one pixel keeps the frame cheap.
+    if (all.w <= 0 || !SDL_IntersectRect(&all, &output, &clipped)) clipped = {0, 0, 1, 1};
+    // Past half the picture a whole frame costs no more.
+    if ((int64_t)clipped.w * clipped.h * 2 > (int64_t)output.w * output.h) return false;
+    out = clipped;
+    return true;
+}
+
+void App::DrawFrameLive() {
+    if (!m_renderer) return;
+    if (!EnsureCanvas()) {
+        DrawFrame();
+        return;
+    }
+    SDL_Rect dirty;
+    const bool partial = DirtyRect(dirty);
+    SDL_SetRenderTarget(m_renderer, m_canvas);
+    DrawScene(partial ? &dirty : nullptr);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_canvasValid = true;
+    m_lastDirty = partial ? dirty : SDL_Rect{0, 0, Screen::outputWidth(), Screen::outputHeight()};
+    SDL_RenderSetViewport(m_renderer, nullptr);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_RenderCopy(m_renderer, m_canvas, nullptr, nullptr);
+    FinishFrame();
 }
 
 void App::Step(float dt) {
@@ -327,11 +473,11 @@ bool App::StepLive(float dt) {
     auto t0 = Clock::now();
     RunFrameLogic(dt);
     m_updateMicros = MicrosSince(t0);
-    const bool draw = NeedsRedraw();
+    const bool draw = !m_hidden && NeedsRedraw();
     m_drawMicros = 0;
     if (draw) {
         auto t1 = Clock::now();
-        DrawFrame();
+        DrawFrameLive();
         m_drawMicros = MicrosSince(t1);
     }
     ++m_framesRun;

@@ -5,7 +5,9 @@
 // camera, then the UI canvases), and at its very end a requested scene switch.
 //
 // The live loop draws only frames whose picture changed and, while nothing moves, waits for
-// input (SDL_WaitEventTimeout) instead of spinning at the frame rate.
+// input (SDL_WaitEventTimeout) instead of spinning at the frame rate. A window nobody can see
+// (minimised, hidden, a hidden browser tab) draws nothing at all and wakes only a few times a
+// second to keep the game's clock and routines going.
 //
 // Headless runs open no window and no audio device. With the software renderer (the default
 // there) they draw into a memory surface without any video driver, so pictures are exact;
@@ -42,6 +44,16 @@ class App {
     App& operator=(const App&) = delete;
 
     static App* instance() { return s_instance; }
+    // SDL's software renderer works out a triangle's area in 32-bit fixed point: a triangle
+    // spanning more pixels than this overflows it and crashes inside SDL. The sky fills the
+    // whole output, so the output itself must stay within the limit.
+    static constexpr int64_t kMaxSoftwarePixels = int64_t(1) << 23;
+    static bool FitsSoftwareRenderer(int width, int height) {
+        return width > 0 && height > 0 && int64_t(width) * height <= kMaxSoftwarePixels;
+    }
+    // Run once at the end of every frame's logic, after the scene and its routines (the game
+    // writes its progress from there). Null: none.
+    static void SetFrameEndHook(void (*hook)()) { s_frameEndHook = hook; }
     bool ok() const { return m_ok; }
     const AppConfig& config() const { return m_config; }
     // The frame rate the windowed loop paces itself to.
@@ -74,9 +86,18 @@ class App {
     double lastUpdateMicros() const { return m_updateMicros; }
     double lastDrawMicros() const { return m_drawMicros; }
 
-    // The parts of a frame, for tools that drive them separately.
+    // The parts of a frame, for tools that drive them separately. DrawFrame draws the whole
+    // picture straight to the output.
     void RunFrameLogic(float dt);
     void DrawFrame();
+    // What the live loop draws: the picture is kept in a texture of the output's size and only
+    // the rectangle around the items that changed since the last frame is drawn again into it
+    // (all items over it, in order, so the pixels come out as a full draw makes them); the
+    // texture is then copied out. Whole frames when much changed, the sizes, camera or
+    // textures changed, a screenshot is due, or the renderer has no render targets.
+    void DrawFrameLive();
+    // The output pixels the last DrawFrameLive drew again (the whole output for a full frame).
+    const SDL_Rect& lastDirtyRect() const { return m_lastDirty; }
 
     // After RunFrameLogic: whether the frame's picture differs from the last one drawn (a
     // changed draw list, a new or changed texture, a resize or expose, a screenshot request).
@@ -88,13 +109,30 @@ class App {
     // until the next timed routine or ambient tick (at most kMaxIdleWait).
     double IdleWaitSeconds() const;
     static constexpr double kMaxIdleWait = 0.1;
+    // How long a frame of an unseen window may wait (see SetHidden).
+    static constexpr double kHiddenWait = 0.25;
     static constexpr int kStillFramesBeforeIdle = 4;
+    // Whether the window cannot be seen: set from SDL's window events (minimised, hidden,
+    // shown, restored, exposed) and by a platform that knows more (a hidden browser tab, a
+    // window fully covered by others). An unseen window draws nothing in StepLive; the next
+    // live frame once it shows again is drawn whatever it shows.
+    void SetHidden(bool hidden);
+    bool hidden() const { return m_hidden; }
     // Frames drawn and frames run since start (figures for benchmarks).
     int64_t framesDrawn() const { return m_framesDrawn; }
     int64_t framesRun() const { return m_framesRun; }
 
   private:
     bool InitVideo();
+    // Draws the scene into the current target; dirty limits it to those output pixels.
+    void DrawScene(const SDL_Rect* dirty);
+    // After drawing: remembers what is shown, takes screenshots and presents.
+    void FinishFrame();
+    // The output rectangle that covers every change since the shown picture; false when the
+    // frame must be drawn whole.
+    bool DirtyRect(SDL_Rect& out) const;
+    bool EnsureCanvas();
+    void ReleaseCanvas();
     void RefreshOutputSize();
     void Dispatch(const SDL_Event& e);
 
@@ -110,7 +148,13 @@ class App {
     bool m_redrawForced = true;
     Color m_shownBackground;
     Affine m_shownCamera;
+    SDL_Rect m_shownViewport{0, 0, 0, 0};
+    SDL_Texture* m_canvas = nullptr;  // the live picture
+    bool m_canvasValid = false;       // holds the picture on screen
+    bool m_canvasUnsupported = false;
+    SDL_Rect m_lastDirty{0, 0, 0, 0};
     int m_stillFrames = 0;
+    bool m_hidden = false;
     int64_t m_framesDrawn = 0;
     int64_t m_framesRun = 0;
     uint64_t m_lastFrameStart = 0;  // performance counter at the last live frame's start
@@ -123,4 +167,5 @@ class App {
     float m_rasterScale = 0;  // pixels per canvas unit the sprites were rasterised at
 
     static inline App* s_instance = nullptr;
+    static inline void (*s_frameEndHook)() = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The running program: quitting, links, and the pause, focus and quit notices. A phone going
-// to the background and a desktop window being minimised both count as pause; the pause
+// to the background, a desktop window being minimised or hidden and a hidden browser tab all
+// count as pause; the pause
 // notice runs before SDL's event hook returns, so a save started there completes before the
 // system suspends the process. Window close, SIGINT and SIGTERM request an orderly quit:
 // onQuit runs once, then the frame loop ends.

@@ -227,7 +227,7 @@ void Audio::UnloadClip(std::string_view name) {
 void Audio::PlayOneShot(const AudioClip* clip, float volume) {
     if (!clip) return;
     onPlayOneShot.Invoke(*clip, volume);
-    if (!hasMixer() || !clip->m_chunk) return;
+    if (s_background || !hasMixer() || !clip->m_chunk) return;
     int ch = Mix_GroupAvailable(-1);
     if (ch < 0) {
         ch = Mix_GroupOldest(-1);
@@ -250,7 +250,12 @@ void Audio::PlayMusic(const AudioClip* clip, bool loop) {
     s_musicPaused = false;
     if (!hasMixer() || !clip->m_music) return;
     ApplyMusicVolume();
-    if (Mix_PlayMusic(clip->m_music, loop ? -1 : 0) != 0) s_musicPlaying = false;
+    if (Mix_PlayMusic(clip->m_music, loop ? -1 : 0) != 0) {
+        s_musicPlaying = false;
+        return;
+    }
+    // Started in the background (a timed replay): it waits there, at its start.
+    if (s_background) Mix_PauseMusic();
 }
 
 void Audio::StopMusic() {
@@ -268,7 +273,20 @@ void Audio::PauseMusic() {
 void Audio::ResumeMusic() {
     if (!s_musicPaused) return;
     s_musicPaused = false;
-    if (hasMixer()) Mix_ResumeMusic();
+    if (hasMixer() && !s_background) Mix_ResumeMusic();
+}
+
+void Audio::SetBackground(bool background) {
+    if (background == s_background) return;
+    s_background = background;
+    if (!hasMixer()) return;
+    if (background) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        if (!s_musicPaused) Mix_ResumeMusic();
+    }
 }
 
 void Audio::SetMusicMute(bool mute) {

@@ -46,6 +46,12 @@ class Audio {
     // The current music clip's length in seconds (0 without music).
     static float MusicLength();
 
+    // While the game is in the background the playing sounds and the music hold where they
+    // are, and sounds asked for meanwhile are not played; leaving it resumes them (music that
+    // the game paused itself stays paused).
+    static void SetBackground(bool background);
+    static bool inBackground() { return s_background; }
+
     // Every one-shot request, also in silent modes (tests and debug overlays listen here).
     static Event<const AudioClip&, float> onPlayOneShot;
 
@@ -59,5 +65,6 @@ class Audio {
     static inline bool s_musicPlaying = false;
     static inline bool s_musicPaused = false;
     static inline bool s_musicMute = false;
+    static inline bool s_background = false;
     static inline float s_musicVolume = 1.0f;
 };

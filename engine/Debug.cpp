@@ -10,6 +10,8 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/FileWrite.h"
+
 namespace {
 // The game-service worker logs from its own thread: one lock keeps each line whole and the
 // captures a test reads consistent with the writers.
@@ -47,20 +49,13 @@ void Debug::SetQuiet(bool quiet) {
 void Debug::SetLogFile(const std::string& path) {
     SwapLogFile(nullptr);
     if (path.empty()) return;
-    // Opened without blocking and kept only when it is a regular file: a FIFO or device in
-    // its place must not stall the start-up or swallow the log.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        LogError(
-            fmt::format("Log file {} is not a regular file; logging to the console only", path));
-        return;
-    }
+    // Opened without blocking or following a link, and kept only when it is a regular file:
+    // a FIFO or device in its place must not stall the start-up or swallow the log, and a
+    // link must not send the log into the file it names.
+    std::string why;
+    int fd = FileWrite::OpenAppend(path, why);
     if (fd < 0) {
-        // A FIFO without a reader refuses a non-blocking open (ENXIO): also not a log file.
-        LogError(fmt::format("Cannot open the log file {}: {}; logging to the console only", path,
-                             std::strerror(errno)));
+        LogError(fmt::format("Log file: {}; logging to the console only", why));
         return;
     }
     FILE* f = ::fdopen(fd, "a");

@@ -116,8 +116,10 @@ int StepOne(sqlite3* db, const char* sql, std::string* firstColumn) {
 // Opens the store read-write and checks it; says why when it cannot.
 Opened OpenWritable(const std::string& file, int busyMs) {
     sqlite3* db = nullptr;
+    // A link in the store's place is not followed: the game writes only its own file.
     int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_busy_timeout(db, busyMs);
     std::string mode;
@@ -220,7 +222,7 @@ void ReleaseLock() {
 bool TakeInstanceLock(const std::string& file) {
 #ifdef ORRIVALE_HAS_FLOCK
     std::string lock = file + ".lock";
-    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return true;  // a read-only folder: the store will not take writes either
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -100,12 +100,42 @@ void Renderer::Collect(Node& root, DrawList& list) {
     Walk(root, list, Context{});
 }
 
+void Renderer::SetOuterClip(const SDL_Rect* clip) {
+    m_hasOuterClip = clip != nullptr;
+    if (clip) m_outerClip = *clip;
+}
+
+SDL_Rect Renderer::ItemBounds(const DrawItem& it, const Affine& worldToPixels,
+                              const SDL_Rect& viewport) {
+    if ((!it.texture && !it.solid) || it.clip.width < 0) return {0, 0, 0, 0};
+    const Affine m = it.space == DrawSpace::UI ? it.transform : worldToPixels * it.transform;
+    Rect b = Bounds(m, {it.x0, it.y0, it.x1 - it.x0, it.y1 - it.y0});
+    if (it.clip.width > 0) {
+        Rect c = it.space == DrawSpace::UI ? it.clip : Bounds(worldToPixels, it.clip);
+        b = Intersect(b, c);
+    }
+    if (!(b.width > 0 && b.height > 0)) return {0, 0, 0, 0};
+    // A pixel of margin for the rasteriser's rounding and filtered edges.
+    const int x0 = (int)std::floor(b.x) - 1, y0 = (int)std::floor(b.y) - 1;
+    const int x1 = (int)std::ceil(b.x + b.width) + 1, y1 = (int)std::ceil(b.y + b.height) + 1;
+    return {x0 + viewport.x, y0 + viewport.y, x1 - x0, y1 - y0};
+}
+
 void Renderer::Flush(SDL_Renderer* r) {
     if (m_indices.empty()) return;
-    if (m_batchClipped)
+    if (m_hasOuterClip) {
+        SDL_Rect c = m_outerClip;
+        if (m_batchClipped && !SDL_IntersectRect(&m_batchClip, &m_outerClip, &c)) {
+            m_vertices.clear();
+            m_indices.clear();
+            return;
+        }
+        SDL_RenderSetClipRect(r, &c);
+    } else if (m_batchClipped) {
         SDL_RenderSetClipRect(r, &m_batchClip);
-    else
+    } else {
         SDL_RenderSetClipRect(r, nullptr);
+    }
     SDL_BlendMode mode = m_batchAdditive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (m_batchTexture)
         SDL_SetTextureBlendMode(m_batchTexture, mode);

@@ -32,6 +32,13 @@ class Renderer {
               Pass pass = Pass::All, int outputWidth = 0, int outputHeight = 0);
     // Whether the list holds an item that fills the window.
     static bool HasWindowItems(const DrawList& list);
+    // Limits the next Draw calls to a rectangle of the current viewport (null: no limit), on
+    // top of each item's own clip: a frame that redraws only what changed.
+    void SetOuterClip(const SDL_Rect* clip);
+    // The pixels of the output (viewport offset added) an item covers, clip included; empty
+    // (w = 0) when it draws nothing. world items are mapped by worldToPixels.
+    static SDL_Rect ItemBounds(const DrawItem& item, const Affine& worldToPixels,
+                               const SDL_Rect& viewport);
     const Stats& stats() const { return m_stats; }
 
   private:
@@ -44,5 +51,7 @@ class Renderer {
     bool m_batchAdditive = false;
     SDL_Rect m_batchClip{0, 0, 0, 0};
     bool m_batchClipped = false;
+    SDL_Rect m_outerClip{0, 0, 0, 0};
+    bool m_hasOuterClip = false;
     Stats m_stats;
 };

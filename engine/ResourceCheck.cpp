@@ -1,17 +1,36 @@
 #include "engine/ResourceCheck.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
+#include "engine/Debug.h"
+#include "engine/FileRead.h"
 #include "engine/Resources.h"
 
 namespace {
 
 bool Readable(const std::string& path) {
-    // Through SDL_RWops, so packaged phone assets count too.
+    // On disk, as Resources::ReadFile reads it: only a regular file, opened without blocking,
+    // so a FIFO or device in a content file's place cannot stall the start.
+    switch (FileRead::KindOf(path)) {
+        case FileRead::Kind::Other:
+            Debug::LogError(fmt::format("Resources: {} is not a regular file", path));
+            return false;
+        case FileRead::Kind::Regular: {
+            int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return false;
+            ::close(fd);
+            return true;
+        }
+        case FileRead::Kind::Missing:
+            break;
+    }
+    // Not on disk: packaged phone assets are reached through SDL_RWops.
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return false;
     SDL_RWclose(rw);

@@ -29,8 +29,12 @@ SDL_Surface* Screenshot::Capture(SDL_Renderer* r) {
 bool Screenshot::SavePNG(SDL_Renderer* r, const std::string& path) {
     SDL_Surface* s = Capture(r);
     if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) Debug::LogError(fmt::format("Screenshot: cannot write {}: {}", path, IMG_GetError()));
+    // Closed here, not by the encoder: the last buffered bytes reach the file only at close,
+    // and a full disk or a device that takes nothing says so only then.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "wb");
+    bool ok = rw && IMG_SavePNG_RW(s, rw, 0) == 0;
+    if (rw && SDL_RWclose(rw) != 0) ok = false;
+    if (!ok) Debug::LogError(fmt::format("Screenshot: cannot write {}: {}", path, SDL_GetError()));
     SDL_FreeSurface(s);
     return ok;
 }

@@ -1,6 +1,5 @@
 #include "services/AnalyticsPlatform.h"
 
-#include <array>
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -10,16 +9,10 @@
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/PlayerPrefs.h"
 #include "services/FramePump.h"
-#include "services/NativeManager.h"
+#include "services/PrivacyChoices.h"
 
 namespace {
-
-// The European countries whose players see the consent screen, as start-up lists them.
-constexpr std::array<std::string_view, 28> kEUCountries{
-    "GR", "NL", "DK", "DE", "LV", "RO", "LU", "LT", "MT", "BE", "BG", "SE", "ES", "SK",
-    "SI", "IE", "EE", "GB", "AT", "IT", "CZ", "HR", "CY", "PT", "PL", "FR", "FI", "HU"};
 
 struct State {
     bool enabled = false;
@@ -97,11 +90,11 @@ bool AnalyticsPlatform::collectionEnabled() {
 }
 
 bool AnalyticsPlatform::ConsentGiven() {
-    const std::string country = NativeManager::GetCountryCode();
-    if (country == "KR") return PlayerPrefs::GetInt("ORRIVALE_IS_SHOW_TERM_KR", 0) != 0;
-    for (std::string_view eu : kEUCountries)
-        if (country == eu) return PlayerPrefs::GetInt("ORRIVALE_ACCEPT_EU_CLAUSE", 0) != 0;
-    return true;
+    return PrivacyChoices::AnalyticsAllowed();
+}
+
+void AnalyticsPlatform::ConsentChanged() {
+    Drain();
 }
 
 void AnalyticsPlatform::LogEvent(std::string_view backend, std::string_view name,
@@ -119,7 +112,13 @@ void AnalyticsPlatform::LogEvent(std::string_view backend, std::string_view name
 }
 
 void AnalyticsPlatform::Drain() {
-    if (!S().enabled || S().pending.empty() || !ConsentGiven()) return;
+    if (S().pending.empty()) return;
+    if (!ConsentGiven()) {
+        // Kept only while the player may still say yes; a no leaves nothing behind.
+        if (PrivacyChoices::AnalyticsRefused()) S().pending.clear();
+        return;
+    }
+    if (!S().enabled) return;
     IAnalyticsPlatform* platform = Recorder();
     if (platform && platform->Record(S().pending)) S().pending.clear();
 }

@@ -28,11 +28,14 @@ class AnalyticsPlatform {
     static void SetAnalyticsCollectionEnabled(bool enabled);
     static bool collectionEnabled();
 
-    // Consent as the start-up screens store it: a European country needs the accepted
-    // European clause, Korea the agreed terms; elsewhere none is asked.
+    // The consent that applies to the decided country (PrivacyChoices::AnalyticsAllowed).
     static bool ConsentGiven();
+    // A consent screen or the settings changed it: pending events are written, or dropped
+    // after a refusal.
+    static void ConsentChanged();
 
-    // Writes (or keeps until collection and consent allow it, at most kMaxPending) one event.
+    // Writes one event, or keeps it in memory (at most kMaxPending) until collection and the
+    // consent allow it; nothing reaches the recorder before the consent.
     static void LogEvent(std::string_view backend, std::string_view name,
                          std::vector<std::pair<std::string, int64_t>> values = {});
     static constexpr size_t kMaxPending = 64;

@@ -40,4 +40,6 @@ class IGameServiceScreens {
     // onSignOut ends the local player's sign-in (offered while signed in).
     virtual void ShowLeaderboard(LeaderboardScreenData data, std::function<void()> onSignOut) = 0;
     virtual void ShowAchievements(AchievementScreenData data) = 0;
+    // A short line on screen, by translation key.
+    virtual void ShowNotice(const std::string& key) { (void)key; }
 };

@@ -13,6 +13,8 @@
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupTutorial.h"
 #include "ui/UIpopupReview.h"
@@ -60,5 +62,7 @@ void RegisterGamePopups() {
     Register<UIPopupTutorial>();
     Register<UIPopupNoticeNoAD>();
     Register<UIPopupShop>();
+    Register<UIPopupSettings>();
+    Register<UIPopupSettingsText>();
     RegisterConstellationBookTemplates();
 }

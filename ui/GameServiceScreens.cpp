@@ -1,8 +1,10 @@
 #include "ui/GameServiceScreens.h"
 
+#include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupLeaderboard.h"
 #include "ui/UIPopupSignIn.h"
+#include "ui/UIToast.h"
 
 GameServiceScreens& GameServiceScreens::Instance() {
     static GameServiceScreens s;
@@ -44,4 +46,8 @@ void GameServiceScreens::ShowAchievements(AchievementScreenData data) {
     }
     popup->SetAchievements(std::move(data));
     if (!ui->GetOpenPopup<UIPopupLeaderboard>()) ui->OpenPopup<UIPopupLeaderboard>();
+}
+
+void GameServiceScreens::ShowNotice(const std::string& key) {
+    UIToast::Show(TranslateManager::Instance().GetTranslateText(key));
 }

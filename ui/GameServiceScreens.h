@@ -11,4 +11,5 @@ class GameServiceScreens : public IGameServiceScreens {
                     std::function<void(std::optional<std::string>)> done) override;
     void ShowLeaderboard(LeaderboardScreenData data, std::function<void()> onSignOut) override;
     void ShowAchievements(AchievementScreenData data) override;
+    void ShowNotice(const std::string& key) override;
 };

@@ -6,10 +6,13 @@
 #include "core/ModelStartup.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ProgressSave.h"
+#include "engine/App.h"
 #include "services/GameServiceManager.h"
 #include "services/NativeManager.h"
 #include "services/ServicesStartup.h"
 #include "services/SoundManager.h"
+#include "ui/LanguageSetting.h"
 #include "ui/ServiceLinks.h"
 #include "ui/TranslateManager.h"
 
@@ -27,6 +30,7 @@ void LinkServices() {
     // Before the data loads, so the stored best reaches the leaderboard as it is read.
     ServiceLinks::Install();
     CoreLink::SetSoundSink([](CoreLink::SFX_TYPE t) { SoundManager::Instance()->PlaySFX(t); });
+    App::SetFrameEndHook([] { ProgressSave::Flush(); });
 }
 
 void InitFirebase() {
@@ -69,7 +73,8 @@ void InitConstellation() {
 void InitLanguage() {
     auto& tm = TranslateManager::Instance();
     tm.Init();
-    tm.SetLanguageData(TranslateManager::LanguageFromDeviceCode(DeviceLanguage()));
+    // The player's choice in the settings holds over the device's language.
+    tm.SetLanguageData(LanguageSetting::StartLanguage(DeviceLanguage()));
 }
 
 bool LoadPlayerData(std::string& error) {
@@ -91,7 +96,9 @@ bool Run(std::string& error) {
 }
 
 void Shutdown() {
-    // Before the preferences close: pending leaderboard writes land, the worker ends.
+    // Before the preferences close: a credit of the last frame lands, pending leaderboard
+    // writes land, the worker ends.
+    ProgressSave::Flush();
     GameServiceManager::Shutdown();
 }
 

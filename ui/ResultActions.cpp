@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Resources.h"
+#include "ui/TranslateManager.h"
 
 namespace {
 
@@ -80,6 +82,7 @@ bool Open(const std::string& url) {
 }  // namespace
 
 std::string ResultActions::GetLink(LINK link) {
+    if (link == LINK::PRIVACY_POLICY) return PrivacyPolicyUrl();
     auto i = static_cast<size_t>(link);
     if (i >= kKeys.size()) return {};
     const Key& k = kKeys[i];
@@ -105,8 +108,35 @@ bool ResultActions::OpenDeveloperPage() {
     return Open(GetLink(LINK::MORE_GAME));
 }
 
+std::string ResultActions::PrivacyPageName(std::string_view language) {
+    // The pages that ship: English, Korean and the game's languages of the consent region.
+    static constexpr std::array<std::string_view, 7> kPages{"EN", "KO", "DE", "ES",
+                                                            "FR", "IT", "PT"};
+    std::string code = "en";
+    for (std::string_view p : kPages)
+        if (p == language) {
+            code.clear();
+            for (char c : p) code += static_cast<char>(c - 'A' + 'a');
+        }
+    return "Privacy/privacy-" + code + ".html";
+}
+
+// The policy ships with the game, so it opens without a network and always says what this
+// version does: a file beside the content on the desktop, a page beside the browser build.
+std::string ResultActions::PrivacyPolicyUrl() {
+    const std::string page =
+        PrivacyPageName(TranslateManager::LanguageName(TranslateManager::Instance().current()));
+#ifdef __EMSCRIPTEN__
+    return page;
+#else
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(Resources::PathOf(page), ec);
+    return "file://" + (ec ? Resources::PathOf(page) : path.string());
+#endif
+}
+
 bool ResultActions::OpenPrivacyPolicy() {
-    return Open(GetLink(LINK::PRIVACY_POLICY));
+    return Open(PrivacyPolicyUrl());
 }
 
 void ResultActions::ShowLeaderboard() {

@@ -21,7 +21,12 @@ class ResultActions {
     // Answer whether the page could be handed to the system's browser or store.
     static bool OpenStorePage();
     static bool OpenDeveloperPage();
+    // The privacy policy shipped with the game, in the interface language (English where the
+    // language has no page).
     static bool OpenPrivacyPolicy();
+    static std::string PrivacyPolicyUrl();
+    // "Privacy/privacy-de.html" for "DE"; the English page for a language without one.
+    static std::string PrivacyPageName(std::string_view language);
     static void ShowLeaderboard();
     // Shares text followed by the link (either may be empty).
     static void ShareText(std::string_view text, std::string_view link);

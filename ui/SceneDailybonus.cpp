@@ -6,6 +6,8 @@
 #include "board/EffectTemplates.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/PlayClock.h"
+#include "data/ProgressSave.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
@@ -104,13 +106,13 @@ bool SceneDailybonus::IsReady(const DailyBonusData& data, std::chrono::sys_secon
 }
 
 bool SceneDailybonus::CheckDailyBonus() {
-    return IsReady(DataManager::data().dailyBonusData, Util::UtcClock::Now());
+    return IsReady(DataManager::data().dailyBonusData, PlayClock::Now());
 }
 
 void SceneDailybonus::OnActivate() {
     m_isCollecting = false;
     m_isLeaving = false;
-    m_openTime = Util::UtcClock::Now();
+    m_openTime = PlayClock::Now();
     if (!m_coin && Resources::HasTemplate(UICoin::kClassName))
         m_coin = PoolingManager::Instance()->PopItem<UICoin>();
     if (m_coin) Util::Transform::SetParent(m_coin, m_transRootCoin, false, {0, 0, 0});
@@ -200,11 +202,28 @@ void SceneDailybonus::OnClickADReward() {
 
 void SceneDailybonus::StartCollect(int32_t coinCount) {
     m_isCollecting = true;
-    int32_t index = DataManager::data().dailyBonusData.rewardIndex;
-    m_routineCoin = StartRoutine(MoveCoin(index, coinCount));
+    m_collectIndex = Credit(coinCount);
+    m_routineCoin = StartRoutine(MoveCoin(m_collectIndex, coinCount));
 }
 
-Routine SceneDailybonus::MoveCoin(int32_t /*index*/, int32_t coinCount) {
+int32_t SceneDailybonus::Credit(int32_t coinCount) {
+    // Paid and stored before the coins fly: a window closed mid-flight keeps the claim.
+    Data& data = DataManager::data();
+    DailyBonusData& bonus = data.dailyBonusData;
+    const int32_t length = std::max(1, StripLength());
+    const int32_t index = std::clamp(bonus.rewardIndex, 0, length - 1);
+    bonus.rewardIndex = index + 1 >= length ? 0 : index + 1;
+    // The later of the opening and the claim, and never before the stored claim: a clock set
+    // back while the scene was open must not date the claim before the day it was offered
+    // on.
+    bonus.rewardTime = std::max(bonus.rewardTime,
+                                Util::UtcClock::StartOfDay(std::max(m_openTime, PlayClock::Now())));
+    data.AddCoin(coinCount);
+    ProgressSave::Request();
+    return index;
+}
+
+Routine SceneDailybonus::MoveCoin(int32_t index, int32_t coinCount) {
     const int32_t coinValue = coinCount / UICoinFlight::kCoinCount;
     for (int32_t i = 0; i < UICoinFlight::kCoinCount; ++i) {
         SendCoin(coinValue, i == UICoinFlight::kCoinCount - 1);
@@ -213,25 +232,18 @@ Routine SceneDailybonus::MoveCoin(int32_t /*index*/, int32_t coinCount) {
     co_await WaitSeconds{kSettleSeconds};
 
     Data& data = DataManager::data();
-    DailyBonusData& bonus = data.dailyBonusData;
-    const int32_t length = std::max(1, StripLength());
-    int32_t index = std::clamp(bonus.rewardIndex, 0, length - 1);
-    if (static_cast<size_t>(index) < m_listDailyItems.size())
+    if (static_cast<size_t>(index) < m_listDailyItems.size() &&
+        static_cast<size_t>(index) < data.dailyBonusRewards.size())
         m_listDailyItems[static_cast<size_t>(index)]->SetData(
             data.dailyBonusRewards[static_cast<size_t>(index)], DAILY_BONUS_TYPE::REWARD_COMPLETE);
-    bonus.rewardIndex = index + 1 >= length ? 0 : index + 1;
-    // The later of the opening and the claim: a clock set back while the scene was open
-    // must not date the claim before the day it was offered on.
-    bonus.rewardTime = Util::UtcClock::StartOfDay(std::max(m_openTime, Util::UtcClock::Now()));
-    data.coin(data.coin() + coinCount);
 
     co_await WaitSeconds{kSettleSeconds};
     GoMain();
 }
 
 void SceneDailybonus::SendCoin(int32_t coin, bool isLast) {
-    const int32_t length = std::max(1, StripLength());
-    const int32_t index = std::clamp(DataManager::data().dailyBonusData.rewardIndex, 0, length - 1);
+    // From the card being claimed: the strip has already moved on.
+    const int32_t index = std::clamp(m_collectIndex, 0, kMaxCards - 1);
     // The card's place, through the strip's scale, in the flight layer.
     Vector3 card = m_arrayItemPositions[static_cast<size_t>(index)];
     Vector3 from =

@@ -1,8 +1,8 @@
 #pragma once
 // The daily-bonus scene: a strip of seven reward cards with today's marked, a claim button and
-// a claim-twice-with-a-video button. Claiming flies 25 coins from today's card into the coin
-// counter, marks the card, moves the strip on, stores the claim day, pays the coins and goes
-// on to the main scene. One claim per visit: presses after the first are ignored.
+// a claim-twice-with-a-video button. Claiming pays the coins, moves the strip on and stores the
+// claim day at once, then flies 25 coins from the card into the coin counter, marks the card
+// and goes on to the main scene. One claim per visit: presses after the first are ignored.
 #include <array>
 #include <chrono>
 #include <memory>
@@ -76,12 +76,15 @@ class SceneDailybonus : public SceneBase {
     void SendCoin(int32_t coin, bool isLast);
     static void OnCoinArrive(Node* owner, UICoinItem* coin);
     void StartCollect(int32_t coinCount);
+    // Pays today's claim, moves the strip on and dates it; answers the card claimed.
+    int32_t Credit(int32_t coinCount);
     void SetItems();
     void GoMain();
 
     bool m_isCollecting = false;
     bool m_isLeaving = false;
     std::chrono::sys_seconds m_openTime{};
+    int32_t m_collectIndex = 0;  // the card being claimed
     RoutineHandle m_routineCoin;
 };
 

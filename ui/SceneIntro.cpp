@@ -8,19 +8,21 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/AdConsent.h"
+#include "ads/AdsCountry.h"
 #include "engine/Animator.h"
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/PlayerPrefs.h"
-#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Time.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "services/PrivacyChoices.h"
 #include "services/SoundManager.h"
 #include "ui/GameStartup.h"
 #include "ui/SceneDailybonus.h"
@@ -182,6 +184,10 @@ Routine SceneIntro::StartUp() {
     InitLanguage();
     StartRoutine(PreloadSprites());
     co_await WaitSeconds{kWaitSeconds};
+    // The ad network's form comes first; the game's box then shows the answer given there.
+    for (float waited = 0; AdConsent::IsDeciding() && waited < kConsentWaitSeconds;
+         waited += Time::deltaTime)
+        co_await NextFrame{};
     ChangeNextScene();
 }
 
@@ -268,12 +274,10 @@ void SceneIntro::InitLanguage() {
     GameStartup::InitLanguage();
 }
 
-// The one place the country comes from: the device bridge (NativeManager::GetCountryCode: the
-// --country option or the system locale on the desktop).
+// The device's country (the --country option or the system locale on the desktop), else the
+// decision stored at the first start: the same answer on every start.
 std::string SceneIntro::GetCountryCode() {
-    std::string country = GameStartup::DeviceCountry();
-    if (country.empty()) country = Random::Range(0, 2) == 0 ? "NL" : "kr";
-    return country;
+    return AdsCountry::GetCountryCode();
 }
 
 namespace {
@@ -288,12 +292,10 @@ bool SceneIntro::CheckKrTerm() {
     return Upper(GetCountryCode()) == "KR";
 }
 
+// Until the player confirmed the box once, either way.
 bool SceneIntro::CheckEUTerm() {
-    if (StoredYes(kKeyAcceptEU)) return false;
-    const std::string country = Upper(GetCountryCode());
-    for (std::string_view c : kEUCountries)
-        if (c == country) return true;
-    return false;
+    if (StoredYes(kKeyAcceptEU) || PrivacyChoices::AnsweredEU()) return false;
+    return AdsCountry::IsConsentRegion(Upper(GetCountryCode()));
 }
 
 bool SceneIntro::CheckDailyBonus() {

@@ -25,9 +25,9 @@ class SceneIntro : public SceneBase {
     static constexpr std::string_view kKeyTermKR = "ORRIVALE_IS_SHOW_TERM_KR";
     static constexpr std::string_view kKeyAcceptEU = "ORRIVALE_ACCEPT_EU_CLAUSE";
     static constexpr std::string_view kKeyLogin = "ORRIVALE_IS_LOGIN";
-    static constexpr std::array<std::string_view, 28> kEUCountries = {
-        "GR", "NL", "DK", "DE", "LV", "RO", "LU", "LT", "MT", "BE", "BG", "SE", "ES", "SK",
-        "SI", "IE", "EE", "GB", "AT", "IT", "CZ", "HR", "CY", "PT", "PL", "FR", "FI", "HU"};
+    // How long the start screen waits, after its hold, for the ad network's consent form to
+    // be answered before the game's own privacy box follows it.
+    static constexpr float kConsentWaitSeconds = 120.0f;
 
     SceneIntro();
     // Registers the scene with SceneManager under "SceneIntro".
@@ -35,7 +35,7 @@ class SceneIntro : public SceneBase {
 
     void OnActivate() override;
 
-    // The device's country: the platform's answer, else "NL" or "kr" at random.
+    // The country decided once for start-up, ads and analytics (AdsCountry::GetCountryCode).
     static std::string GetCountryCode();
     static bool CheckKrTerm();
     static bool CheckEUTerm();

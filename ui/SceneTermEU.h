@@ -1,8 +1,10 @@
 #pragma once
-// The European consent screen: what the game and its ad partners do with device data, an
-// acceptance check box, the privacy-policy link and OK. OK without the box ticked asks first
-// whether to go back to the consent (yes) or carry on (no, which accepts). The box writes
-// the stored acceptance at once; going on leads to the daily bonus or the main scene.
+// The game's own privacy box, after the ad network's consent form: what the game and its ad
+// partners do with device data, the personalised-ads box showing the answer already given on
+// the form, a statistics box (off until ticked), the privacy-policy link and OK. Only a player
+// who had agreed and now unticks is asked whether to withdraw the consent: yes withdraws, no
+// goes back to the box, ticked again. OK stores the answer either way (the box is not shown
+// again; the settings change it later) and leads to the daily bonus or the main scene.
 #include <memory>
 #include <string_view>
 
@@ -34,6 +36,7 @@ class SceneTermEU : public SceneBase {
     Node* m_objTerm = nullptr;
     Node* m_objWithDraw = nullptr;
     UIToggle* m_toggleTermAccept = nullptr;
+    UIToggle* m_toggleStatistics = nullptr;
     UIButton* m_btnPolicy = nullptr;
     UIButton* m_btnTermOK = nullptr;
     UIButton* m_btnWitdrawYes = nullptr;
@@ -41,6 +44,7 @@ class SceneTermEU : public SceneBase {
     UIText* m_textTitle = nullptr;
     UIText* m_textTerm = nullptr;
     UIText* m_textAccept = nullptr;
+    UIText* m_textStatistics = nullptr;
     UIText* m_textPolicy = nullptr;
     UIText* m_textOK = nullptr;
     UIText* m_textWithdrawTitle = nullptr;
@@ -55,7 +59,11 @@ class SceneTermEU : public SceneBase {
 
   private:
     void ShowTerm(bool isTerm);
+    // Stores what the boxes say and goes on.
+    void Confirm();
     bool m_isClosing = false;
+    // The personalised-ads answer the screen opened with.
+    bool m_hadAgreed = false;
 };
 
 void RegisterTermEUScene();

@@ -8,6 +8,7 @@
 #include "engine/UIScrollArea.h"
 #include "engine/UIText.h"
 #include "engine/UIToggle.h"
+#include "services/PrivacyChoices.h"
 #include "services/SoundManager.h"
 #include "ui/ConsentLayout.h"
 #include "ui/GamePopupsLayout.h"
@@ -19,8 +20,7 @@
 namespace L = GamePopupsLayout;
 
 namespace {
-constexpr const char* kKeyTermKR = "ORRIVALE_IS_SHOW_TERM_KR";
-constexpr Vector2 kScrollSize{620, 300};
+constexpr Vector2 kScrollSize{620, 250};
 
 // A heading, a scroll box with its text, and the check box below it; answers the parts.
 struct Section {
@@ -63,8 +63,8 @@ std::unique_ptr<Node> SceneTermKR::BuildScene() {
     UIImage* panel = L::Panel(canvas, {680, 1120}, {0, -20});
     s->m_textTitle = L::Title(panel, 480);
 
-    Section personal = MakeSection(panel, "Personal", 480);
-    Section term = MakeSection(panel, "Term", 40);
+    Section personal = MakeSection(panel, "Personal", 500);
+    Section term = MakeSection(panel, "Term", 100);
     s->m_textPersonalTitle = personal.title;
     s->m_textTermTitle = term.title;
     s->m_scrollPersonal = personal.scroll;
@@ -78,9 +78,22 @@ std::unique_ptr<Node> SceneTermKR::BuildScene() {
     s->m_textPersonalAgree = personal.check.label;
     s->m_textUsedAgree = term.check.label;
 
-    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {460, 100}, {0, -480});
+    // The optional items: refusing them does not stop the game.
+    ConsentLayout::CheckBox adsId =
+        ConsentLayout::MakeCheckBox(panel, "ToggleAdsId", {-290, -320}, 540);
+    s->m_toggleAdsId = adsId.toggle;
+    s->m_textAdsId = adsId.label;
+    ConsentLayout::CheckBox statistics =
+        ConsentLayout::MakeCheckBox(panel, "ToggleStatistics", {-290, -396}, 540);
+    s->m_toggleStatistics = statistics.toggle;
+    s->m_textStatistics = statistics.label;
+
+    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {330, 96}, {-160, -492});
     s->m_btnAgreeAll = all.button;
     s->m_textAgreeAll = all.text;
+    L::Button start = L::WideButton(panel, "BtnStart", "btn_blue", {270, 96}, {180, -492});
+    s->m_btnStart = start.button;
+    s->m_textStart = start.text;
     return root;
 }
 
@@ -105,6 +118,9 @@ void SceneTermKR::OnActivate() {
     m_textPersonalAgree->SetText(tm.GetTranslateText("normal123"));
     m_textUsedAgree->SetText(tm.GetTranslateText("normal123"));
     m_textAgreeAll->SetText(tm.GetTranslateText("normal124"));
+    m_textStart->SetText(tm.GetTranslateText("normal339"));
+    m_textAdsId->SetText(tm.GetTranslateText("normal337"));
+    m_textStatistics->SetText(tm.GetTranslateText("normal338"));
 
     m_textPersonal->SetText(LoadTerms("Table/personal"));
     m_textUsed->SetText(LoadTerms("Table/term"));
@@ -113,9 +129,15 @@ void SceneTermKR::OnActivate() {
 
     m_togglePersonal->SetIsOnWithoutNotify(false);
     m_toggleUsed->SetIsOnWithoutNotify(false);
+    m_toggleAdsId->SetIsOnWithoutNotify(false);
+    m_toggleStatistics->SetIsOnWithoutNotify(false);
+    RefreshStart();
     m_togglePersonal->onValueChanged.Add([this](bool v) { OnValueChanged(v); }, this);
     m_toggleUsed->onValueChanged.Add([this](bool v) { OnValueChanged(v); }, this);
+    m_toggleAdsId->onValueChanged.Add([this](bool v) { OnValueChanged(v); }, this);
+    m_toggleStatistics->onValueChanged.Add([this](bool v) { OnValueChanged(v); }, this);
     m_btnAgreeAll->onClick.Add([this] { OnClickAgreeAll(); }, this);
+    m_btnStart->onClick.Add([this] { OnClickStart(); }, this);
     SceneBase::OnActivate();
 }
 
@@ -123,17 +145,33 @@ void SceneTermKR::OnDisable() {
     if (m_togglePersonal) m_togglePersonal->onValueChanged.Remove(this);
     if (m_toggleUsed) m_toggleUsed->onValueChanged.Remove(this);
     if (m_btnAgreeAll) m_btnAgreeAll->onClick.Remove(this);
+    for (UIToggle* t : {m_toggleAdsId, m_toggleStatistics})
+        if (t) t->onValueChanged.Remove(this);
+    if (m_btnStart) m_btnStart->onClick.Remove(this);
 }
 
+// The optional boxes come after the required ones, so ticking the required two no longer
+// starts the game by itself: the start button does, once both are ticked.
 void SceneTermKR::OnValueChanged(bool) {
+    SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
+    RefreshStart();
+}
+
+void SceneTermKR::RefreshStart() {
+    const bool ready = m_togglePersonal->isOn() && m_toggleUsed->isOn();
+    m_btnStart->interactable = ready;
+    m_btnStart->color.a = ready ? 1.0f : 0.45f;
+}
+
+void SceneTermKR::OnClickStart() {
     SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
     if (m_togglePersonal->isOn() && m_toggleUsed->isOn()) Close();
 }
 
 void SceneTermKR::OnClickAgreeAll() {
     SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::BUTTON);
-    m_togglePersonal->SetIsOnWithoutNotify(true);
-    m_toggleUsed->SetIsOnWithoutNotify(true);
+    for (UIToggle* t : {m_togglePersonal, m_toggleUsed, m_toggleAdsId, m_toggleStatistics})
+        t->SetIsOnWithoutNotify(true);
     Close();
 }
 
@@ -145,8 +183,7 @@ void SceneTermKR::Close() {
     // Both boxes and the button may land in one frame: one scene change.
     if (m_isClosing) return;
     m_isClosing = true;
-    PlayerPrefs::SetInt(kKeyTermKR, 1);
-    PlayerPrefs::Save();
+    PrivacyChoices::AgreeKR(m_toggleAdsId->isOn(), m_toggleStatistics->isOn());
     if (CheckDailyBonus())
         UIManager::Instance()->SetSceneWithFade<SceneDailybonus>();
     else

@@ -1,7 +1,9 @@
 #pragma once
-// The Korean terms screen: the personal-data notice and the terms of service, each in its own
-// scroll box with a check box. Once both are ticked (one by one, or with the agree-all
-// button) the agreement is stored and the game goes on to the daily bonus or the main scene.
+// The Korean terms screen: the personal-data notice and the terms of service (required), each
+// in its own scroll box with a check box, then two optional items (the advertising id for
+// personalised ads, statistics) that may stay unticked. Start goes on once both required boxes
+// are ticked; agree-all ticks all four. The agreement and the optional answers are stored and
+// the game goes on to the daily bonus or the main scene.
 #include <memory>
 #include <string_view>
 
@@ -27,6 +29,7 @@ class SceneTermKR : public SceneBase {
 
     void OnValueChanged(bool isOn);
     void OnClickAgreeAll();
+    void OnClickStart();
 
     UIText* m_textPersonal = nullptr;
     UIText* m_textUsed = nullptr;
@@ -37,6 +40,13 @@ class SceneTermKR : public SceneBase {
     UIScrollArea* m_scrollPersonal = nullptr;
     UIScrollArea* m_scrollTerm = nullptr;
     UIButton* m_btnAgreeAll = nullptr;
+    UIButton* m_btnStart = nullptr;
+    // Optional items: the advertising id for personalised ads, and statistics.
+    UIToggle* m_toggleAdsId = nullptr;
+    UIToggle* m_toggleStatistics = nullptr;
+    UIText* m_textAdsId = nullptr;
+    UIText* m_textStatistics = nullptr;
+    UIText* m_textStart = nullptr;
     UIText* m_textTitle = nullptr;
     UIText* m_textPersonalTitle = nullptr;
     UIText* m_textTermTitle = nullptr;
@@ -53,6 +63,7 @@ class SceneTermKR : public SceneBase {
     // The resource's text, or a line saying it could not be read.
     static std::string LoadTerms(std::string_view path);
     static void FitContent(UIText* text, RectTransform* content, UIScrollArea* scroll);
+    void RefreshStart();
     bool m_isClosing = false;
 };
 

@@ -82,11 +82,18 @@ void TranslateManager::SetLanguageData(LANGUAGE_TYPE language) {
         Debug::LogError(fmt::format("SetLanguageData : no language {}", l));
         return;
     }
+    const bool changed = dic_language && m_current != language;
     m_current = language;
     dic_language = &dicTotalLanguege[l];
     // Han characters take the face of the chosen language (Japanese, Korean or Chinese).
     FontLibrary::SetLanguage(std::string(kNames[l]));
     LayoutDirection::SetRightToLeft(language == LANGUAGE_TYPE::AR);
+    if (changed) eventChangeLanguage().Invoke();
+}
+
+Event<>& TranslateManager::eventChangeLanguage() {
+    static Event<> e;
+    return e;
 }
 
 std::string TranslateManager::Lookup(const TextMap* map, std::string_view key) const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/Event.h"
+
 class TranslateManager {
   public:
     enum class LANGUAGE_TYPE : int32_t {
@@ -40,6 +42,9 @@ class TranslateManager {
     bool LoadData();
     bool LoadFromText(std::string_view json);
     void SetLanguageData(LANGUAGE_TYPE language);
+    // Raised after SetLanguageData switched to another language while the game runs (the
+    // settings apply a choice at once): views on screen take their texts again.
+    static Event<>& eventChangeLanguage();
     LANGUAGE_TYPE current() const { return m_current; }
 
     std::string GetTranslateText(std::string_view key) const;

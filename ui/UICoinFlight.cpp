@@ -40,7 +40,7 @@ UICoinItem* UICoinFlight::SendCoin(Node* root, Vector3 from, Vector3 to, Vector3
         item = PoolingManager::Instance()->PopItem<UICoinItem>();
     if (!item) {
         Data& data = DataManager::data();
-        data.uiCoin(data.uiCoin() + coin);
+        data.AddUICoin(coin);
         return nullptr;
     }
     item->SetPendingValue(coin);
@@ -82,7 +82,7 @@ void UICoinFlight::Prewarm(int32_t flights) {
 void UICoinFlight::Land(UICoinItem* coin) {
     SoundManager::Instance()->PlaySFX(SoundManager::SFX_TYPE::GET_COIN);
     Data& data = DataManager::data();
-    data.uiCoin(data.uiCoin() + coin->TakePendingValue());
+    data.AddUICoin(coin->TakePendingValue());
     coin->SetLocalScale(Vector3::one());
     PoolingManager::Instance()->PushItem(coin);
 }

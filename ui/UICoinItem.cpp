@@ -36,6 +36,6 @@ void UICoinItem::OnDisable() {
     UIImage::OnDisable();
     if (int32_t owed = TakePendingValue()) {
         Data& data = DataManager::data();
-        data.uiCoin(data.uiCoin() + owed);
+        data.AddUICoin(owed);
     }
 }

@@ -56,6 +56,9 @@ std::unique_ptr<Node> MakeUIDailyBonusItem() {
     light->color = Color::white();
     auto* anim = ready->AddChild<Animator>("Animator");
     anim->updateMode = Animator::UPDATE_MODE::UnscaledTime;
+    // A breath, not something the player waits on: it steps on the ambient clock and rests
+    // when nobody touches the screen.
+    anim->ambient = true;
     anim->AddClip("Ready", 1.6f)
         .SetLoop(true)
         .Value(

@@ -150,12 +150,11 @@ void UIPopupContinue::OnClickCoin() {
     GamePopupsSound::PlayButton();
     m_clickType = CLICK_TYPE::OK;
     Data& data = DataManager::data();
-    if (data.coin() < kContinueCoin) {
+    if (!data.SpendCoin(kContinueCoin)) {
         UIManager::Instance()->OpenPopup<UIPopupShop>();
         return;
     }
-    data.coin(data.coin() - kContinueCoin);
-    data.uiCoin(data.uiCoin() - kContinueCoin);
+    data.AddUICoin(-kContinueCoin);
     DataManager::ingame().isRetryCoin = true;
     Close();
 }

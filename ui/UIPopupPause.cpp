@@ -13,12 +13,13 @@
 #include "ui/GamePopupsSound.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupSettings.h"
 
 namespace L = GamePopupsLayout;
 
 namespace {
 constexpr float kRowY = 62;
-constexpr float kRowStep = 140;
+constexpr float kRowStep = 116;
 }  // namespace
 
 UIPopupPause::UIPopupPause() : PopupBaseAnimation(std::string(ClassName)) {
@@ -29,16 +30,18 @@ UIPopupPause::UIPopupPause() : PopupBaseAnimation(std::string(ClassName)) {
 
     m_btnSFX = panel->AddChild<UIButton>("BtnSFX");
     m_btnSFX->SetSize({110, 110});
-    m_btnSFX->SetAnchoredPosition({-1.5f * kRowStep, kRowY});
+    m_btnSFX->SetAnchoredPosition({-2 * kRowStep, kRowY});
     m_btnBGM = panel->AddChild<UIButton>("BtnBGM");
     m_btnBGM->SetSize({110, 110});
-    m_btnBGM->SetAnchoredPosition({-0.5f * kRowStep, kRowY});
-    m_btnRestart = L::RoundButton(panel, "BtnRestart", "btn_round_blue", "icon_restart",
-                                  {0.5f * kRowStep, kRowY})
-                       .button;
+    m_btnBGM->SetAnchoredPosition({-kRowStep, kRowY});
+    m_btnRestart =
+        L::RoundButton(panel, "BtnRestart", "btn_round_blue", "icon_restart", {0, kRowY}).button;
     m_btnConstellation = L::RoundButton(panel, "BtnConstellation", "btn_round_violet",
-                                        "icon_constellation", {1.5f * kRowStep, kRowY})
+                                        "icon_constellation", {kRowStep, kRowY})
                              .button;
+    m_btnSettings = L::RoundButton(panel, "BtnSettings", "btn_round_grey", "icon_settings",
+                                   {2 * kRowStep, kRowY})
+                        .button;
 
     L::Button cont =
         L::WideButton(panel, "BtnContinue", "btn_green", {440, 112}, {0, -110}, "icon_play");
@@ -65,10 +68,20 @@ void UIPopupPause::OnActivate() {
     if (UINativeADItem* item = UINativeADItem::Take(m_nativeItem, m_transRootNative))
         item->SetData(true, AdEnums::NATIVE_TYPE::NORMAL);
     SetSwitchImage();
+    SetTexts();
+    PopupBaseAnimation::OnActivate();
+}
+
+void UIPopupPause::SetTexts() {
     const TranslateManager& tm = TranslateManager::Instance();
     m_textTitle->SetText(tm.GetTranslateText("normal006"));
     m_textContinue->SetText(tm.GetTranslateText("normal007"));
-    PopupBaseAnimation::OnActivate();
+}
+
+// On top; the pause stays below, and shows what changed there when the settings close.
+void UIPopupPause::OnClickSettings() {
+    GamePopupsSound::PlayButton();
+    UIManager::Instance()->OpenPopup<UIPopupSettings>();
 }
 
 void UIPopupPause::SetSwitchImage() {
@@ -86,11 +99,15 @@ void UIPopupPause::AddButtonEvent() {
     m_btnRestart->onClick.Add([this] { OnClickRestart(); }, this);
     m_btnConstellation->onClick.Add([this] { OnClickConstellation(); }, this);
     m_btnContinue->onClick.Add([this] { OnClickContinue(); }, this);
+    m_btnSettings->onClick.Add([this] { OnClickSettings(); }, this);
+    TranslateManager::eventChangeLanguage().Add([this] { SetTexts(); }, this);
 }
 
 void UIPopupPause::RemoveButtonEvent() {
-    for (UIButton* b : {m_btnSFX, m_btnBGM, m_btnRestart, m_btnConstellation, m_btnContinue})
+    for (UIButton* b :
+         {m_btnSFX, m_btnBGM, m_btnRestart, m_btnConstellation, m_btnContinue, m_btnSettings})
         b->onClick.Remove(this);
+    TranslateManager::eventChangeLanguage().Remove(this);
 }
 
 void UIPopupPause::OnClickSFX() {
@@ -134,6 +151,8 @@ void UIPopupPause::OnDeactivate() {
 }
 
 void UIPopupPause::OnFocus() {
+    // The switches may have changed in the settings above.
+    if (m_btnSFX->sprite) SetSwitchImage();
     if (m_nativeItem) m_nativeItem->SetFocusing(true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The pause menu: sound effects and music switches, restart, the constellation book (opened
-// on top; the pause stays below it) and continue. Keeps the game paused while it is open.
+// The pause menu: sound effects and music switches, restart, the constellation book and the
+// settings (each opened on top; the pause stays below it) and continue. Keeps the game paused while
+// it is open.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"
@@ -31,6 +32,7 @@ class UIPopupPause : public PopupBaseAnimation {
     void OnClickRestart();
     void OnClickConstellation();
     void OnClickContinue();
+    void OnClickSettings();
     // Shows each switch as its current setting.
     void SetSwitchImage();
 
@@ -41,6 +43,7 @@ class UIPopupPause : public PopupBaseAnimation {
     UIButton* m_btnRestart = nullptr;
     UIButton* m_btnConstellation = nullptr;
     UIButton* m_btnContinue = nullptr;
+    UIButton* m_btnSettings = nullptr;
     const Sprite* m_spriteSFXEnable = nullptr;
     const Sprite* m_spriteSFXDisable = nullptr;
     const Sprite* m_spriteBGMEnable = nullptr;
@@ -50,6 +53,7 @@ class UIPopupPause : public PopupBaseAnimation {
     Node* m_transRootNative = nullptr;
 
   private:
+    void SetTexts();
     UINativeADItem* m_nativeItem = nullptr;
     void LoadSprites();
     UICoin* m_coin = nullptr;

@@ -91,7 +91,7 @@ void UIPopupShop::OnFocus() {
 void UIPopupShop::OnDeactivate() {
     Data& data = DataManager::data();
     data.eventChangeUICoin.Remove(this);
-    if (m_unlaunchedCoin > 0) data.uiCoin(data.uiCoin() + m_unlaunchedCoin);
+    if (m_unlaunchedCoin > 0) data.AddUICoin(m_unlaunchedCoin);
     m_unlaunchedCoin = 0;
     DataManager::ingame().isPause = false;
     PopupBaseAnimation::OnDeactivate();
@@ -133,10 +133,10 @@ void UIPopupShop::OnClikShowAD() {
 
 void UIPopupShop::CallbackRewardSuccess() {
     Data& data = DataManager::data();
-    data.coin(data.coin() + kFreeCoin);
+    data.AddCoin(kFreeCoin);
     // A reward that arrives after the popup closed is paid in full and shown at once.
     if (!isEnabled()) {
-        data.uiCoin(data.uiCoin() + kFreeCoin);
+        data.AddUICoin(kFreeCoin);
         return;
     }
     StartRoutine(MoveCoin(kFreeCoinPosition, kFreeCoin));

@@ -246,6 +246,7 @@ void UIPopupTutorial::OnActivate() {
     data.eventChangeTutorial.Add([this] { ChangeTutorial(); }, this);
     isPlay = false;
     m_notouchTime = 0;
+    m_hintPlays = 0;
     ChangeTutorial();
     m_textStart->SetText(TranslateManager::Instance().GetTranslateText("normal042"));
 }
@@ -262,6 +263,7 @@ void UIPopupTutorial::ChangeTutorial() {
     // A hint of the previous step must not run on into the new one (its end would then
     // count as the end of the new step).
     StopHint();
+    m_hintPlays = 0;
     if (DataManager::data().tutorial() == TUTORIAL_TYPE::NONE) return;
     if (isEnabled()) m_playInvoke = Invoke([this] { PlayTutorialAnimation(); }, kStartDelay);
 }
@@ -270,6 +272,7 @@ void UIPopupTutorial::PlayTutorialAnimation() {
     TUTORIAL_TYPE step = DataManager::data().tutorial();
     if (step == TUTORIAL_TYPE::NONE) return;
     isPlay = true;
+    ++m_hintPlays;
     m_animTutorial->SetActive(true);
     const bool isEnd = step == TUTORIAL_TYPE::TUTORIAL_END;
     m_objRoot->SetActive(!isEnd);
@@ -289,9 +292,10 @@ void UIPopupTutorial::Update() {
     const TUTORIAL_TYPE step = DataManager::data().tutorial();
     if (Input::AnyKeyOrTouchHeld() && step != TUTORIAL_TYPE::TUTORIAL_END) {
         EndTutorialAnimation();
+        m_hintPlays = 0;
         return;
     }
-    if (isPlay || step == TUTORIAL_TYPE::NONE) return;
+    if (isPlay || step == TUTORIAL_TYPE::NONE || m_hintPlays >= kHintPlays) return;
     m_notouchTime += Time::deltaTime;
     if (m_notouchTime > kRepeatTime) PlayTutorialAnimation();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The tutorial overlay above the board: a glowing fingertip that shows the step's move from
-// the tray's middle slot to the target cells, repeated after 3 seconds without a touch, and
+// the tray's middle slot to the target cells, repeated after 3 seconds without a touch (a few
+// times: then it rests until the next touch, so a tutorial left open is a still screen), and
 // the closing words at the end. Its backdrop is invisible and lets touches through, so the
 // board below stays playable. It closes itself when the closing words have been shown.
 #include <array>
@@ -22,6 +23,9 @@ class UIPopupTutorial : public PopupBase {
     static constexpr float kRepeatTime = 3.0f;
     static constexpr float kHintTime = 2.2f;  // the fingertip's move
     static constexpr float kEndTime = 2.6f;   // the closing words
+    // Moves shown without a touch in between before the hint rests (the last one ends about
+    // 24 seconds after the touch).
+    static constexpr int kHintPlays = 5;
 
     UIPopupTutorial();
 
@@ -43,6 +47,8 @@ class UIPopupTutorial : public PopupBase {
     Node* m_objRootText = nullptr;
     bool isPlay = false;
     float m_notouchTime = 0;
+    // Moves shown since the last touch or step.
+    int m_hintPlays = 0;
 
   protected:
     void OnEnable() override { OnActivate(); }

@@ -12,6 +12,7 @@
 
 #include "engine/Debug.h"
 #include "engine/FileRead.h"
+#include "engine/FileWrite.h"
 #include "engine/PlatformFiles.h"
 
 namespace fs = std::filesystem;
@@ -185,9 +186,13 @@ std::optional<std::vector<uint8_t>> Serialization::ReadOrCreate(const std::strin
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!std::filesystem::exists(path, ec)) {
-        std::ofstream f(path, std::ios::binary);
-        if (!f) return std::nullopt;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        // Created without following a link or blocking on what may appear in its place.
+        std::string why;
+        if (!FileWrite::CreateEmpty(path, why)) {
+            Debug::LogError(fmt::format("Cannot create {}", why));
+            return std::nullopt;
+        }
         return std::vector<uint8_t>{};
     }
     return ReadExisting(path);

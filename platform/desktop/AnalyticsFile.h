@@ -20,6 +20,7 @@ class AnalyticsFile : public IAnalyticsPlatform {
 
   private:
     std::string Folder() const;
+    int Open();  // a descriptor for appending, or -1 (logged once)
 
     std::string m_folder;
     bool m_loggedWriteFault = false;

@@ -72,6 +72,7 @@ int64_t GameServiceDesktop::Now() {
 
 void GameServiceDesktop::Pump() {
     m_store->Pump();
+    if (screens() && m_store->TakeRenewedNotice()) screens()->ShowNotice(kRenewedNoticeKey);
 }
 
 void GameServiceDesktop::Init() {
@@ -143,6 +144,13 @@ void GameServiceDesktop::Authenticate(bool interactive, std::function<void(bool)
     if (m_authenticating) return;
     m_authenticating = true;
     m_store->RememberedPlayer(Guard([this, interactive](std::optional<GameServiceStore::Player> p) {
+        if (!p && interactive && screens() && !m_store->available()) {
+            // A player pressed a button: the board says it is unavailable rather than
+            // nothing happening.
+            LeaderboardScreenData data;
+            data.leaderboardId = GPGSIds::leaderboard_rank;
+            screens()->ShowLeaderboard(std::move(data), nullptr);
+        }
         if (p || !interactive || !screens() || !m_store->available()) {
             FinishAuthenticate(std::move(p));
             return;

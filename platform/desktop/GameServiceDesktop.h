@@ -27,6 +27,8 @@ class GameServiceDesktop : public IGameService {
     };
 
     static constexpr const char* kSaveFileName = "saveFile";
+    // Shown once when a damaged leaderboard database was set aside and started afresh.
+    static constexpr const char* kRenewedNoticeKey = "normal300";
     static constexpr int32_t kLeaderboardRows = 100;
 
     // The store in the data folder (in memory when no folder is set).

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "engine/Debug.h"
@@ -136,20 +139,90 @@ bool GameServiceStore::Fail(const char* what) {
     return false;
 }
 
+namespace {
+// SQLite's own word that the file is not a database or is broken (not a lock or a
+// read-only folder, which pass).
+bool IsDamagedCode(int code) {
+    code &= 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+}  // namespace
+
+bool GameServiceStore::IsDamaged(sqlite3* db) {
+    return m_forceDamaged || (db && IsDamagedCode(sqlite3_errcode(db)));
+}
+
+bool GameServiceStore::Intact(sqlite3* db) {
+    // A quick look over the pages: a truncated file or broken pages show here, not at open.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const int rc = sqlite3_step(st);
+    const unsigned char* answer = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const bool ok = answer && std::string_view(reinterpret_cast<const char*>(answer)) == "ok";
+    // Answered, but not "ok": broken pages, which SQLite reports in the answer, not a code.
+    if (rc == SQLITE_ROW && !ok) m_forceDamaged = true;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool GameServiceStore::MoveAside() {
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    m_forceDamaged = false;
+    if (m_movedAside) return false;  // once per run: a second failure is not the file
+    m_movedAside = true;
+    // Kept beside the fresh one, as the player's own store keeps a broken file.
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    const std::string aside = m_path + ".corrupt-" + std::to_string(stamp);
+    std::error_code ec;
+    std::filesystem::rename(m_path, aside, ec);
+    if (ec) {
+        Debug::LogError(
+            fmt::format("Leaderboard database {} is damaged and could not be moved "
+                        "aside ({})",
+                        m_path, ec.message()));
+        return false;
+    }
+    for (const char* sfx : {"-wal", "-shm"}) std::filesystem::remove(m_path + sfx, ec);
+    Debug::LogError(fmt::format("Leaderboard database {} was damaged, moved to {}; starting afresh",
+                                m_path, aside));
+    std::lock_guard lock(m_mutex);
+    m_renewed = true;
+    return true;
+}
+
+bool GameServiceStore::TakeRenewedNotice() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_renewed, false);
+}
+
 sqlite3* GameServiceStore::Db() {
     if (m_opened) return m_db;
     if (m_db) {
         sqlite3_close(m_db);
         m_db = nullptr;
     }
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // A link, directory, FIFO or device in the database's place is not opened: the board is
+    // unavailable and whatever is there stays untouched.
+    if (m_path != ":memory:") {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(m_path, ec);
+        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+            Fail("not a regular file");
+            return nullptr;
+        }
+    }
+    int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         Fail("open");
         return nullptr;
     }
     // The worker may wait a little for another process; the frame-bound path never waits.
     sqlite3_busy_timeout(m_db, m_mode == Mode::Worker ? 250 : 0);
-    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !Intact(m_db)) {
+        if (IsDamaged(m_db) && MoveAside()) return Db();
         Fail("schema");
         return nullptr;  // tried again with the next jobs: a lock may have gone by then
     }

@@ -86,6 +86,8 @@ class GameServiceStore {
     void Flush();
     // Whether the last job could use the database.
     bool available() const;
+    // True once after a damaged database was moved aside and a fresh one started.
+    bool TakeRenewedNotice();
     size_t pendingJobs() const;
 
   private:
@@ -98,12 +100,18 @@ class GameServiceStore {
     void WorkerLoop();
     sqlite3* Db();
     bool Fail(const char* what);
+    bool IsDamaged(sqlite3* db);
+    bool Intact(sqlite3* db);
+    bool MoveAside();
 
     std::string m_path;
     Mode m_mode;
     sqlite3* m_db = nullptr;  // touched only where jobs run
     bool m_opened = false;
     bool m_loggedFault = false;
+    bool m_movedAside = false;
+    bool m_forceDamaged = false;
+    bool m_renewed = false;  // guarded by m_mutex
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -148,13 +148,14 @@ void SimulatedAdCanvas::BuildConsent() {
     root->color = kBackdrop;
     root->raycastTarget = true;
     m_consent = root;
-    UIImage* panel = L::Panel(root, {620, 640}, {0, 0});
-    m_consentTitle = L::Title(panel, 440);
-    m_consentBody = L::Text(panel, "TextBody", {540, 330}, {0, 50}, 28, L::kTextColor, true);
-    L::Button agree = L::WideButton(panel, "BtnAgree", "btn_green", {420, 96}, {0, -178});
+    UIImage* panel = L::Panel(root, {640, 660}, {0, 0});
+    m_consentTitle = L::Title(panel, 460);
+    m_consentBody = L::Text(panel, "TextBody", {560, 390}, {0, 60}, 28, L::kTextColor, true);
+    // Agreeing and declining weigh the same: one size, one colour, side by side.
+    L::Button agree = L::WideButton(panel, "BtnAgree", "btn_blue", {260, 96}, {-140, -236});
     m_btnAgree = agree.button;
     m_textAgree = agree.text;
-    L::Button decline = L::WideButton(panel, "BtnDecline", "btn_grey", {420, 80}, {0, -278});
+    L::Button decline = L::WideButton(panel, "BtnDecline", "btn_blue", {260, 96}, {140, -236});
     m_btnDecline = decline.button;
     m_textDecline = decline.text;
     m_btnAgree->onClick.Add([this] {
@@ -236,8 +237,8 @@ void SimulatedAdCanvas::HideCard() {
 
 void SimulatedAdCanvas::ShowConsent() {
     const TranslateManager& tm = TranslateManager::Instance();
-    m_consentTitle->SetText(tm.GetTranslateText("normal113"));
-    m_consentBody->SetText(tm.GetTranslateText("normal114"));
+    m_consentTitle->SetText(tm.GetTranslateText("normal334"));
+    m_consentBody->SetText(tm.GetTranslateText("normal335"));
     m_textAgree->SetText(tm.GetTranslateText("normal115"));
     m_textDecline->SetText(tm.GetTranslateText("normal116"));
     m_consent->SetActive(true);

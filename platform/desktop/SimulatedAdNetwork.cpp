@@ -165,6 +165,24 @@ size_t SimulatedAdNetwork::loadRequests(KIND kind) const {
     return it == m_loadRequests.end() ? 0 : it->second;
 }
 
+void SimulatedAdNetwork::CountRequest(KIND kind) {
+    ++m_loadRequests[kind];
+    ++m_requestsByConsent[m_requestConsent];
+}
+
+size_t SimulatedAdNetwork::requestsWith(ADS_CONSENT consent) const {
+    auto it = m_requestsByConsent.find(consent);
+    return it == m_requestsByConsent.end() ? 0 : it->second;
+}
+
+void SimulatedAdNetwork::SetRequestConsent(ADS_CONSENT consent) {
+    if (consent != m_requestConsent)
+        Debug::Log(consent == ADS_CONSENT::PERSONALISED
+                       ? "Simulated ads: personalised requests"
+                       : "Simulated ads: non-personalised requests");
+    m_requestConsent = consent;
+}
+
 SimulatedAdNetwork::KIND SimulatedAdNetwork::showingKind() const {
     return m_showingKind;
 }
@@ -199,7 +217,7 @@ IAdNetwork::Handle SimulatedAdNetwork::CreateBannerView(const std::string& unitI
 
 void SimulatedAdNetwork::LoadBanner(Handle banner) {
     if (!Find(banner)) return;
-    ++m_loadRequests[KIND::BANNER];
+    CountRequest(KIND::BANNER);
     Schedule(m_config.latency, [this, banner] {
         Unit* u = Find(banner);
         if (!u) return;
@@ -266,7 +284,7 @@ void SimulatedAdNetwork::PressBanner() {
 // Full-screen ads.
 
 void SimulatedAdNetwork::LoadFullScreen(KIND kind, const std::string& unitId, LoadCallback onLoad) {
-    ++m_loadRequests[kind];
+    CountRequest(kind);
     Schedule(m_config.latency, [this, kind, unitId, onLoad] {
         std::string error = LoadOutcome();
         if (!error.empty()) {
@@ -385,7 +403,7 @@ IAdNetwork::Handle SimulatedAdNetwork::CreateNativeLoader(const std::string& uni
 
 void SimulatedAdNetwork::LoadNative(Handle loader) {
     if (!Find(loader)) return;
-    ++m_loadRequests[KIND::NATIVE];
+    CountRequest(KIND::NATIVE);
     Schedule(m_config.latency, [this, loader] {
         Unit* l = Find(loader);
         if (!l) return;

@@ -35,6 +35,12 @@ class SimulatedAdNetwork : public IAdNetwork {
     void SetDefaultRequestConfiguration() override {}
     void SetiOSAppPauseOnBackground(bool) override {}
     void Initialize(std::function<void()> onStarted) override;
+    // Requests made non-personalised are served from the same house ads: a player who refused
+    // sees as many ads and earns every reward.
+    void SetRequestConsent(ADS_CONSENT consent) override;
+    ADS_CONSENT requestConsent() const { return m_requestConsent; }
+    // Load requests made under each consent (tests).
+    size_t requestsWith(ADS_CONSENT consent) const;
 
     Handle CreateBannerView(const std::string& unitId, AdEventHandlers events) override;
     void LoadBanner(Handle banner) override;
@@ -103,6 +109,7 @@ class SimulatedAdNetwork : public IAdNetwork {
     };
 
     Handle NewUnit(KIND kind, const std::string& unitId);
+    void CountRequest(KIND kind);
     Unit* Find(Handle h);
     const Unit* Find(Handle h) const;
     bool Roll(float p);
@@ -136,6 +143,8 @@ class SimulatedAdNetwork : public IAdNetwork {
     float m_countdown = 0;
     bool m_rewardGiven = false;
     std::map<KIND, size_t> m_loadRequests;
+    ADS_CONSENT m_requestConsent = ADS_CONSENT::UNKNOWN;
+    std::map<ADS_CONSENT, size_t> m_requestsByConsent;
     NodeRef m_driver;
     NodeRef m_canvas;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -22,6 +22,7 @@ void SimulatedConsent::RequestConsentInfoUpdate(bool, ErrorCallback onUpdated) {
     const CONSENT mode = m_network.config().consent;
     m_network.Schedule(kAnswerDelay, [this, mode, onUpdated] {
         if (mode == CONSENT::ERROR) {
+            m_updateFailed = true;
             static const std::string kError =
                 "Consent information could not be updated (simulated)";
             if (onUpdated) onUpdated(&kError);
@@ -83,14 +84,25 @@ void SimulatedConsent::Answer(bool agree) {
 }
 
 bool SimulatedConsent::CanRequestAds() const {
-    if (!m_updated) return false;
-    if (!m_required) return true;
-    switch (m_network.config().consent) {
-        case CONSENT::AUTO:
-            return StoredAnswer() == ANSWER::AGREED;
-        case CONSENT::OBTAINED:
-            return m_forced == ANSWER::AGREED;
-        default:
-            return false;
-    }
+    return GetAdsConsent() != ADS_CONSENT::UNKNOWN;
+}
+
+ADS_CONSENT SimulatedConsent::GetAdsConsent() const {
+    if (m_updateFailed) return ADS_CONSENT::NON_PERSONALISED;
+    if (!m_updated) return ADS_CONSENT::UNKNOWN;
+    const CONSENT mode = m_network.config().consent;
+    // A forced form's answer holds until the player changes it in the game.
+    const ANSWER answer =
+        (mode == CONSENT::OBTAINED || mode == CONSENT::DENIED) ? m_forced : StoredAnswer();
+    if (answer == ANSWER::AGREED) return ADS_CONSENT::PERSONALISED;
+    if (answer == ANSWER::DECLINED) return ADS_CONSENT::NON_PERSONALISED;
+    return m_required ? ADS_CONSENT::NON_PERSONALISED : ADS_CONSENT::NOT_REQUIRED;
+}
+
+void SimulatedConsent::SetPersonalisedAds(bool agree) {
+    const CONSENT mode = m_network.config().consent;
+    if (mode == CONSENT::OBTAINED || mode == CONSENT::DENIED)
+        m_forced = agree ? ANSWER::AGREED : ANSWER::DECLINED;
+    else
+        PlayerPrefs::SetInt(kAnswerKey, agree ? 1 : 2);
 }

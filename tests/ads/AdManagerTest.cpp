@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdConsent.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsSetting.h"
+#include "engine/PlayerPrefs.h"
 #include "tests/ads/AdsFixture.h"
 
 namespace {
@@ -304,19 +306,19 @@ TEST_F(AdPolicy, BannerLoadedWithoutAWishStaysHidden) {
     EXPECT_FALSE(sim->canvas() && sim->canvas()->isBannerShown());
 }
 
-// Every consent outcome: only "not required", "obtained" and an agreeing player start the
-// network; an update error, a form error and a refusal leave it off for the run.
+// Every consent outcome starts the network: a refusal, a form that fails and a failed update
+// are served non-personalised, and rewarded ads load for every player.
 struct ConsentCase {
     const char* name;
     const char* options;
     const char* country;
     int answer;  // -1: no form expected, 0: decline, 1: agree
-    bool started;
+    ADS_CONSENT requests;
 };
 
 class ConsentOutcome : public AdPolicy, public testing::WithParamInterface<ConsentCase> {};
 
-TEST_P(ConsentOutcome, StartsTheNetworkOnlyWhenAdsMayBeRequested) {
+TEST_P(ConsentOutcome, EveryOutcomeServesAdsPersonalisedOnlyWithConsent) {
     const ConsentCase& k = GetParam();
     Application::SetLocaleOverride("en", k.country);
     Install(k.options);
@@ -330,28 +332,89 @@ TEST_P(ConsentOutcome, StartsTheNetworkOnlyWhenAdsMayBeRequested) {
         EXPECT_FALSE(consent->isFormShowing());
     }
     Seconds(2);
-    EXPECT_EQ(sim->isStarted(), k.started);
-    EXPECT_EQ(Ads()->GetRewardState(kReward) == RS::LOAD_SUCCESS, k.started);
+    EXPECT_TRUE(sim->isStarted());
+    EXPECT_EQ(Ads()->GetRewardState(kReward), RS::LOAD_SUCCESS);
+    EXPECT_EQ(sim->requestConsent(), k.requests);
+    EXPECT_GT(sim->requestsWith(k.requests), 0u);
+    const ADS_CONSENT other = k.requests == ADS_CONSENT::PERSONALISED
+                                  ? ADS_CONSENT::NON_PERSONALISED
+                                  : ADS_CONSENT::PERSONALISED;
+    EXPECT_EQ(sim->requestsWith(other), 0u) << "no request asked for more than allowed";
+    EXPECT_FALSE(AdConsent::IsDeciding());
     // Whatever happened, requests complete.
     int opened = 0, closed = 0;
     Ads()->ShowInterstitial(
         kInter, [&] { ++opened; }, [&] { ++closed; });
-    if (!k.started) {
-        EXPECT_EQ(opened + closed, 2);
-    }
+    Seconds(0.5f);
+    EXPECT_EQ(opened, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Consent, ConsentOutcome,
-    testing::Values(ConsentCase{"not_required", "consent=notrequired", "DE", -1, true},
-                    ConsentCase{"outside_the_region", "consent=auto", "US", -1, true},
-                    ConsentCase{"region_agrees", "consent=auto", "DE", 1, true},
-                    ConsentCase{"region_declines", "consent=auto", "FR", 0, false},
-                    ConsentCase{"obtained", "consent=obtained", "US", -1, true},
-                    ConsentCase{"denied", "consent=denied", "US", -1, false},
-                    ConsentCase{"update_error", "consent=error", "DE", -1, false},
-                    ConsentCase{"form_error", "consent=formerror", "DE", -1, false}),
+    testing::Values(
+        ConsentCase{"not_required", "consent=notrequired", "DE", -1, ADS_CONSENT::NOT_REQUIRED},
+        ConsentCase{"outside_the_region", "consent=auto", "US", -1, ADS_CONSENT::NOT_REQUIRED},
+        ConsentCase{"region_agrees", "consent=auto", "DE", 1, ADS_CONSENT::PERSONALISED},
+        ConsentCase{"region_declines", "consent=auto", "FR", 0, ADS_CONSENT::NON_PERSONALISED},
+        ConsentCase{"obtained", "consent=obtained", "US", -1, ADS_CONSENT::PERSONALISED},
+        ConsentCase{"denied", "consent=denied", "US", -1, ADS_CONSENT::NON_PERSONALISED},
+        ConsentCase{"update_error", "consent=error", "DE", -1, ADS_CONSENT::NON_PERSONALISED},
+        ConsentCase{"form_error", "consent=formerror", "DE", -1, ADS_CONSENT::NON_PERSONALISED}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A refusal costs no reward: the rewarded ad plays and pays; a change to personalised in the
+// game reaches the next request.
+TEST_F(AdPolicy, AfterARefusalRewardsPayAndALaterYesPersonalisesTheNextRequests) {
+    Application::SetLocaleOverride("en", "FR");
+    Install("consent=auto,countdown=1");
+    Ads()->Init();
+    Seconds(1);
+    ASSERT_TRUE(consent->isFormShowing());
+    sim->canvas()->onConsent(false);
+    Seconds(2);
+    ASSERT_EQ(Ads()->GetRewardState(kReward), RS::LOAD_SUCCESS);
+    int rewarded = 0;
+    Ads()->ShowReward(kReward, nullptr, nullptr, [&] { ++rewarded; });
+    Seconds(1.5f);
+    sim->PressClose();
+    Seconds(0.5f);
+    EXPECT_EQ(rewarded, 1);
+    EXPECT_TRUE(AdConsent::IsChoiceOffered());
+    EXPECT_FALSE(AdConsent::IsPersonalised());
+    AdConsent::SetPersonalised(true);
+    EXPECT_EQ(sim->requestConsent(), ADS_CONSENT::PERSONALISED);
+    // The next rewarded ad is asked for personalised once this one closes.
+    Ads()->ShowReward(kReward, nullptr, nullptr, [&] { ++rewarded; });
+    Seconds(1.5f);
+    sim->PressClose();
+    Seconds(0.5f);
+    EXPECT_EQ(rewarded, 2);
+    EXPECT_GT(sim->requestsWith(ADS_CONSENT::PERSONALISED), 0u) << "the next load";
+    EXPECT_EQ(PlayerPrefs::GetInt(SimulatedConsent::kAnswerKey), 1) << "kept for the next start";
+}
+
+// A form that could not load asks again at the next start.
+TEST_F(AdPolicy, AFormThatFailedAsksAgainAtTheNextStart) {
+    Application::SetLocaleOverride("en", "DE");
+    Install("consent=formerror");
+    Ads()->Init();
+    Seconds(2);
+    EXPECT_EQ(sim->requestConsent(), ADS_CONSENT::NON_PERSONALISED);
+    AdManager::ResetForTests();
+    Install("consent=auto");
+    Ads()->Init();
+    Seconds(1);
+    EXPECT_TRUE(consent->isFormShowing());
+}
+
+TEST(AdsSettingFile, TheShippedSettingsLogNoDiagnostics) {
+    const AdsSetting s = AdsSetting::Load();
+    EXPECT_FALSE(s.IsEnableLog);
+    EXPECT_FALSE(s.IsTestAds);
+    AdsSetting::ForceLog(true);
+    EXPECT_TRUE(AdsSetting::Load().IsEnableLog) << "as orrivale-dev --dev asks";
+    AdsSetting::ForceLog(false);
+}
 
 TEST_F(AdPolicy, ConsentAnswerIsRememberedForTheNextRun) {
     Application::SetLocaleOverride("en", "DE");

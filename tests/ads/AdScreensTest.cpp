@@ -221,6 +221,17 @@ TEST_F(AdScreens, PauseShowsTheNativeAdWhoseTouchAreasFollowTheTopPopup) {
     EXPECT_FALSE(item->m_textNativeHeadline->text().empty());
     EXPECT_TRUE(item->m_colIcon->isTouchEnabled());
     EXPECT_TRUE(logs.Contains("Native OnNativeAdImpression Type : NORMAL"));
+    // Marked as an ad in every language, as the banner and the full-screen ads are.
+    TranslateManager& tm = TranslateManager::Instance();
+    for (int l = 0; l < TranslateManager::kLanguageCount; ++l) {
+        const auto lang = static_cast<TranslateManager::LANGUAGE_TYPE>(l);
+        tm.SetLanguageData(lang);
+        item->SetData(true, AdEnums::NATIVE_TYPE::NORMAL);
+        EXPECT_TRUE(item->m_textAdLabel->activeInHierarchy());
+        EXPECT_EQ(item->m_textAdLabel->text(), tm.GetTranslateText("normal100", lang));
+        EXPECT_EQ(item->m_textAdLabel->text().find("No Key"), std::string::npos);
+    }
+    tm.SetLanguageData(TranslateManager::LANGUAGE_TYPE::EN);
     item->m_colHeadline->OnPointerClick({});
     EXPECT_TRUE(logs.Contains("Native OnNativeAdClicked Type : NORMAL"));
 

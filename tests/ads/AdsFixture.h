@@ -7,6 +7,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdPlatform.h"
+#include "ads/AdsSetting.h"
 #include "engine/Application.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SimulatedAdCanvas.h"
@@ -23,6 +24,8 @@ class AdsFixture : public HeadlessAppFixture {
         HeadlessAppFixture::SetUp();
         if (HasFatalFailure()) return;
         AdManager::ResetForTests();
+        // As a developer's run (--dev): the ad network's diagnostic lines are logged.
+        AdsSetting::ForceLog(true);
         DesktopServices::InstallNative();  // the country decides the consent asked for
         TranslateManager::ResetForTests();
         TranslateManager::Instance().Init();
@@ -30,6 +33,7 @@ class AdsFixture : public HeadlessAppFixture {
         Application::SetLocaleOverride("en", "US");
     }
     void TearDown() override {
+        AdsSetting::ForceLog(false);
         AdManager::ResetForTests();
         TranslateManager::ResetForTests();
         Application::SetLocaleOverride("", "");

@@ -18,14 +18,20 @@ inline std::filesystem::path Path(const std::string& name) {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / name;
 }
 
-inline int Run(const std::string& name, const std::string& args, std::string& err) {
+// timeoutSeconds > 0: the program is killed (SIGKILL) when it runs longer.
+inline int Run(const std::string& name, const std::string& args, std::string& err,
+               int timeoutSeconds = 0) {
     std::filesystem::path errFile =
         std::filesystem::temp_directory_path() / ("orrivale-run-err-" + std::to_string(::getpid()));
-    std::string cmd = Path(name).string() + " " + args + " >/dev/null 2>" + errFile.string();
+    std::string cmd =
+        (timeoutSeconds > 0 ? "timeout -s KILL " + std::to_string(timeoutSeconds) + " "
+                            : std::string()) +
+        Path(name).string() + " " + args + " >/dev/null 2>" + errFile.string();
     int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     err.assign(std::istreambuf_iterator<char>(in), {});
     std::filesystem::remove(errFile);
+    // A program the timeout killed answers 137 (128 + SIGKILL) through timeout itself.
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -231,6 +231,35 @@ TEST_F(Flow, IdleHintAfterTenSecondsStopsOnDragAndWaitsForPopups) {
     EXPECT_EQ(tray.noTouchSlots.size(), 2u);
 }
 
+// A game left alone settles: the hint hops a few laps, then rests for as long as nobody
+// drags (a still screen costs nothing); the next drag starts a fresh ten-second count. A
+// popup over the board stops the hint too, and the count goes on where it was afterwards.
+TEST_F(Flow, IdleHintRestsAfterAFewLapsUntilTheNextDrag) {
+    StartNewGame();
+    Settle();
+    Frames(605);  // 10.1 s
+    ASSERT_EQ(tray.noTouchSlots.size(), 1u);
+    EXPECT_EQ(tray.noTouchStops, 0);
+    Frames(60 * 30);  // 40 s without a drag
+    EXPECT_EQ(tray.noTouchSlots.size(), 1u);
+    EXPECT_EQ(tray.noTouchStops, 1);  // rested, well before 30 s without input
+    Drag(0, 0, 0);
+    EXPECT_EQ(tray.noTouchStops, 1);
+    Frames(605);
+    EXPECT_EQ(tray.noTouchSlots.size(), 2u);
+    G().isPause = true;
+    Frames(2);
+    EXPECT_EQ(tray.noTouchStops, 2);
+    Frames(60 * 60);
+    EXPECT_EQ(tray.noTouchSlots.size(), 2u);
+    G().isPause = false;
+    Frames(2);
+    EXPECT_EQ(tray.noTouchSlots.size(), 3u);  // the laps it had left
+    Frames(60 * 30);
+    EXPECT_EQ(tray.noTouchStops, 3);
+    EXPECT_EQ(tray.noTouchSlots.size(), 3u);
+}
+
 TEST_F(Flow, DragPreviewShowsGhostAndRetestsAfterAnIllegalCell) {
     StartNewGame();
     Settle();

@@ -196,6 +196,28 @@ TEST_F(SimTool, AutoplayRepeatsAndLeavesAResumableStore) {
     fs::remove_all(dir);
 }
 
+// A wallet that pays a continue in every game: each game's line counts the one it paid.
+TEST_F(SimTool, AutoplayCountsTheContinuesItPaysFor) {
+    fs::path dir = fs::temp_directory_path() / ("orrivale-sim-rich-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt(SaveKeyString::COIN, 100000);
+    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+    PlayerPrefs::Close();
+    PlayerPrefs::OpenInMemory();
+    SimRun run = Sim("autoplay --games 3 --seed 8 --data-dir " + dir.string());
+    ASSERT_EQ(run.code, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    int32_t coin = 100000;
+    for (size_t i = 0; i < 3; ++i) {
+        json line = json::parse(run.lines[i]);
+        EXPECT_EQ(line["continues"], 1) << run.lines[i];
+        EXPECT_LT(line["coin"].get<int32_t>(), coin + 500) << "paid for: " << run.lines[i];
+        coin = line["coin"].get<int32_t>();
+    }
+    fs::remove_all(dir);
+}
+
 TEST_F(SimTool, BadOptionsExitWithTwo) {
     EXPECT_EQ(Sim("").code, 2);
     EXPECT_EQ(Sim("autoplay --games x --seed 1").code, 2);

@@ -274,8 +274,9 @@ TEST_F(DataLoaderTest, DayBeyondAShorterStripRestartsTheStripButKeepsTheClaimDat
     EXPECT_EQ(DataManager::data().dailyBonusData.rewardTime.time_since_epoch().count(), claimed);
 }
 
-// A clock set back leaves a claim in the future: it counts as today's, so neither is the
-// bonus paid again nor does the strip start over; tomorrow it is due as usual.
+// A clock set back leaves a claim in the future: it stays as stored and counts as today's, so
+// neither is the bonus paid again nor does the strip start over; it is due a day after the
+// stored claim, never earlier.
 struct BonusRecordCase {
     const char* name;
     int64_t claimedOffset;  // seconds from now
@@ -297,23 +298,16 @@ TEST_P(StoredBonusRecord, IsMendedOnlyWhereItCannotStand) {
     const DailyBonusData& d = DataManager::data().dailyBonusData;
     EXPECT_EQ(d.rewardIndex, c.expectIndex) << c.name;
     const auto now = sys_seconds(seconds(Now()));
-    const auto today = floor<days>(now);
-    if (c.claimedOffset > 0) {
-        EXPECT_EQ(d.rewardTime, today) << c.name;
-    } else {
-        EXPECT_EQ(d.rewardTime.time_since_epoch().count(), claimed) << c.name;
-    }
+    EXPECT_EQ(d.rewardTime.time_since_epoch().count(), claimed) << c.name << ": never moved";
     // Due exactly when a whole day has passed since the stored day.
     const bool due = duration<double, std::ratio<86400>>(now - d.rewardTime).count() >= 1.0;
     EXPECT_EQ(due, c.claimedOffset <= -2 * 86400) << c.name;
-    using Days = duration<double, std::ratio<86400>>;
-    EXPECT_GE(Days(today + days(1) - d.rewardTime).count(), 1.0) << c.name << ": due tomorrow";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredBonusRecord,
-    testing::Values(BonusRecordCase{"an_hour_ahead", 3600, 3, 3, true},
-                    BonusRecordCase{"a_year_ahead", 400 * 86400, 5, 5, true},
+    testing::Values(BonusRecordCase{"an_hour_ahead", 3600, 3, 3, false},
+                    BonusRecordCase{"a_year_ahead", 400 * 86400, 5, 5, false},
                     BonusRecordCase{"years_ago", -6 * 365 * 86400, 4, 4, false},
                     BonusRecordCase{"day_past_the_table", -3 * 86400, 9, 0, true},
                     BonusRecordCase{"negative_day", -3 * 86400, -2, 0, true}),

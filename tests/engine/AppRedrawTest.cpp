@@ -6,10 +6,13 @@
 
 #include "engine/Animator.h"
 #include "engine/App.h"
+#include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/Routine.h"
 #include "engine/SceneManager.h"
+#include "engine/Screenshot.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextMesh.h"
@@ -142,3 +145,106 @@ TEST_F(AppRedraw, AmbientMotionStepsOnTheSharedClockAndRestsWithoutInput) {
 }
 
 }  // namespace
+
+namespace {
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+// A window nobody sees (minimised, hidden; a hidden tab or a covered window through SetHidden)
+// draws nothing however the scene moves, counts as the game's background (sound holds) and
+// wakes only a few times a second; shown again, its first frame is drawn.
+TEST_F(AppRedraw, AnUnseenWindowDrawsNothingAndIsInTheBackground) {
+    Settle();
+    for (Uint8 gone : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        PushWindowEvent(gone);
+        const int64_t drawn = app->framesDrawn();
+        for (int i = 0; i < 30; ++i) {
+            sprite->SetLocalPosition({0.01f * (float)i, 0, 0});
+            EXPECT_FALSE(app->StepLive(1.0f / 60));
+        }
+        EXPECT_EQ(app->framesDrawn(), drawn);
+        EXPECT_TRUE(app->hidden());
+        EXPECT_TRUE(Application::isPaused());
+        EXPECT_TRUE(Audio::inBackground());
+        EXPECT_GE(app->IdleWaitSeconds(), App::kHiddenWait);
+        PushWindowEvent(gone == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED
+                                                          : SDL_WINDOWEVENT_SHOWN);
+        EXPECT_TRUE(app->StepLive(1.0f / 60));
+        EXPECT_FALSE(Application::isPaused());
+        EXPECT_FALSE(Audio::inBackground());
+        Settle();
+        EXPECT_FALSE(app->StepLive(1.0f / 60));
+    }
+    app->SetHidden(true);
+    sprite->SetLocalPosition({0.5f, 0, 0});
+    EXPECT_FALSE(app->StepLive(1.0f / 60));
+    app->SetHidden(false);
+    EXPECT_TRUE(app->StepLive(1.0f / 60));
+}
+
+namespace {
+std::vector<uint8_t> Pixels(SDL_Renderer* r) {
+    SDL_Surface* s = Screenshot::Capture(r);
+    if (!s) return {};
+    std::vector<uint8_t> out((const uint8_t*)s->pixels,
+                             (const uint8_t*)s->pixels + (size_t)s->pitch * s->h);
+    SDL_FreeSurface(s);
+    return out;
+}
+}  // namespace
+
+// A live frame draws again only the rectangle around what changed, and its picture is the
+// one a whole frame makes, pixel for pixel: over the rest of the scene, under what lies on
+// top, with the old place of a moved item wiped.
+TEST_F(AppRedraw, ALiveFrameRedrawsTheChangedRectangleAndMatchesAWholeFrame) {
+    auto* over =
+        SceneManager::FindObjectOfType<SpriteRenderer>()->parent()->AddChild<SpriteRenderer>(
+            "Over");
+    over->SetSprite(SpriteLibrary::White());
+    over->size = {0.6f, 0.6f};
+    over->color = {0.2f, 0.4f, 0.9f, 0.7f};
+    over->sortingOrder = 5;
+    over->SetLocalPosition({0.3f, 0.2f, 0});
+    sprite->color = {0.9f, 0.5f, 0.1f, 1};
+    Settle();
+    const int area = app->lastDirtyRect().w * app->lastDirtyRect().h;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"move under another item",
+         [&] {
+             sprite->SetLocalPosition({0.4f, -0.3f, 0});
+         }},
+        {"colour",
+         [&] {
+             sprite->color = {0.1f, 0.8f, 0.3f, 0.6f};
+         }},
+        {"move the top item",
+         [&] {
+             over->SetLocalPosition({-0.5f, 0.6f, 0});
+         }},
+        {"scale",
+         [&] {
+             sprite->SetLocalScale({1.3f, 0.7f, 1});
+         }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        ASSERT_TRUE(app->StepLive(1.0f / 60)) << c.what;
+        const SDL_Rect d = app->lastDirtyRect();
+        EXPECT_GT(d.w * d.h, 0) << c.what;
+        EXPECT_LT(d.w * d.h * 4, area) << c.what << ": a small part of the picture";
+        const auto live = Pixels(app->sdlRenderer());
+        app->Step(0);  // a whole frame straight to the output
+        EXPECT_EQ(live, Pixels(app->sdlRenderer())) << c.what;
+        app->ForceRedraw();  // the kept picture missed the whole frame
+        Settle();
+    }
+}

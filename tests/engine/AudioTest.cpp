@@ -155,6 +155,37 @@ TEST_F(AudioTest, MuteSilencesMusicWithoutStoppingIt) {
     EXPECT_FALSE(Audio::IsMusicPlaying());
 }
 
+// In the background everything holds: the music and the playing sounds pause, sounds asked
+// for meanwhile stay silent, and music the game paused itself stays paused after it.
+TEST_F(AudioTest, BackgroundHoldsMusicAndSoundsAndResumesThem) {
+    ASSERT_TRUE(Audio::Init(false));
+    const AudioClip* tune = Audio::LoadMusic("tune");
+    const AudioClip* blip = Audio::LoadClip("blip");
+    Audio::PlayMusic(tune);
+    Audio::PlayOneShot(blip);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+
+    Audio::SetBackground(true);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    Audio::PlayOneShot(blip);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "no new sound in the background";
+    Audio::PlayMusic(tune);  // a timed replay comes due
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+
+    Audio::SetBackground(false);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+
+    Audio::PauseMusic();
+    Audio::SetBackground(true);
+    Audio::SetBackground(false);
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    Audio::ResumeMusic();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
 TEST_F(AudioTest, UnloadedClipStaysValidAndReloads) {
     ASSERT_TRUE(Audio::Init(false));
     const AudioClip* blip = Audio::LoadClip("blip");

@@ -70,6 +70,23 @@ TEST_F(ResourceCheckTest, DeletedFilesAreNamed) {
     }
 }
 
+// Something else in a content file's place is named as missing, without waiting on it: a FIFO
+// with no writer would block an ordinary open for ever.
+TEST_F(ResourceCheckTest, AFifoOrFolderInAContentFilesPlaceIsNamedWithoutWaiting) {
+    const char* kinds[] = {"fifo", "folder"};
+    for (const char* kind : kinds) {
+        SetUp();
+        const fs::path f = dir / "res" / "Table/block.json";
+        fs::remove(f);
+        if (kind[0] == 'f' && kind[1] == 'i')
+            ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+        else
+            fs::create_directories(f);
+        const std::string why = ResourceCheck::Verify(res());
+        EXPECT_NE(why.find("Table/block.json"), std::string::npos) << kind << ": " << why;
+    }
+}
+
 TEST_F(ResourceCheckTest, ManyMissingFilesAreCountedAfterTheFirstFew) {
     std::ofstream m(dir / "res" / ResourceCheck::kManifest, std::ios::app);
     for (int i = 0; i < 10; ++i) m << "Sounds/gone" << i << ".ogg\n";

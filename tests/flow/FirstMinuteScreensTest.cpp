@@ -55,6 +55,7 @@ class FirstMinuteScreens : public FlowFixture {
         PlayerPrefs::Close();
         PlayerPrefs::OpenInMemory();
         Application::ResetForTests();
+        InstallAds();  // the ad reset dropped the installed network (no form to answer)
         RegisterGameScenes();
     }
 };

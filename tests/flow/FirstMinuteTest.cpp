@@ -12,6 +12,7 @@
 #include "data/SaveKeyString.h"
 #include "engine/UIText.h"
 #include "engine/UIToggle.h"
+#include "services/PrivacyChoices.h"
 #include "tests/flow/FlowFixture.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/SceneIntro.h"
@@ -163,32 +164,31 @@ TEST_F(FirstMinute, KoreanTermsShowALineWhenATextIsMissing) {
     fs::remove_all(dir);
 }
 
-TEST_F(FirstMinute, EuropeanConsentAsksBeforeGoingOnUnaccepted) {
+// No consent was given on the ad network's form (none was asked here): the box starts unticked,
+// and going on without it asks nothing back: there is nothing to withdraw.
+TEST_F(FirstMinute, EuropeanBoxGoesOnUntickedWithoutAWithdrawQuestion) {
     StoreBonus(Today(), 0);
     Launch("FR");
     ASSERT_TRUE(ReachScene<SceneTermEU>());
     auto* eu = Scene<SceneTermEU>();
     BackKey();
     EXPECT_EQ(Scene<SceneTermEU>(), eu);
-
-    Tap(eu->m_btnTermOK);
-    EXPECT_FALSE(eu->m_objTerm->activeSelf());
-    EXPECT_TRUE(eu->m_objWithDraw->activeSelf());
-    Tap(eu->m_btnWitdrawYes);
-    EXPECT_TRUE(eu->m_objTerm->activeSelf());
+    EXPECT_FALSE(eu->m_toggleTermAccept->isOn());
+    EXPECT_FALSE(eu->m_toggleStatistics->isOn()) << "statistics wait for a yes";
 
     Tap(eu->m_toggleTermAccept);
-    EXPECT_EQ(PlayerPrefs::GetInt(SceneTermEU::kKeyAccept), 1);
     Tap(eu->m_toggleTermAccept);
-    EXPECT_EQ(PlayerPrefs::GetInt(SceneTermEU::kKeyAccept), 0);
+    EXPECT_FALSE(PlayerPrefs::HasKey(SceneTermEU::kKeyAccept)) << "stored on OK, not on a tick";
 
     Tap(eu->m_btnPolicy);
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(urls[0], "https://orrivale.example/privacy");
+    EXPECT_EQ(urls[0].rfind("file://", 0), 0u) << urls[0];
+    EXPECT_NE(urls[0].find("privacy-en.html"), std::string::npos) << urls[0];
 
     Tap(eu->m_btnTermOK);
-    Tap(eu->m_btnWitdrawNo);
-    EXPECT_EQ(PlayerPrefs::GetInt(SceneTermEU::kKeyAccept), 1);
+    EXPECT_FALSE(eu->m_objWithDraw->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt(SceneTermEU::kKeyAccept), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrivacyChoices::kKeyAnsweredEU), 1);
     EXPECT_TRUE(ReachScene<SceneMain>());
 }
 
@@ -233,7 +233,7 @@ TEST_F(FirstMinute, DailyBonusMarksTodayAndPaysOnceAlongTheFlight) {
     EXPECT_TRUE(ReachScene<SceneMain>());
 }
 
-TEST_F(FirstMinute, ClockSetForwardDuringTheBonusDoesNotHoldTheNextOneBack) {
+TEST_F(FirstMinute, ClockSetForwardDuringTheBonusKeepsItsClaimDay) {
     StoreBonus(Today() - days(2), 6);
     SceneDailybonus* bonus = ReachBonus();
     ASSERT_NE(bonus, nullptr);
@@ -243,12 +243,16 @@ TEST_F(FirstMinute, ClockSetForwardDuringTheBonusDoesNotHoldTheNextOneBack) {
     EXPECT_EQ(D().dailyBonusData.rewardIndex, 0) << "after the seventh card the strip restarts";
     EXPECT_EQ(D().coin(), 250);
     DataLoader::Save();
-    // Back to the real date: the claim counts as today's, due again tomorrow.
+    // Back to the real date: the claim keeps its day, so no start before the day after it
+    // pays again.
+    const sys_seconds claimed = D().dailyBonusData.rewardTime;
+    EXPECT_EQ(claimed, Today()) << "dated by the clock it was claimed on";
     now -= days(30);
     Relaunch("US");
     ASSERT_TRUE(ReachScene<SceneMain>());
     EXPECT_EQ(D().dailyBonusData.rewardIndex, 0);
-    EXPECT_EQ(D().dailyBonusData.rewardTime, Today());
+    EXPECT_EQ(D().dailyBonusData.rewardTime, claimed);
+    EXPECT_EQ(D().coin(), 250);
 }
 
 TEST_F(FirstMinute, ClaimTwiceNeedsAReadyVideo) {

@@ -96,6 +96,7 @@ class FirstStart : public FlowFixture, public testing::WithParamInterface<const 
             auto* kr = Scene<SceneTermKR>();
             Tap(kr->m_togglePersonal);
             Tap(kr->m_toggleUsed);
+            Tap(kr->m_btnStart);
         } else {
             ASSERT_TRUE(ReachScene<SceneTermEU>());
             auto* eu = Scene<SceneTermEU>();

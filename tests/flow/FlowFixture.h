@@ -75,6 +75,8 @@ class FlowFixture : public testing::Test {
         GameStartup::LinkServices();
         RegisterGameScenes();
     }
+    // The consent the next InstallAds (and every Relaunch) simulates.
+    void UseConsent(SimulatedAdConfig::CONSENT consent) { m_consent = consent; }
     // The ad network the next start-up finds: by default none fills (no video is ever ready)
     // and no consent form is asked, so the game's own screens are what the test sees.
     void InstallAds(float fill = 0, float countdown = 1) {
@@ -85,7 +87,7 @@ class FlowFixture : public testing::Test {
         c.latency = 0.2f;
         c.startLatency = 0.1f;
         c.countdown = countdown;
-        c.consent = SimulatedAdConfig::CONSENT::NOT_REQUIRED;
+        c.consent = m_consent;
         auto net = std::make_unique<SimulatedAdNetwork>(c);
         sim = net.get();
         auto consent = std::make_unique<SimulatedConsent>(*net);
@@ -208,4 +210,5 @@ class FlowFixture : public testing::Test {
 
   private:
     float m_fill = 0, m_countdown = 1;
+    SimulatedAdConfig::CONSENT m_consent = SimulatedAdConfig::CONSENT::NOT_REQUIRED;
 };

@@ -1,6 +1,9 @@
 // Analytics start-up: the asynchronous check, consent, the events file and its faults.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cstdlib>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "services/FramePump.h"
 #include "services/GameAnalyticsManager.h"
 #include "services/NativeManager.h"
+#include "services/PrivacyChoices.h"
 #include "services/ServicesStartup.h"
 
 namespace {
@@ -37,6 +41,12 @@ class AnalyticsTest : public ::testing::Test {
         AnalyticsManager::ResetForTests();
         DesktopServices::InstallNative();  // the country decides the consent asked for
         Application::SetLocaleOverride("en", "US");
+        // A locale that names no country, as LANG=C.UTF-8 does: --country "" then finds none.
+        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+            if (const char* old = std::getenv(v)) savedEnv.emplace_back(v, old);
+            ::unsetenv(v);
+        }
+        ::setenv("LC_ALL", "C.UTF-8", 1);
     }
     void TearDown() override {
         AnalyticsManager::ResetForTests();
@@ -46,6 +56,8 @@ class AnalyticsTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
         PlayerPrefs::Close();
         Debug::SetQuiet(false);
+        ::unsetenv("LC_ALL");
+        for (auto& [k, v] : savedEnv) ::setenv(k.c_str(), v.c_str(), 1);
     }
     std::vector<std::string> Lines() {
         std::vector<std::string> out;
@@ -54,6 +66,7 @@ class AnalyticsTest : public ::testing::Test {
         return out;
     }
     std::filesystem::path dir;
+    std::vector<std::pair<std::string, std::string>> savedEnv;
 };
 
 TEST_F(AnalyticsTest, TheCheckAnswersOnALaterFrameAndSwitchesCollectionOn) {
@@ -115,12 +128,62 @@ TEST_F(AnalyticsTest, EuropeanPlayersAreRecordedOnlyAfterConsent) {
     EXPECT_EQ(Lines().size(), 2u);
 }
 
-TEST_F(AnalyticsTest, KoreanPlayersAreRecordedOnlyAfterTheTerms) {
+// Statistics are an optional item of the Korean terms: agreeing to the terms is not enough.
+TEST_F(AnalyticsTest, KoreanPlayersAreRecordedOnlyAfterTheTermsAndTheStatisticsItem) {
     Application::SetLocaleOverride("ko", "KR");
     EXPECT_FALSE(AnalyticsPlatform::ConsentGiven());
     PlayerPrefs::SetInt("ORRIVALE_IS_SHOW_TERM_KR", 1);
+    EXPECT_FALSE(AnalyticsPlatform::ConsentGiven());
+    PrivacyChoices::AgreeKR(false, true);
     EXPECT_TRUE(AnalyticsPlatform::ConsentGiven());
 }
+
+// For each kind of country: nothing reaches the file before the consent that applies; a yes
+// writes what waited, a no drops it.
+struct ConsentCase {
+    const char* name;
+    const char* language;
+    const char* country;  // "" : the device names none
+    std::function<void()> no, yes;
+    bool recordedAtOnce;
+};
+
+class AnalyticsConsent : public AnalyticsTest, public testing::WithParamInterface<ConsentCase> {};
+
+TEST_P(AnalyticsConsent, NothingIsWrittenBeforeTheConsentThatApplies) {
+    const ConsentCase& c = GetParam();
+    Application::SetLocaleOverride(c.language, c.country);
+    AnalyticsPlatform::SetAnalyticsCollectionEnabled(true);
+    AnalyticsManager::Instance().Init();
+    if (c.recordedAtOnce) {
+        EXPECT_EQ(Lines().size(), 1u);
+        return;
+    }
+    EXPECT_TRUE(Lines().empty()) << "while the consent screen waits";
+    c.no();
+    AnalyticsPlatform::LogEvent("GameAnalytics", "after_no");
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(AnalyticsPlatform::pendingCount(), 0u) << "a refusal keeps nothing";
+    c.yes();
+    AnalyticsPlatform::LogEvent("GameAnalytics", "after_yes");
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("after_yes"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countries, AnalyticsConsent,
+    testing::Values(ConsentCase{"usa", "en", "US", {}, {}, true},
+                    ConsentCase{"france", "fr", "FR",
+                                [] { PrivacyChoices::AnswerEU(false, false); },
+                                [] { PrivacyChoices::SetAnalytics(true); }, false},
+                    ConsentCase{"korea", "ko", "KR", [] { PrivacyChoices::AgreeKR(false, false); },
+                                [] { PrivacyChoices::SetAnalytics(true); }, false},
+                    // No country: the decision (here the European consent) holds for analytics too.
+                    ConsentCase{"no_country", "en", "",
+                                [] { PrivacyChoices::AnswerEU(false, false); },
+                                [] { PrivacyChoices::AnswerEU(false, true); }, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AnalyticsTest, EventsWaitingForCollectionAreBounded) {
     for (size_t i = 0; i < AnalyticsPlatform::kMaxPending + 10; ++i)

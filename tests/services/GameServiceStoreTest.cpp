@@ -1,12 +1,14 @@
 // The desktop game service's database: best per period, ranks, names as data, faults.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -223,33 +225,110 @@ TEST(StoreWeek, WeeksStartOnMondayInUtc) {
 }
 
 // A database that cannot be used: every answer says so and nothing throws or hangs.
-TEST_F(StoreTest, AFileThatIsNotADatabaseLeavesTheBoardUnavailable) {
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << std::string(4096, 'z');
-    }
+// Damage SQLite itself reports (not a database, broken pages) is set aside, kept, and a
+// fresh board started, once, with a notice; anything else in the file's place leaves the
+// board unavailable and the thing untouched.
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool renewed;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A real board with a few rows, for the cases that damage one.
+void MakeBoard(const std::string& path) {
+    GameServiceStore s(path, GameServiceStore::Mode::Deferred);
+    for (int i = 0; i < 200; ++i) s.Submit(kBoard, i + 1, i * 10, kMonday);
+    s.Flush();
+}
+
+class DamagedStore : public StoreTest, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStore, IsSetAsideOrLeftUnavailable) {
+    const DamageCase& c = GetParam();
+    c.make(path);
+    const auto before = std::filesystem::symlink_status(path).type();
     Debug::Capture log;
     Open();
-    EXPECT_EQ(SignIn("anyone"), 0);
-    bool submitted = true;
-    store->Submit(kBoard, 1, 10, kMonday, [&](bool ok) { submitted = ok; });
-    auto page = Query(PERIOD::ALL_TIME, 1);
-    EXPECT_FALSE(submitted);
-    EXPECT_FALSE(page.ok);
-    EXPECT_FALSE(store->available());
-    EXPECT_TRUE(log.Contains("Leaderboard database unavailable"));
-    EXPECT_EQ(log.Count("Leaderboard database unavailable"), 1u) << "logged once, not per job";
-    // The player's file is left as it was.
-    EXPECT_EQ(std::filesystem::file_size(path), 4096u);
+    int64_t id = SignIn("anyone");
+    bool submitted = false;
+    store->Submit(kBoard, id, 10, kMonday, [&](bool ok) { submitted = ok; });
+    auto page = Query(PERIOD::ALL_TIME, id);
+    size_t aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        aside += e.path().filename().string().find(".corrupt-") != std::string::npos;
+    if (c.renewed) {
+        EXPECT_NE(id, 0) << c.name;
+        EXPECT_TRUE(submitted) << c.name;
+        EXPECT_TRUE(page.ok) << c.name;
+        EXPECT_TRUE(store->available()) << c.name;
+        EXPECT_EQ(aside, 1u) << c.name << ": the damaged file is kept beside";
+        EXPECT_TRUE(store->TakeRenewedNotice()) << c.name;
+        EXPECT_FALSE(store->TakeRenewedNotice()) << c.name << ": told once";
+    } else {
+        EXPECT_FALSE(page.ok) << c.name;
+        EXPECT_FALSE(store->available()) << c.name;
+        EXPECT_EQ(aside, 0u) << c.name;
+        EXPECT_FALSE(store->TakeRenewedNotice()) << c.name;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.name << ": untouched";
+        EXPECT_EQ(log.Count("Leaderboard database unavailable"), 1u) << c.name << ": logged once";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedStore,
+    testing::Values(
+        DamageCase{"random_bytes",
+                   [](const std::string& p) {
+                       std::string b(8192, '\0');
+                       uint32_t x = 12345;
+                       for (char& ch : b)
+                           ch = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+                       WriteBytes(p, b);
+                   },
+                   true},
+        DamageCase{"text", [](const std::string& p) { WriteBytes(p, std::string(4096, 'z')); },
+                   true},
+        DamageCase{"truncated",
+                   [](const std::string& p) {
+                       MakeBoard(p);
+                       std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+                   },
+                   true},
+        DamageCase{"corrupt_pages",
+                   [](const std::string& p) {
+                       MakeBoard(p);
+                       // Every page after the first: the schema still reads, the tables do not.
+                       const auto size = std::filesystem::file_size(p);
+                       std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+                       f.seekp(4096);
+                       f << std::string(size - 4096, '\xff');
+                   },
+                   true},
+        DamageCase{"wrong_schema",
+                   [](const std::string& p) {
+                       sqlite3* db = nullptr;
+                       sqlite3_open(p.c_str(), &db);
+                       sqlite3_exec(db, "CREATE TABLE players (x INTEGER)", nullptr, nullptr,
+                                    nullptr);
+                       sqlite3_close(db);
+                   },
+                   false},
+        DamageCase{"directory",
+                   [](const std::string& p) { std::filesystem::create_directories(p); }, false},
+        DamageCase{"fifo", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, false},
+        DamageCase{"link_to_dev_zero",
+                   [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                   false}),
+    [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
 
 // The worker meets the fault on its own thread and logs it while the game goes on logging on
 // the main one: every line lands whole in the capture, the fault once.
 TEST_F(StoreTest, AWorkerFaultIsLoggedWhileTheGameLogsToo) {
-    {
-        std::ofstream f(path, std::ios::binary);
-        f << std::string(4096, 'z');
-    }
+    std::filesystem::create_directories(path);  // a folder where the file should be
     Debug::Capture log;
     Open(GameServiceStore::Mode::Worker);
     bool submitted = true;

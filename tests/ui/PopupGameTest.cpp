@@ -2,6 +2,8 @@
 // frame by frame, buttons pressed once their open animation is over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -415,8 +417,23 @@ TEST(ResultActionsLinks, ComeFromTheConfigurationFile) {
               "https://github.com/orrivale");
     EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::SHARE),
               "https://github.com/orrivale/orrivale");
-    EXPECT_EQ(ResultActions::GetLink(ResultActions::LINK::PRIVACY_POLICY),
-              "https://orrivale.example/privacy");
+    // The policy is a page that ships with the game, not a web address.
+    const std::string policy = ResultActions::GetLink(ResultActions::LINK::PRIVACY_POLICY);
+    EXPECT_EQ(policy.rfind("file://", 0), 0u) << policy;
+    EXPECT_TRUE(std::filesystem::exists(policy.substr(7))) << policy;
+}
+
+// A page in each language that has one (English, Korean, the consent region's), English else.
+TEST(ResultActionsLinks, ThePrivacyPageShipsInTheGamesLanguages) {
+    for (auto [language, page] : {std::pair{"EN", "privacy-en"}, std::pair{"KO", "privacy-ko"},
+                                  std::pair{"DE", "privacy-de"}, std::pair{"ES", "privacy-es"},
+                                  std::pair{"FR", "privacy-fr"}, std::pair{"IT", "privacy-it"},
+                                  std::pair{"PT", "privacy-pt"}, std::pair{"JA", "privacy-en"},
+                                  std::pair{"AR", "privacy-en"}}) {
+        const std::string name = ResultActions::PrivacyPageName(language);
+        EXPECT_EQ(name, std::string("Privacy/") + page + ".html") << language;
+        ASSERT_TRUE(std::filesystem::exists(Resources::PathOf(name))) << name;
+    }
 }
 
 // Rating and more games leave the game for a browser: a notice says so, or that it failed.
@@ -597,6 +614,35 @@ TEST_F(PopupFixture, TutorialPlaysEachStepsHintAndClosesAfterTheClosingWords) {
     EXPECT_EQ(D().tutorial(), TUTORIAL_TYPE::NONE);
     EXPECT_FALSE(IsOpen(popup));
     EXPECT_EQ(D().eventChangeTutorial.Count(), 0u) << "left the tutorial event";
+}
+
+// Left open without a touch the hint shows its move a few times and then rests, so the
+// screen goes still; a touch brings it back three seconds later.
+TEST_F(PopupFixture, TutorialHintRestsAfterAFewMovesUntilATouch) {
+    D().tutorial(TUTORIAL_TYPE::NONE);
+    GamePopups popups;
+    popups.OpenPopupTutorial();
+    auto* popup = ui->GetOpenPopup<UIPopupTutorial>();
+    ASSERT_NE(popup, nullptr);
+    D().tutorial(TUTORIAL_TYPE::TUTORIAL_01);
+    int plays = 0;
+    bool was = false;
+    for (int i = 0; i < 60 * 60; ++i) {
+        Step();
+        if (popup->isPlay && !was) ++plays;
+        was = popup->isPlay;
+        if (i == 30 * 60) {
+            EXPECT_EQ(plays, UIPopupTutorial::kHintPlays);
+        }
+    }
+    EXPECT_EQ(plays, UIPopupTutorial::kHintPlays);
+    EXPECT_FALSE(popup->isPlay);
+    EXPECT_FALSE(popup->m_objRoot->activeSelf());
+    Input::SimulatePointerDown({10, 10});
+    Step();
+    Input::SimulatePointerUp({10, 10});
+    Steps(static_cast<int>(UIPopupTutorial::kRepeatTime * 60) + 5);
+    EXPECT_TRUE(popup->isPlay);
 }
 
 TEST(UIPopupTutorialHint, RunsFromTheTraysMiddleSlotToTheTargetCells) {

@@ -56,6 +56,8 @@
 #include "ui/UIPopupLeaderboard.h"
 #include "ui/UIPopupNoticeNoAD.h"
 #include "ui/UIPopupPause.h"
+#include "ui/UIPopupSettings.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupSignIn.h"
 #include "ui/UIStoreNotice.h"
@@ -307,6 +309,12 @@ class ScreenTextsTest : public CoreFixture {
              }},
         };
         s.push_back({"shop", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupShop>()); }});
+        s.push_back(
+            {"settings", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupSettings>()); }});
+        s.push_back({"settings_licences", [] {
+                         return static_cast<Node*>(
+                             UIPopupSettingsText::Open("normal332", {"Table/licences"}));
+                     }});
         s.push_back({"constellation_book",
                      [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupConstellation>()); }});
         // The desktop game service's screens: the name prompt and a leaderboard with the

@@ -16,7 +16,6 @@ struct GameFigures {
     int64_t score = 0;
     int64_t placements = 0;
     int64_t lines = 0;
-    int64_t continues = 0;
 };
 
 }  // namespace
@@ -39,14 +38,15 @@ int Autoplay::Run(const Options& o, std::ostream& out, std::ostream& err) {
     int64_t gamesDone = 0, totalPlacements = 0;
     bool ended = false;
     // The end is seen when the state turns to END; the game is over for the report when the
-    // result popup has closed and the next game has begun.
+    // result popup has closed and the next game has begun. A continue is counted where it is
+    // paid: the flow passes RETRY on to the next state before later listeners hear of it.
+    const auto& popups = world.popups();
+    int32_t continuesBefore = popups.continuesTaken;
     g.eventChangeState.Add(
         [&] {
             if (g.state == GAME_STATE::END) {
                 ended = true;
                 cur.score = g.score;
-            } else if (g.state == GAME_STATE::RETRY) {
-                ++cur.continues;
             }
         },
         &world);
@@ -62,7 +62,8 @@ int Autoplay::Run(const Options& o, std::ostream& out, std::ostream& err) {
             line["score"] = cur.score;
             line["placements"] = cur.placements;
             line["lines"] = cur.lines;
-            line["continues"] = cur.continues;
+            line["continues"] = popups.continuesTaken - continuesBefore;
+            continuesBefore = popups.continuesTaken;
             line["coin"] = data.coin();
             out << line.dump() << "\n";
             cur = GameFigures{};
