@@ -3,7 +3,8 @@
 # AddressSanitizer and UBSan, the tests that start threads under ThreadSanitizer, then each fuzz
 # target for a few seconds, then builds the browser version and tests it in headless Chromium.
 # `make fuzz FUZZ_SECONDS=600` fuzzes each target that long. `make web` builds the browser
-# version into build-web/, `make web-serve` serves it on 127.0.0.1.
+# version; what ships is build-web/dist/, which `make web-serve` serves on 127.0.0.1 as a
+# static host would (precompressed files, cache headers).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -93,8 +94,7 @@ web: web-deps $(WEB_BUILD)/CMakeCache.txt
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	@echo "Orrivale: http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	python3 scripts/serve-dist.py $(WEB_BUILD)/dist $(WEB_PORT)
 
 # Browser tests: headless Chromium (Debian's) driven over the DevTools protocol.
 test-web: web

@@ -8,6 +8,7 @@
 #include "board/GameTile.h"
 #include "core/IngameData.h"
 #include "data/DataManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "util/Move.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
@@ -268,6 +269,13 @@ void BlockManager::CallbackDeselectBlock(Vector3 position, SlotData& slotData,
         m_actionPutBlock(cell.x, cell.y, slotData, gameBlock);
     else
         BackPosition(slotData.slotIndex, gameBlock);
+}
+
+void BlockManager::Update() {
+    if (m_accessVersion == AccessibilityOptions::version()) return;
+    m_accessVersion = AccessibilityOptions::version();
+    for (GameBlock* block : m_gameBlocks)
+        if (block) block->ResetMapTileType();
 }
 
 void BlockManager::OnDisable() {

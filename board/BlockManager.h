@@ -65,6 +65,8 @@ class BlockManager : public Node, public IBlockView {
 
   protected:
     void OnDisable() override;
+    // Redraws the tray's tiles when an accessibility choice changed (colour marks).
+    void Update() override;
 
   private:
     static bool IsSlot(int32_t slotIndex) { return slotIndex >= 0 && slotIndex < kCount; }
@@ -83,4 +85,5 @@ class BlockManager : public Node, public IBlockView {
         {Vector3{-4.55f, 0, 0}, Vector3{0, 0, 0}, Vector3{4.55f, 0, 0}}};
     Vector3 m_startPosition{23, 0, 0};
     std::array<RoutineHandle, kCount> m_slideRoutines;
+    unsigned m_accessVersion = 0;
 };

@@ -17,6 +17,7 @@ std::unique_ptr<Node> MakeGameTile() {
     p.root = tile->AddChild<Node>("Root");
     p.tile = p.root->AddChild<SpriteRenderer>("SpriteTile");
     p.star = p.root->AddChild<SpriteRenderer>("SpriteStar");
+    p.mark = p.root->AddChild<SpriteRenderer>("SpriteMark");
     p.coin = p.root->AddChild<SpriteRenderer>("SpriteCoin");
     p.tiles = {nullptr, SpriteLibrary::Get("tile_type_01"), SpriteLibrary::Get("tile_type_02"),
                SpriteLibrary::Get("tile_type_03"), SpriteLibrary::Get("tile_shadow")};
@@ -27,6 +28,9 @@ std::unique_ptr<Node> MakeGameTile() {
     p.coins = {nullptr, SpriteLibrary::Get("coin_one"), SpriteLibrary::Get("coin_three")};
     p.guideTile = SpriteLibrary::Get("tile_guide");
     p.mapBackTile = SpriteLibrary::Get("tile_back");
+    p.mapBackTileContrast = SpriteLibrary::Get("tile_back_contrast");
+    p.marks = {nullptr, SpriteLibrary::Get("tile_mark_01"), SpriteLibrary::Get("tile_mark_02"),
+               SpriteLibrary::Get("tile_mark_03"), nullptr};
     p.tutorialTile = SpriteLibrary::Get("tile_tutorial");
     p.star->SetSprite(SpriteLibrary::Get("tile_star"));
     p.star->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/AccessibilityOptions.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 
@@ -41,17 +42,32 @@ void GameTile::SetData(int32_t x_, int32_t y_, TILE_TYPE type, COIN_TYPE coinTyp
 
 void GameTile::SetTile() {
     SetTileSprite(Pick(m_parts.tiles, m_type));
+    ShowMark(m_type);
 }
 
 void GameTile::SetRemoveableTile(TILE_TYPE type) {
     SetTileSprite(Pick(m_parts.removeableTiles, type));
+    ShowMark(type);
+}
+
+void GameTile::ShowMark(TILE_TYPE type) {
+    if (m_parts.mark)
+        m_parts.mark->sprite =
+            AccessibilityOptions::colourMarks() ? Pick(m_parts.marks, type) : nullptr;
+}
+
+const Sprite* GameTile::shownMark() const {
+    return m_parts.mark ? m_parts.mark->sprite : nullptr;
 }
 
 void GameTile::SetMapBackTile() {
     StopFade();
     ShowStar(false);
     if (m_parts.coin) m_parts.coin->sprite = nullptr;
-    SetTileSprite(m_parts.mapBackTile);
+    SetTileSprite(AccessibilityOptions::highContrast() && m_parts.mapBackTileContrast
+                      ? m_parts.mapBackTileContrast
+                      : m_parts.mapBackTile);
+    ShowMark(TILE_TYPE::NONE);
     SetRotate(false);
     SetFadeInOut(false);
     SetColor(Color::white());
@@ -62,6 +78,7 @@ void GameTile::SetGuideTile(bool isTutorial) {
     ShowStar(false);
     if (m_parts.coin) m_parts.coin->sprite = nullptr;
     SetTileSprite(isTutorial ? m_parts.tutorialTile : m_parts.guideTile);
+    ShowMark(TILE_TYPE::NONE);
     SetRotate(false);
     SetFadeInOut(true);
 }
@@ -70,6 +87,7 @@ void GameTile::SetColor(Color color) {
     m_color = color;
     if (m_parts.tile) m_parts.tile->color = color;
     if (m_parts.star) m_parts.star->color = color;
+    if (m_parts.mark) m_parts.mark->color = {1, 1, 1, color.a};
 }
 
 void GameTile::SetStar() {
@@ -118,6 +136,7 @@ void GameTile::SetFadeInOut(bool isActive) {
 void GameTile::SetSortingOrder(int32_t order) {
     if (m_parts.tile) m_parts.tile->sortingOrder = order;
     if (m_parts.star) m_parts.star->sortingOrder = order + 1;
+    if (m_parts.mark) m_parts.mark->sortingOrder = order + 1;
     if (m_parts.coin) m_parts.coin->sortingOrder = order + 2;
 }
 

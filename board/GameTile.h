@@ -27,11 +27,14 @@ class GameTile : public Node {
         SpriteRenderer* tile = nullptr;
         SpriteRenderer* star = nullptr;
         SpriteRenderer* coin = nullptr;
+        SpriteRenderer* mark = nullptr;                  // the colour-vision shape
         std::array<const Sprite*, 5> tiles{};            // by TILE_TYPE
+        std::array<const Sprite*, 5> marks{};            // by TILE_TYPE
         std::array<const Sprite*, 5> removeableTiles{};  // by TILE_TYPE
         std::array<const Sprite*, 3> coins{};            // by COIN_TYPE
         const Sprite* guideTile = nullptr;
         const Sprite* mapBackTile = nullptr;
+        const Sprite* mapBackTileContrast = nullptr;
         const Sprite* tutorialTile = nullptr;
     };
 
@@ -42,6 +45,8 @@ class GameTile : public Node {
                  Color color);
     void SetTile();
     void SetRemoveableTile(TILE_TYPE type);
+    // The shape drawn over a coloured tile while colour-vision marks are on.
+    const Sprite* shownMark() const;
     void SetMapBackTile();
     void SetGuideTile(bool isTutorial);
 
@@ -85,6 +90,7 @@ class GameTile : public Node {
     void StopFade();
     void ShowStar(bool show);
     void SetTileSprite(const Sprite* sprite);
+    void ShowMark(TILE_TYPE type);
 
     Parts m_parts;
     TILE_TYPE m_type = TILE_TYPE::NONE;

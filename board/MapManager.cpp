@@ -8,6 +8,7 @@
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
 #include "util/Move.h"
@@ -25,6 +26,7 @@ constexpr float kFlyTopHeight = 1.56f;  // two tile spacings up
 constexpr float kFlySide = 0.78f;       // one tile spacing left or right
 constexpr float kFlyArriveTime = 0.3f;
 constexpr float kFlyFadeDelay = 0.3f;
+constexpr float kStillFadeTime = 0.25f;
 constexpr float kFlyFadeRate = 0.125f;  // seconds per world unit above the screen's bottom
 constexpr float kScreenBottom = -6.4f;
 
@@ -90,6 +92,15 @@ GameTile* MapManager::GetTile(int32_t x, int32_t y) const {
 
 size_t MapManager::flyingTileCount() const {
     return m_transRootRemoveTile->childCount();
+}
+
+void MapManager::Update() {
+    if (m_accessVersion == AccessibilityOptions::version()) return;
+    m_accessVersion = AccessibilityOptions::version();
+    for (GameTile* back : m_listBackTile) back->SetMapBackTile();
+    for (auto& column : m_mapTiles)
+        for (GameTile* tile : column)
+            if (tile) tile->SetTile();
 }
 
 void MapManager::Init() {
@@ -207,11 +218,17 @@ void MapManager::RemoveTileWithEffect(int32_t x, int32_t y) {
     m_mapTiles[x][y] = nullptr;
     tile->SetParent(m_transRootRemoveTile, true);
     tile->SetSortingOrder(BoardLayout::kOrderFlyingTile);
+    tile->RemoveCoin();
+    if (AccessibilityOptions::reducedMotion()) {
+        // Less motion: the tile fades where it lies instead of flying off.
+        tile->FadeColor(kClearWhite, kStillFadeTime, 0);
+        tile->Invoke([tile] { PushTile(tile); }, kStillFadeTime);
+        return;
+    }
     tile->SetRotate(true);
     // Higher tiles have farther to fall, so they fade more slowly.
     float fadeTime = (tile->position().y - kScreenBottom) * kFlyFadeRate;
     tile->FadeColor(kClearWhite, fadeTime, kFlyFadeDelay);
-    tile->RemoveCoin();
     float side = Random::Range(0, 2) == 0 ? -kFlySide : kFlySide;
     tile->StartRoutine(Util::Move::MoveParabolaTopPoint(tile, {side, kFlyTopHeight, 0},
                                                         kFlyArriveTime, false, [tile] {

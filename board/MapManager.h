@@ -52,6 +52,10 @@ class MapManager : public Node, public IMapView {
     // Tiles still flying off the board.
     size_t flyingTileCount() const;
 
+  protected:
+    // Redraws the cells when an accessibility choice changed (marks, outlines).
+    void Update() override;
+
   private:
     void CreateBackTile();
     // Sizes the guide list to count, new tiles and kept ones under root.
@@ -67,5 +71,6 @@ class MapManager : public Node, public IMapView {
     std::array<std::array<GameTile*, ConstData::mapLength>, ConstData::mapLength> m_mapTiles{};
     std::vector<GameTile*> m_listGuideTile;
     std::vector<GameTile*> m_listBackTile;
+    unsigned m_accessVersion = 0;
     SpriteRenderer* m_spriteRendererFrame = nullptr;
 };

@@ -34,6 +34,8 @@ endfunction()
 orrivale_layer(orrivale_engine_core
   LINKS SQLite::SQLite3 fmt::fmt nlohmann_json::nlohmann_json Threads::Threads
   SOURCES
+    engine/AccessibilityOptions.cpp
+    engine/AccessibilityOptions.h
     engine/Coroutine.h
     engine/Debug.cpp
     engine/Debug.h
@@ -92,6 +94,8 @@ orrivale_layer(orrivale_engine
     engine/FontLibrary.h
     engine/Input.cpp
     engine/Input.h
+    engine/NavInput.cpp
+    engine/NavInput.h
     engine/ParticleSystem.cpp
     engine/ParticleSystem.h
     engine/RectTransform.cpp
@@ -425,6 +429,8 @@ orrivale_layer(orrivale_widgets
     ui/UIFadeOutIn.h
     ui/UIManager.cpp
     ui/UIManager.h
+    ui/UIKeyFocus.cpp
+    ui/UIKeyFocus.h
     ui/UIPopupBack.cpp
     ui/UIPopupBack.h
 )
@@ -438,6 +444,8 @@ orrivale_layer(orrivale_views
     ads/UINativeADItem.h
     board/BlockManager.cpp
     board/BlockManager.h
+    board/BlockKeyControl.cpp
+    board/BlockKeyControl.h
     board/BoardTemplates.cpp
     board/BoardTemplates.h
     board/EffectManager.cpp
@@ -546,6 +554,8 @@ orrivale_layer(orrivale_screens
     ui/UIPopupTutorial.h
     ui/UIStoreNotice.cpp
     ui/UIStoreNotice.h
+    ui/ControlsHint.cpp
+    ui/ControlsHint.h
     ui/UIToast.cpp
     ui/UIToast.h
     ui/UIpopupReview.cpp
@@ -593,6 +603,8 @@ if(EMSCRIPTEN)
   orrivale_layer(orrivale_platform_web
     DEPENDS orrivale_platform_local
     SOURCES
+  platform/web/BrowserFiles.cpp
+  platform/web/BrowserFiles.h
   platform/web/BrowserLoop.cpp
   platform/web/BrowserLoop.h
   platform/web/BrowserShare.cpp

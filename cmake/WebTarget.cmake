@@ -1,7 +1,7 @@
-# The browser build's outputs: the game as orrivale.js/.wasm/.data beside its own page
-# (index.html, icon); the developer build as orrivale-dev.js/.wasm/.data beside a copy of the
-# page that loads it (orrivale-dev.html), with the read-outs the browser tests call; and the
-# busiest-frame benchmark as a page-or-node program.
+# The browser build's outputs: the game as orrivale.js/.wasm/.data, laid out with its page,
+# service worker, manifest and icons in dist/ (what ships); the developer build, with the
+# read-outs the browser tests call, the same way in dev/; and the busiest-frame benchmark as a
+# page-or-node program.
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
 
 # Sounds are rendered at build time, so the synthesiser is compiled for the build machine,
@@ -31,32 +31,14 @@ add_custom_command(OUTPUT ${WEB_SOUND_STAMP}
 add_custom_target(orrivale_sounds DEPENDS ${WEB_SOUND_STAMP})
 add_dependencies(orrivale_resources orrivale_sounds)
 
-# The page and its icon.
-set(WEB_PAGE_OUT)
-foreach(f index.html icon.svg)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/${f} ${CMAKE_BINARY_DIR}/${f}
-    DEPENDS ${WEB_DIR}/${f} VERBATIM)
-  list(APPEND WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/${f})
-endforeach()
-if(TARGET orrivale-dev)
-  set(WEB_DEV_PAGE ${CMAKE_BINARY_DIR}/orrivale-dev.html)
-  add_custom_command(OUTPUT ${WEB_DEV_PAGE}
-    COMMAND ${CMAKE_COMMAND} -DIN=${WEB_DIR}/index.html -DOUT=${WEB_DEV_PAGE}
-      -P ${CMAKE_SOURCE_DIR}/cmake/WebDevPage.cmake
-    DEPENDS ${WEB_DIR}/index.html ${CMAKE_SOURCE_DIR}/cmake/WebDevPage.cmake VERBATIM)
-  list(APPEND WEB_PAGE_OUT ${WEB_DEV_PAGE})
-endif()
-# The privacy policy opens beside the game's page (the content inside the package is not a page).
+# The privacy policy opens beside the game's page (the content inside the package is not a
+# page): shipped under its own name in Privacy/.
 file(GLOB PRIVACY_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/Privacy/*.html)
+set(WEB_EXTRA_ARGS)
 foreach(f ${PRIVACY_PAGES})
   get_filename_component(name ${f} NAME)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Privacy/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${f} ${CMAKE_BINARY_DIR}/Privacy/${name}
-    DEPENDS ${f} VERBATIM)
-  list(APPEND WEB_PAGE_OUT ${CMAKE_BINARY_DIR}/Privacy/${name})
+  list(APPEND WEB_EXTRA_ARGS --extra Privacy/${name}=${f})
 endforeach()
-add_custom_target(orrivale_page ALL DEPENDS ${WEB_PAGE_OUT})
 
 set(WEB_COMMON_LINK
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
@@ -65,27 +47,75 @@ set(WEB_COMMON_LINK
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library-functions.json
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"FS\"]")
 
-# The resources folder, without the build's own files, and the Thai word dictionary where
-# libthai looks for it by default. Repeated options are grouped with SHELL: because CMake
-# drops repeated link options.
+# Files left out of the data file and fetched while the game runs: the faces of the scripts
+# only some languages need (Arabic, Thai, Han and Hangul: asked for when the language or a
+# text needs them) and the music (after the first frame). The content list checked at start
+# leaves them out too.
+set(WEB_LAZY Sounds/bgm.ogg Fonts/NotoSansArabicUI-Regular.ttf Fonts/NotoSansArabicUI-Bold.ttf
+  Fonts/NotoSansThaiUI-Regular.ttf Fonts/NotoSansThaiUI-Bold.ttf)
+foreach(r jp kr sc tc)
+  list(APPEND WEB_LAZY Fonts/NotoSansCJK${r}-Regular.otf Fonts/NotoSansCJK${r}-Bold.otf)
+endforeach()
+set(WEB_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+set(WEB_MANIFEST ${WEB_PACKAGE_DIR}/manifest.txt)
+add_custom_target(orrivale_web_manifest ALL
+  COMMAND ${CMAKE_COMMAND} -DIN=${ORRIVALE_RES_DIR}/manifest.txt -DOUT=${WEB_MANIFEST}
+    "-DLEAVE=${WEB_LAZY}" -P ${CMAKE_SOURCE_DIR}/cmake/WebManifest.cmake
+  BYPRODUCTS ${WEB_MANIFEST} VERBATIM)
+add_dependencies(orrivale_web_manifest orrivale_manifest)
+
+# The resources folder, without the build's own files and the fetched-later ones, and the
+# Thai word dictionary where libthai looks for it by default. Repeated options are grouped with
+# SHELL: because CMake drops repeated link options.
 set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
+  "SHELL:--preload-file ${WEB_MANIFEST}@/res/manifest.txt"
   "SHELL:--preload-file ${ORRIVALE_WEB_PREFIX}/share/libthai/thbrk.tri@/usr/share/libthai/thbrk.tri"
   "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
-  "SHELL:--exclude-file '*.stamp'")
+  "SHELL:--exclude-file '*.stamp'" "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/manifest.txt'")
+set(WEB_LAZY_ARGS)
+foreach(f ${WEB_LAZY})
+  list(APPEND WEB_PACKAGE "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/${f}'")
+  list(APPEND WEB_LAZY_ARGS --lazy ${f}=${ORRIVALE_RES_DIR}/${f})
+endforeach()
 
 # The data file is re-packed whenever a resource or a rendered sound changes.
 file(GLOB_RECURSE WEB_RES_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\"")
+set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\",\"_orrivale_web_file_arrived\"")
 function(orrivale_web_program target exports)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${WEB_DIR}/pre.js;${WEB_SOUND_STAMP};${WEB_RES_SRC}")
+    LINK_DEPENDS "${WEB_DIR}/pre.js;${WEB_SOUND_STAMP};${WEB_RES_SRC};${WEB_MANIFEST}")
   target_link_options(${target} PRIVATE ${WEB_COMMON_LINK} -lidbfs.js -sENVIRONMENT=web
     --pre-js ${WEB_DIR}/pre.js ${WEB_PACKAGE} "-sEXPORTED_FUNCTIONS=[${exports}]")
-  add_dependencies(${target} orrivale_page)
+  add_dependencies(${target} orrivale_web_manifest)
 endfunction()
+
+# The folder of a program's shipped files (scripts/web-dist.py): the page, the service worker
+# and the manifest, every other file under its content hash. The players' dist/ carries
+# precompressed copies for the host; the developer build's dev/ is only for the tests.
+set(WEB_PAGE_FILES ${WEB_DIR}/index.html ${WEB_DIR}/sw.js ${WEB_DIR}/app.webmanifest
+  ${WEB_DIR}/icon.svg ${WEB_DIR}/icon-192.png ${WEB_DIR}/icon-512.png)
+function(orrivale_web_dist target out)
+  set(stamp ${CMAKE_BINARY_DIR}/${target}.dist.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${ORRIVALE_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/web-dist.py --out ${out}
+      --program ${CMAKE_BINARY_DIR}/${target} --page ${WEB_DIR}/index.html --sw ${WEB_DIR}/sw.js
+      --manifest ${WEB_DIR}/app.webmanifest --asset ${WEB_DIR}/icon.svg
+      --asset ${WEB_DIR}/icon-192.png --asset ${WEB_DIR}/icon-512.png ${WEB_LAZY_ARGS}
+      --texts ${CMAKE_SOURCE_DIR}/resources/Table/translate.json ${WEB_EXTRA_ARGS} ${ARGN}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    # The fetched-later files come from the sounds and the font cut, which the program's
+    # data file follows too.
+    DEPENDS ${target} ${CMAKE_SOURCE_DIR}/scripts/web-dist.py ${WEB_PAGE_FILES} ${WEB_SOUND_STAMP}
+      ${CMAKE_SOURCE_DIR}/resources/Table/translate.json ${PRIVACY_PAGES}
+    COMMENT "Laying out ${out}" VERBATIM)
+  add_custom_target(${target}_dist ALL DEPENDS ${stamp})
+endfunction()
+
 orrivale_web_program(orrivale "${WEB_EXPORTS}")
+orrivale_web_dist(orrivale ${CMAKE_BINARY_DIR}/dist --compress)
 if(TARGET orrivale-dev)
   orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
+  orrivale_web_dist(orrivale-dev ${CMAKE_BINARY_DIR}/dev --title "Orrivale (developer build)")
 endif()
 
 # The busiest board frame, for the figures beside the desktop's.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AccessibilityOptions.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
@@ -50,6 +51,16 @@ void Animator::Play(std::string_view stateName, float normalizedTime) {
 }
 
 void Animator::Update() {
+    // Less motion: a looping clip without events (a hop, a breath, a glow) rests on its first
+    // frame; clips that drive the game through events play on.
+    if (AccessibilityOptions::reducedMotion() && m_current && m_current->loop() &&
+        m_current->events().empty()) {
+        if (m_time != 0) {
+            m_time = 0;
+            m_current->Sample(target(), 0);
+        }
+        return;
+    }
     const bool unscaled = updateMode == UPDATE_MODE::UnscaledTime;
     float dt = unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
     if (ambient) {

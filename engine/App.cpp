@@ -10,6 +10,7 @@
 #include "engine/Canvas.h"
 #include "engine/Debug.h"
 #include "engine/Input.h"
+#include "engine/NavInput.h"
 #include "engine/Node.h"
 #include "engine/RenderDevice.h"
 #include "engine/Routine.h"
@@ -51,6 +52,11 @@ App::App(AppConfig config) : m_config(std::move(config)) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!InitVideo()) return;
+    // Controllers are optional: without the subsystem the game plays on with keys and pointer.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        m_sdlSystems |= SDL_INIT_GAMECONTROLLER;
+    else
+        Debug::Log(fmt::format("Game controllers unavailable: {}", SDL_GetError()));
     Application::ResetForTests();
     Application::InstallHooks();
     Input::Reset();
@@ -148,6 +154,7 @@ App::~App() {
     if (m_surface) SDL_FreeSurface(m_surface);
     Application::RemoveHooks();
     Input::Reset();
+    NavInput::CloseControllers();
     if (m_sdlSystems) SDL_QuitSubSystem(m_sdlSystems);
     s_instance = nullptr;
 }

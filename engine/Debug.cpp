@@ -74,7 +74,14 @@ void Debug::Write(Level level, std::string_view msg) {
         if (level == Level::Error) c->m_errors.emplace_back(msg);
     }
     bool captured = g_capture != nullptr;
-    if (!g_quiet && !captured) std::fprintf(stderr, "%s%.*s\n", tag, (int)msg.size(), msg.data());
+#ifdef __EMSCRIPTEN__
+    // The page shows each stream at its level: information on stdout goes to the console's
+    // log, the error stream to its warnings (tagged) and errors.
+    FILE* out = level == Level::Info ? stdout : stderr;
+#else
+    FILE* out = stderr;
+#endif
+    if (!g_quiet && !captured) std::fprintf(out, "%s%.*s\n", tag, (int)msg.size(), msg.data());
     if (g_logFile) {
         std::fprintf(g_logFile, "%s%.*s\n", tag, (int)msg.size(), msg.data());
         std::fflush(g_logFile);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/Debug.h"
+#include "engine/RenderDevice.h"
 #include "engine/Resources.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -128,6 +129,12 @@ struct State {
     uint64_t openCalls = 0;
     bool initTried = false;
     bool initOk = false;
+    FontLibrary::FaceRequester requester;
+    // Face files asked of the requester and not answered yet; failed ones with the time of
+    // the failure (asked again after a pause, not on every text).
+    std::unordered_set<std::string> pending;
+    std::unordered_map<std::string, uint32_t> failedAt;
+    uint64_t epoch = 0;
     // Fonts live for the run; close them at exit unless SDL_ttf is already gone (then
     // FreeType freed the faces with itself).
     ~State() {
@@ -158,7 +165,7 @@ void EvictIfFull() {
     fonts.erase(oldest);
 }
 
-Entry* Open(FontLibrary::Face face, bool bold, int px, bool system) {
+Entry* Open(FontLibrary::Face face, bool bold, int px, bool system, bool fetch = true) {
     if (face >= FontLibrary::Face::Count || !FontLibrary::EnsureInit()) return nullptr;
     auto& s = S();
     if (system && !s.systemFonts) return nullptr;
@@ -173,10 +180,25 @@ Entry* Open(FontLibrary::Face face, bool bold, int px, bool system) {
                               : FontLibrary::fontDirectory() + "/" + (bold ? ff.bold : ff.regular);
     const long index = system ? ff.index : 0;  // the bundled cuts hold one face each
     if (s.missingFiles.count(path)) return nullptr;
+    const char* fileName = bold ? ff.bold : ff.regular;
+    if (!system && s.pending.count(fileName)) return nullptr;
     auto file = s.files.find(path);
     if (file == s.files.end()) {
         FileData data;
         if (!LoadFile(path, data)) {
+            if (!system && s.requester) {
+                if (!fetch) return nullptr;
+                // Fetched on demand: on its way, or asked for again after a pause.
+                constexpr uint32_t kRetryMs = 10000;
+                auto failed = s.failedAt.find(fileName);
+                if (failed != s.failedAt.end() && SDL_GetTicks() - failed->second < kRetryMs)
+                    return nullptr;
+                if (s.requester(ff.regular, ff.bold)) {
+                    s.pending.insert(ff.regular);
+                    s.pending.insert(ff.bold);
+                    return nullptr;
+                }
+            }
             s.missingFiles.insert(path);
             // The full system fonts are optional; only the bundled ones are an error.
             if (system)
@@ -256,6 +278,49 @@ void FontLibrary::SetLanguage(std::string_view code) {
         s_cjkFace = Face::CJK_TC;
     else
         s_cjkFace = Face::CJK_KR;  // Korean, and the home default for other languages
+    // A language written in another script needs its face at once: ask for it now, while
+    // the start-up screen shows, rather than when the first text needs it.
+    const bool cjk =
+        starts("JA") || starts("JP") || starts("KO") || starts("ZH") || c == "SC" || c == "TC";
+    const Face own = cjk            ? s_cjkFace
+                     : starts("AR") ? Face::Arabic
+                     : starts("TH") ? Face::Thai
+                                    : Face::Latin;
+    if (own != Face::Latin && S().requester) {
+        IsAvailable(own, false);
+        IsAvailable(own, true);
+    }
+}
+
+void FontLibrary::SetFaceRequester(FaceRequester requester) {
+    auto& s = S();
+    s.requester = std::move(requester);
+    s.pending.clear();
+    s.failedAt.clear();
+}
+
+void FontLibrary::FaceFileArrived(std::string_view file, bool ok) {
+    auto& s = S();
+    const std::string name(file);
+    s.pending.erase(name);
+    if (!ok) {
+        s.failedAt[name] = SDL_GetTicks();
+        Debug::LogWarning(fmt::format("Font not fetched = {}; texts that need it wait", name));
+        return;
+    }
+    s.failedAt.erase(name);
+    // Forget that the path was missing, and lay every text out again with the new face.
+    for (auto it = s.missingFiles.begin(); it != s.missingFiles.end();)
+        it = it->size() >= name.size() &&
+                     it->compare(it->size() - name.size(), name.size(), name) == 0
+                 ? s.missingFiles.erase(it)
+                 : std::next(it);
+    ++s.epoch;
+    RenderDevice::NoteTextureChanged();
+}
+
+uint64_t FontLibrary::faceEpoch() {
+    return S().epoch;
 }
 
 TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* script, bool rtl,
@@ -275,9 +340,9 @@ TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* scri
     return e->font;
 }
 
-bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint, bool system) {
+bool FontLibrary::Provides(Face face, bool bold, uint32_t codePoint, bool system, bool fetch) {
     // Coverage does not depend on size; one reference size serves every query.
-    Entry* e = Open(face, bold, 32, system);
+    Entry* e = Open(face, bold, 32, system, fetch);
     return e && TTF_GlyphIsProvided32(e->font, codePoint) != 0;
 }
 

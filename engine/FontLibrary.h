@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,14 +40,30 @@ class FontLibrary {
     // so take it again for every use instead of keeping it.
     static TTF_Font* Get(Face face, bool bold, int pixelSize, const char* script = "Latn",
                          bool rtl = false, bool system = false);
-    // Whether the face (at any size) has a glyph for the code point.
-    static bool Provides(Face face, bool bold, uint32_t codePoint, bool system = false);
+    // Whether the face (at any size) has a glyph for the code point. A face fetched on
+    // demand is asked for unless `fetch` is false (a fallback probe must not fetch it).
+    static bool Provides(Face face, bool bold, uint32_t codePoint, bool system = false,
+                         bool fetch = true);
     static bool IsAvailable(Face face, bool bold, bool system = false);
     // Tests switch the system fallback off to see a glyph that no font has.
     static void SetSystemFontsEnabled(bool enabled);
     // Logs once per code point that nothing can draw it (it shows as the face's box); true
     // the first time.
     static bool ReportMissingGlyph(uint32_t codePoint);
+
+    // Builds that fetch some face files while the game runs (the browser) install a requester:
+    // asked with the face's two file names (relative to the font folder) when a bundled file
+    // is missing, it answers true when the files are on their way. The face then counts as
+    // not there yet, without an error, until FaceFileArrived. Languages whose script needs
+    // such a face (Arabic, Thai, Han, Hangul) ask for it as soon as they are chosen, before any
+    // text needs it.
+    using FaceRequester = std::function<bool(std::string_view regular, std::string_view bold)>;
+    static void SetFaceRequester(FaceRequester requester);
+    // A fetched file is in the font folder (ok) or could not be fetched: the face is looked
+    // for again, and every text is laid out again with it (faceEpoch changes).
+    static void FaceFileArrived(std::string_view file, bool ok);
+    // Changes whenever a face became available late; texts compare it with their layout's.
+    static uint64_t faceEpoch();
 
     // Closes every cached font and frees the face files (tests, shutdown; call it before
     // TTF_Quit). Fonts are reopened on demand.

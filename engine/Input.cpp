@@ -5,6 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Collider2D.h"
+#include "engine/NavInput.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
@@ -256,11 +257,19 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERUP:
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
             s_lastInputTime = Time::realtimeSinceStartup;
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            // Resting sticks drift by a few units; only a real push counts as input.
+            if (std::abs(static_cast<int>(e.caxis.value)) >= NavInput::kStickThreshold)
+                s_lastInputTime = Time::realtimeSinceStartup;
             break;
         default:
             break;
     }
+    NavInput::HandleEvent(e);
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as finger events; SDL's mouse copies of them are dropped.
@@ -309,6 +318,9 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_KEYUP:
             std::erase(s.held, e.key.keysym.sym);
             break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) s.pendingBack = true;
+            break;
         case SDL_TEXTINPUT:
             s.pendingText += e.text.text;
             break;
@@ -331,6 +343,7 @@ void Input::BeginFrame() {
     s.down = std::exchange(s.pendingDown, false);
     s.up = std::exchange(s.pendingUp, false);
     s.back = std::exchange(s.pendingBack, false);
+    NavInput::BeginFrame();
     std::swap(s.keysDown, s.pendingKeys);
     s.pendingKeys.clear();
     std::swap(s.text, s.pendingText);
@@ -356,6 +369,7 @@ void Input::Reset() {
     s.pendingWheel = s.wheel = 0;
     s_held = false;
     s_position = {0, 0};
+    NavInput::Reset();
 }
 
 const std::string& Input::inputString() {
@@ -408,6 +422,9 @@ bool Input::GetKey(SDL_Keycode key) {
 }
 bool Input::BackKeyDown() {
     return S().back;
+}
+void Input::ConsumeBackKey() {
+    S().back = false;
 }
 bool Input::AnyKeyOrTouchHeld() {
     return s_held || !S().held.empty();

@@ -68,8 +68,11 @@ class Input {
 
     static bool GetKeyDown(SDL_Keycode key);
     static bool GetKey(SDL_Keycode key);
-    // Escape on desktop, AC Back on Android; this frame.
+    // Escape on desktop, AC Back on Android, B on a game controller; this frame.
     static bool BackKeyDown();
+    // Takes this frame's back key, for a view that answers it before the popups and scenes
+    // (a held block goes back to the tray instead of opening the exit question).
+    static void ConsumeBackKey();
     static bool AnyKeyOrTouchHeld();
 
     // Text typed this frame (UTF-8), while text input is on.

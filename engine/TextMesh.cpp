@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AccessibilityOptions.h"
 #include "engine/DrawList.h"
 #include "engine/RenderDevice.h"
 
@@ -36,7 +37,10 @@ void TextMesh::SetAlignment(TextAlignment a) {
 }
 
 float TextMesh::emSize() const {
-    return m_characterSize * float(m_fontSize > 0 ? m_fontSize : kDefaultFontSize) / 10.0f;
+    // The player's text size applies to every world text; texts fitted to a width shrink back
+    // into it.
+    return m_characterSize * float(m_fontSize > 0 ? m_fontSize : kDefaultFontSize) / 10.0f *
+           AccessibilityOptions::textScale();
 }
 
 int TextMesh::PixelSize() const {

@@ -217,7 +217,8 @@ void ResolveFaces(std::vector<Cp>& v, size_t b, size_t e, bool bold, Face han) {
                 break;
             }
             for (Face f : chain)
-                if (f != want && FontLibrary::Provides(f, bold, c.cp, system)) {
+                // Only the wanted face is fetched when missing, not every face tried.
+                if (f != want && FontLibrary::Provides(f, bold, c.cp, system, false)) {
                     c.face = f;
                     c.system = system;
                     found = true;

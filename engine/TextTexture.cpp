@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
 #include "engine/TextRender.h"
 
@@ -39,15 +40,17 @@ void TextTexture::Release() {
 }
 
 bool TextTexture::SetLayout(std::string_view text, const TextLayoutParams& params) {
-    if (m_hasLayout && text == m_layout.text && params.font == m_font &&
-        params.bold == m_params.bold && params.pixelSize == m_params.pixelSize &&
-        params.maxWidth == m_params.maxWidth && params.alignment == m_params.alignment &&
-        params.lineSpacing == m_params.lineSpacing)
+    // A face that arrived late (fetched while the game runs) changes how the text shapes.
+    if (m_hasLayout && m_faceEpoch == FontLibrary::faceEpoch() && text == m_layout.text &&
+        params.font == m_font && params.bold == m_params.bold &&
+        params.pixelSize == m_params.pixelSize && params.maxWidth == m_params.maxWidth &&
+        params.alignment == m_params.alignment && params.lineSpacing == m_params.lineSpacing)
         return false;
     m_font.assign(params.font);
     m_params = params;
     m_params.font = m_font;
     TextShaper::Shape(text, m_params, m_layout);
+    m_faceEpoch = FontLibrary::faceEpoch();
     m_hasLayout = true;
     m_dirty = true;
     m_drawValid = false;

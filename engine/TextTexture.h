@@ -59,6 +59,7 @@ class TextTexture {
     std::string m_font;
     TextLayoutParams m_params;
     bool m_hasLayout = false;
+    uint64_t m_faceEpoch = 0;
     bool m_dirty = true;
     SDL_Texture* m_texture = nullptr;
     SDL_Renderer* m_renderer = nullptr;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AccessibilityOptions.h"
 #include "engine/DrawList.h"
+#include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
 
 namespace {
@@ -59,25 +61,25 @@ TextAnchor UIText::DrawnAlignment() const {
     return IsPlacedMirrored() ? MirrorAnchor(alignment) : alignment;
 }
 
-bool UIText::FitKeyMatches(const Rect& r) const {
+bool UIText::FitKeyMatches(const Rect& r, int minSize, int maxSize) const {
     const FitKey& k = m_fitKey;
-    return m_fitSize >= 0 && k.text == m_text && k.font == m_font &&
-           k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap && k.width == r.width &&
-           k.height == r.height && k.lineSpacing == m_lineSpacing &&
-           k.minSize == resizeTextMinSize && k.maxSize == resizeTextMaxSize;
+    return m_fitSize >= 0 && m_fitEpoch == FontLibrary::faceEpoch() && k.text == m_text &&
+           k.font == m_font && k.bold == (m_fontStyle == FontStyle::Bold) && k.wrap == wrap &&
+           k.width == r.width && k.height == r.height && k.lineSpacing == m_lineSpacing &&
+           k.minSize == minSize && k.maxSize == maxSize;
 }
 
-int UIText::BestFitSize() const {
+int UIText::BestFitSize(int minSizeWanted, int maxSizeWanted) const {
     Rect r = rect();
-    if (FitKeyMatches(r)) return m_fitSize;
+    if (FitKeyMatches(r, minSizeWanted, maxSizeWanted)) return m_fitSize;
     static ShapedText probe;
     auto fits = [&](int size) {
         TextShaper::Shape(m_text, Params(size, wrap), probe);
         float k = CanvasPerPixel(size);
         return probe.width * k <= r.width + 0.01f && probe.height * k <= r.height + 0.01f;
     };
-    const int minSize = std::max(1, resizeTextMinSize);
-    int lo = minSize, hi = std::max(lo, resizeTextMaxSize);
+    const int minSize = std::max(1, minSizeWanted);
+    int lo = minSize, hi = std::max(lo, maxSizeWanted);
     int best = lo;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -98,21 +100,23 @@ int UIText::BestFitSize() const {
             }
         }
     }
-    m_fitKey = FitKey{m_text,
-                      m_font,
-                      m_fontStyle == FontStyle::Bold,
-                      wrap,
-                      r.width,
-                      r.height,
-                      m_lineSpacing,
-                      resizeTextMinSize,
-                      resizeTextMaxSize};
+    m_fitKey = FitKey{m_text,        m_font,        m_fontStyle == FontStyle::Bold,
+                      wrap,          r.width,       r.height,
+                      m_lineSpacing, minSizeWanted, maxSizeWanted};
     m_fitSize = best;
+    m_fitEpoch = FontLibrary::faceEpoch();
     return best;
 }
 
 int UIText::appliedFontSize() const {
-    return resizeTextForBestFit ? BestFitSize() : m_fontSize;
+    const float k = AccessibilityOptions::textScale();
+    auto scaled = [k](int size) {
+        return static_cast<int>(std::lround(static_cast<float>(size) * k));
+    };
+    if (resizeTextForBestFit) return BestFitSize(resizeTextMinSize, scaled(resizeTextMaxSize));
+    if (k <= 1.0f || m_fontSize <= 0) return m_fontSize;
+    // Larger text grows only as far as its rectangle still holds it.
+    return BestFitSize(m_fontSize, scaled(m_fontSize));
 }
 
 void UIText::Refresh() const {
@@ -134,14 +138,15 @@ const ShapedText& UIText::drawLayout() const {
 float UIText::preferredWidth() const {
     // Independent of the font size at the measuring size: keep it per text.
     bool bold = m_fontStyle == FontStyle::Bold;
-    if (m_unwrappedWidth < 0 || m_unwrappedText != m_text || m_unwrappedFont != m_font ||
-        m_unwrappedBold != bold) {
+    if (m_unwrappedWidth < 0 || m_unwrappedEpoch != FontLibrary::faceEpoch() ||
+        m_unwrappedText != m_text || m_unwrappedFont != m_font || m_unwrappedBold != bold) {
         int w = 0, h = 0;
         TextShaper::Measure(m_text, Params(m_fontSize, false), w, h);
         m_unwrappedText = m_text;
         m_unwrappedFont = m_font;
         m_unwrappedBold = bold;
         m_unwrappedWidth = w;
+        m_unwrappedEpoch = FontLibrary::faceEpoch();
     }
     return m_unwrappedWidth * CanvasPerPixel(m_fontSize);
 }

@@ -56,7 +56,8 @@ class UIText : public UIGraphic {
     TextLayoutParams Params(int fontSize, bool wrapped) const;
     // The alignment as drawn (mirrored with a mirrored placement).
     TextAnchor DrawnAlignment() const;
-    int BestFitSize() const;
+    // The largest size in [minSize, maxSize] that fits the rectangle (minSize when none does).
+    int BestFitSize(int minSize, int maxSize) const;
     void Refresh() const;
 
     std::string m_text;
@@ -72,10 +73,12 @@ class UIText : public UIGraphic {
         float width = 0, height = 0, lineSpacing = 0;
         int minSize = 0, maxSize = 0;
     };
-    bool FitKeyMatches(const Rect& r) const;
+    bool FitKeyMatches(const Rect& r, int minSize, int maxSize) const;
     mutable FitKey m_fitKey;
     mutable int m_fitSize = -1;
     mutable std::string m_unwrappedText, m_unwrappedFont;
     mutable bool m_unwrappedBold = false;
     mutable int m_unwrappedWidth = -1;
+    // The face epoch both caches above were measured with (FontLibrary::faceEpoch).
+    mutable uint64_t m_fitEpoch = 0, m_unwrappedEpoch = 0;
 };

@@ -4,7 +4,8 @@
 # help2man, lintian, desktop-file-utils and appstream, the fuzz targets clang-14 with its
 # libFuzzer runtime libclang-rt-14-dev, the format check clang-format); with "web" also those of
 # the browser build and its tests (emscripten, Chromium and its setuid sandbox for machines
-# without user namespaces, the tools that build the libraries from source). Idempotent:
+# without user namespaces, the tools that build the libraries from source, brotli for the
+# precompressed copies of the shipped files). Idempotent:
 # apt-get update runs only when something is missing.
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,7 +16,7 @@ PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
   dpkg-dev file help2man lintian desktop-file-utils appstream
   clang-14 libclang-rt-14-dev clang-format)
 if [ "${1:-}" = web ]; then
-  PKGS+=(emscripten chromium chromium-sandbox tcl python3)
+  PKGS+=(emscripten chromium chromium-sandbox tcl python3 brotli)
   command -v node >/dev/null && command -v npm >/dev/null || PKGS+=(nodejs npm)
 fi
 missing=()

@@ -6,6 +6,7 @@
 #include "core/ModelStartup.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "data/ProgressSave.h"
 #include "engine/App.h"
 #include "services/GameServiceManager.h"
@@ -42,7 +43,9 @@ void InitGameService() {
 }
 
 bool LoadData(std::string& error) {
-    return ModelStartup::LoadData(error);
+    if (!ModelStartup::LoadData(error)) return false;
+    AccessibilityOptions::Load();
+    return true;
 }
 
 void InitAds() {

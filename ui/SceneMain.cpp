@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/AdManager.h"
+#include "board/BlockKeyControl.h"
 #include "board/BlockManager.h"
 #include "board/BoardTemplates.h"
 #include "board/EffectManager.h"
@@ -25,6 +26,7 @@
 #include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "services/SoundManager.h"
+#include "ui/ControlsHint.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupExit.h"
@@ -64,6 +66,10 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     auto* hud = root->AddChild<UIIngame>();
     root->AddChild<UIStoreNotice>();  // says so while progress cannot be saved
     auto* game = root->AddChild<GameManager>();
+    // Before the scene controller: a held block takes the back key before the exit question.
+    auto* keys = root->AddChild<BlockKeyControl>();
+    keys->Bind(tray, game);
+    root->AddChild<ControlsHint>();
 
     effects->m_transTargetCoin = NodeRef(hud->coinIconCenter());
     panel->SetCoinTarget(hud->coinIconCenter());
@@ -77,6 +83,7 @@ std::unique_ptr<Node> SceneMain::BuildScene() {
     scene->m_spriteBack = sky;
     scene->m_mapManager = map;
     scene->m_blockManager = tray;
+    scene->m_blockKeyControl = keys;
     scene->m_effectManager = effects;
     scene->m_uiIngame = hud;
     scene->m_uiConstellation = panel;

@@ -12,6 +12,7 @@
 #include "ui/GamePopups.h"
 #include "ui/SceneBase.h"
 
+class BlockKeyControl;
 class BlockManager;
 class Camera;
 class EffectManager;
@@ -42,6 +43,7 @@ class SceneMain : public SceneBase {
     SpriteRenderer* m_spriteBack = nullptr;
     MapManager* m_mapManager = nullptr;
     BlockManager* m_blockManager = nullptr;
+    BlockKeyControl* m_blockKeyControl = nullptr;
     EffectManager* m_effectManager = nullptr;
     UIIngame* m_uiIngame = nullptr;
     UIIngameConstellation* m_uiConstellation = nullptr;

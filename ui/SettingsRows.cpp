@@ -1,8 +1,11 @@
 #include "ui/SettingsRows.h"
 
+#include <iterator>
+
 #include "ads/AdConsent.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "engine/Application.h"
 #include "services/PrivacyChoices.h"
 #include "ui/GameStartup.h"
@@ -135,6 +138,44 @@ std::vector<Section> Build() {
     terms.visible = [] { return PrivacyChoices::Region() == REGION::KOREA; };
     privacy.rows.push_back(std::move(terms));
     sections.push_back(std::move(privacy));
+
+    Section access{"normal432", {}};
+    access.rows.push_back(Toggle(
+        "reduced_motion", "normal433", [] { return AccessibilityOptions::reducedMotion(); },
+        [](bool on) { AccessibilityOptions::SetReducedMotion(on); }));
+    access.rows.push_back(Choice(
+        "text_size", "normal434",
+        [] {
+            // Each language writes a percentage its own way ("150 %", "%150", "150٪").
+            const std::string pattern = TranslateManager::Instance().GetTranslateText("normal437");
+            std::vector<std::string> out;
+            for (int percent : AccessibilityOptions::kTextScales) {
+                std::string t = pattern;
+                if (size_t at = t.find("{0}"); at != std::string::npos)
+                    t.replace(at, 3, std::to_string(percent));
+                out.push_back(std::move(t));
+            }
+            return out;
+        },
+        [] {
+            int i = 0;
+            for (int percent : AccessibilityOptions::kTextScales) {
+                if (percent == AccessibilityOptions::textScalePercent()) return i;
+                ++i;
+            }
+            return 0;
+        },
+        [](int i) {
+            constexpr int n = static_cast<int>(std::size(AccessibilityOptions::kTextScales));
+            AccessibilityOptions::SetTextScalePercent(AccessibilityOptions::kTextScales[i % n]);
+        }));
+    access.rows.push_back(Toggle(
+        "colour_marks", "normal435", [] { return AccessibilityOptions::colourMarks(); },
+        [](bool on) { AccessibilityOptions::SetColourMarks(on); }));
+    access.rows.push_back(Toggle(
+        "high_contrast", "normal436", [] { return AccessibilityOptions::highContrast(); },
+        [](bool on) { AccessibilityOptions::SetHighContrast(on); }));
+    sections.push_back(std::move(access));
 
     Section about{"normal331", {}};
     about.rows.push_back(Button("licences", "normal332", [] {

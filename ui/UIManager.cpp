@@ -5,6 +5,7 @@
 #include "engine/DrawList.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "ui/UIKeyFocus.h"
 
 UIManager* UIManager::instance = nullptr;
 
@@ -79,6 +80,7 @@ UIManager::UIManager() : Node(std::string(ClassName)) {
     m_popupBack->SetActive(false);
     popupCanvas->AddChild<PopupAlphaLayer>(m_transRootPopup);
 
+    AddChild<UIKeyFocus>();
     auto* fadeCanvas = AddChild<Canvas>("CanvasFade");
     fadeCanvas->sortingOrder = kFadeSortingOrder;
     fadeOutIn = fadeCanvas->AddChild<UIFadeOutIn>();
@@ -180,6 +182,11 @@ void UIManager::RemoveOpenPopupList(PopupBase* popup) {
         return;
     }
     m_listOpenPopup.erase(it);
+}
+
+bool UIManager::IsBackdropShielding() const {
+    return !m_listOpenPopup.empty() && m_popupBack && m_popupBack->activeInHierarchy() &&
+           m_popupBack->imageBack() && m_popupBack->imageBack()->raycastTarget;
 }
 
 PopupBase* UIManager::GetCurrentOpenPopup() const {

@@ -119,6 +119,9 @@ class UIManager : public Node {
         return nullptr;
     }
     void SetPopupBack();
+    // A popup is open over a backdrop that takes presses: what lies below gets no input
+    // (the tutorial's hints, without one, leave the board playable).
+    bool IsBackdropShielding() const;
     void SetActivePopupBack(bool isActive);
     void SetBackTransparent(float alpha);
     void SetBackRaycastTarget(bool isActive);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/AccessibilityOptions.h"
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -15,6 +16,10 @@ namespace {
 
 using EASING_TYPE = EasingCurve::EASING_TYPE;
 
+// Less motion: things that fly or slide are where they go at once.
+float Motion(float seconds) {
+    return AccessibilityOptions::MotionTime(seconds);
+}
 float FrameTime(bool unscaled) {
     return unscaled ? Time::unscaledDeltaTime : Time::deltaTime;
 }
@@ -122,7 +127,7 @@ Routine BezierRoutine(BezierArray pyramid, float timeOrSpeed, bool bySpeed, bool
         bySpeed ? DurationFor(Move::GetBezierDistance(pyramid), timeOrSpeed) : timeOrSpeed;
     float p = 0;
     do {
-        p = Tween::Advance(p, FrameTime(unscaled), duration);
+        p = Tween::Advance(p, FrameTime(unscaled), Motion(duration));
         if (limitProgress && p > 1) p = 1;
         Vector3 cur = Move::EvaluateBezier(pyramid, Clamp01(shape(p)));
         if (!sink.Step(cur, p)) co_return;
@@ -157,7 +162,7 @@ Routine EasedBySpeed(NodeRef target, Vector3 from, Vector3 to, bool isWorld, boo
     if (!Place(target, isWorld, EasingCurve::GetValue(from, to, p, type))) co_return;
     for (;;) {
         co_await NextFrame{};
-        p = Tween::Advance(p, FrameTime(unscaled), duration);
+        p = Tween::Advance(p, FrameTime(unscaled), Motion(duration));
         if (!Place(target, isWorld, EasingCurve::GetValue(from, to, p, type))) co_return;
         if (p >= 1) {
             if (!Place(target, isWorld, to)) co_return;
@@ -175,7 +180,7 @@ Routine EasedByTime(NodeRef target, Vector3 from, Vector3 to, bool isWorld, floa
     do {
         // Destroyed counts from the moment Destroy is called, not only once it is deleted.
         if (Node* n = target.get(); !n || n->IsDestroyed()) break;
-        p = Tween::Advance(p, FrameTime(unscaled), time);
+        p = Tween::Advance(p, FrameTime(unscaled), Motion(time));
         Place(target, isWorld, EasingCurve::GetValue(from, to, p, type));
         co_await NextFrame{};
     } while (p < 1);
@@ -189,7 +194,7 @@ Routine CurveStraight(NodeRef target, Vector3 from, Vector3 to, bool isWorld, fl
     const Vector3 gap = to - from;
     float p = 0;
     do {
-        p = Tween::Advance(p, Time::deltaTime, duration);
+        p = Tween::Advance(p, Time::deltaTime, Motion(duration));
         float k = curve.Evaluate(p);
         if (clampCurve) k = Clamp01(k);
         if (!Place(target, isWorld, from + gap * k)) co_return;
@@ -216,7 +221,7 @@ Routine Homing(NodeRef target, Vector3 to, NodeRef toNode, bool followNode, Vect
         const float dt = Time::deltaTime;
         Vector3 pos = n->position();
         Vector2 offset = goal.xy() - pos.xy();
-        if (offset.Length() <= dt * moveSpeed) {
+        if (AccessibilityOptions::reducedMotion() || offset.Length() <= dt * moveSpeed) {
             n->SetPosition({goal.x, goal.y, pos.z});
             if (onComplete) onComplete();
             co_return;
@@ -248,7 +253,7 @@ Routine Move::MoveBySpeed(Vector3 from, Vector3 to, float speed, OnChangeVector3
     if (onChangePosi) onChangePosi(from);
     for (;;) {
         co_await NextFrame{};
-        p = Tween::Advance(p, Time::deltaTime, duration);
+        p = Tween::Advance(p, Time::deltaTime, Motion(duration));
         if (onChangePosi) onChangePosi(from + gap * Clamp01(p));
         if (p >= 1) {
             if (onChangePosi) onChangePosi(to);
@@ -307,7 +312,7 @@ Routine Move::MoveParabolaTopPoint(Node* target, Vector3 moveDelta, float arrive
             if (onComplete) onComplete();
             co_return;
         }
-        p = Tween::Advance(p, FrameTime(isUnscaleTime), arriveTime);
+        p = Tween::Advance(p, FrameTime(isUnscaleTime), Motion(arriveTime));
         n->SetLocalPosition({from.x + p * moveDelta.x, from.y + p * launch - g * p * p / 2, 0});
         co_await NextFrame{};
     }

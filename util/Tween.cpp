@@ -4,6 +4,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/AccessibilityOptions.h"
 #include "engine/Node.h"
 #include "engine/Time.h"
 #include "engine/UIImage.h"
@@ -52,6 +53,7 @@ Routine RotateOrScale(NodeRef target, Vector3 start, Vector3 end, float time, Sh
             n->SetLocalScale(v);
         return true;
     };
+    time = AccessibilityOptions::MotionTime(time);
     do {
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
         Vector3 v;
@@ -71,6 +73,7 @@ Routine OneWayFloat(float start, float end, float time, bool unscaled, Shape sha
                     OnComplete onComplete, OnChangeFloat onChange) {
     float tweenTime = 0;
     const float gap = end - start;
+    time = AccessibilityOptions::FadeTime(time);
     do {
         tweenTime = Tween::Advance(tweenTime, FrameTime(unscaled), time);
         if (onChange) onChange(start + gap * shape(tweenTime));
@@ -84,6 +87,7 @@ Routine OneWayColor(Color start, Color end, float time, EASING_TYPE easing, OnCo
                     OnChangeColor onChange, Ref<UIImage> image, bool toImage) {
     float tweenTime = 0;
     const Color gap = end - start;
+    time = AccessibilityOptions::FadeTime(time);
     auto apply = [&](Color c) {
         if (toImage) {
             UIImage* img = image.get();
@@ -111,6 +115,16 @@ Routine ColorPingPong(Color start, Color end, float time, bool isLoop, bool coun
     float tweenTime = 0;
     const Color gap = end - start;
     if (counted) --loopCount;
+    // Less motion: no pulses. A finite one ends at once; an endless one rests while the
+    // choice stands.
+    while (AccessibilityOptions::reducedMotion()) {
+        if (onChange) onChange(start);
+        if (counted || !isLoop) {
+            if (onComplete) onComplete();
+            co_return;
+        }
+        co_await NextFrame{};
+    }
     for (;;) {
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
         if (onChange)
@@ -135,6 +149,11 @@ Routine CountedFloatPingPong(float start, float end, float time, int32_t loopCou
     float tweenTime = 0;
     const float gap = end - start;
     --loopCount;
+    if (AccessibilityOptions::reducedMotion()) {
+        if (onChange) onChange(start);
+        if (onComplete) onComplete();
+        co_return;
+    }
     for (;;) {
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
         float e = shape(tweenTime);
@@ -159,6 +178,11 @@ Routine EndlessFloatPingPong(float start, float end, float time, Shape shape,
     float tweenTime = 0;
     const float gap = end - start;
     for (;;) {
+        if (AccessibilityOptions::reducedMotion()) {
+            if (onChange) onChange(start);
+            co_await NextFrame{};
+            continue;
+        }
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
         if (onChange) onChange(start + gap * shape(Tween::Fold(tweenTime)));
         co_await NextFrame{};
@@ -190,6 +214,17 @@ Routine ScalePingPong(NodeRef target, Vector3 start, Vector3 end, float time, bo
     float tweenTime = 0;
     const Vector3 gap = end - start;
     for (;;) {
+        if (AccessibilityOptions::reducedMotion()) {
+            Node* still = target.get();
+            if (!still) co_return;
+            still->SetLocalScale(start);
+            if (!isLoop) {
+                if (onComplete) onComplete();
+                co_return;
+            }
+            co_await NextFrame{};
+            continue;
+        }
         tweenTime = Tween::Advance(tweenTime, Time::deltaTime, time);
         float q = Tween::Fold(tweenTime);
         Node* n = target.get();

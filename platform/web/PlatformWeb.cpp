@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/ShareDesktop.h"
+#include "platform/web/BrowserFiles.h"
 #include "platform/web/BrowserLoop.h"
 #include "platform/web/BrowserShare.h"
 #include "platform/web/BrowserStorage.h"
@@ -25,6 +26,7 @@ std::string Install(const Options& options) {
         return BrowserShare::Share(text, "") != BrowserShare::Via::None;
     });
     BrowserStorage::Install();
+    BrowserFiles::Install();
     return {};
 }
 

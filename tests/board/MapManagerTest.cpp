@@ -9,6 +9,7 @@
 #include "board/BoardTemplates.h"
 #include "board/GameTile.h"
 #include "board/MapManager.h"
+#include "engine/AccessibilityOptions.h"
 #include "engine/App.h"
 #include "engine/SceneManager.h"
 #include "tests/board/BoardSceneFixture.h"
@@ -142,6 +143,44 @@ TEST_F(MapManagerTest, ClearedTileSpinsRisesToItsTopPointAndFadesByItsHeight) {
     EXPECT_EQ(map->flyingTileCount(), 0u);
     EXPECT_FALSE(tile->isSpinning());
     EXPECT_LE(tile->position().y, -10.0f);
+}
+
+TEST_F(MapManagerTest, WithLessMotionNoFrameOfAClearMovesATile) {
+    FillAll();
+    map->SetMap(false);
+    std::vector<std::pair<GameTile*, Vector3>> before;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            before.emplace_back(map->GetTile(x, y), map->GetTile(x, y)->position());
+    RemoveLineArray lines{};
+    lines[0] = {true, RemoveLineData::REMOVE_DIRECTION::HORIZONTAL, 2};
+    lines[1] = {true, RemoveLineData::REMOVE_DIRECTION::VERTICAL, 5};
+    for (bool reduced : {true, false}) {
+        SCOPED_TRACE(reduced ? "less motion" : "full motion");
+        AccessibilityOptions::SetReducedMotion(reduced);
+        if (!reduced) {
+            ClearAll();
+            FillAll();
+            map->SetMap(false);
+            before.clear();
+            for (int x = 0; x < 8; ++x)
+                for (int y = 0; y < 8; ++y)
+                    before.emplace_back(map->GetTile(x, y), map->GetTile(x, y)->position());
+        }
+        map->RemoveLine(lines);
+        bool moved = false;
+        for (int f = 0; f < 120 && map->flyingTileCount() > 0; ++f) {
+            Frames(1);
+            for (auto& [tile, start] : before)
+                if (tile->activeInHierarchy() && (tile->position() - start).xy().Length() > 1e-4f)
+                    moved = true;
+        }
+        EXPECT_EQ(moved, !reduced);
+        if (reduced) {
+            EXPECT_EQ(map->flyingTileCount(), 0u) << "faded out within two seconds";
+        }
+    }
+    AccessibilityOptions::ResetForTests();
 }
 
 TEST_F(MapManagerTest, RemoveLineClearsEveryCellOfEachEnabledLineUpToTheFirstDisabled) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -431,6 +434,69 @@ TEST_F(TextShaperTest, MissingFontFilesDrawNothingAndLogOncePerFile) {
     FontLibrary::SetSystemFontsEnabled(true);
     FontLibrary::SetFontDirectory(dir);
     EXPECT_FALSE(Shape("Hello").fontsMissing);
+}
+
+// The browser fetches the faces of Han and Hangul while the game runs. Until they are in the
+// folder their texts wait (no error, one request per face however many texts ask); a chosen
+// language asks for its face at once; when the file lands every text is laid out again.
+TEST_F(TextShaperTest, FacesFetchedLaterAreAskedOnceAndRelayTextsWhenTheyArrive) {
+    namespace fs = std::filesystem;
+    const std::string bundled = FontLibrary::fontDirectory();
+    const fs::path dir =
+        fs::temp_directory_path() / ("orrivale-late-fonts-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& f : fs::directory_iterator(bundled)) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind("NotoSans-", 0) == 0 || name.rfind("NotoSansThaiUI", 0) == 0)
+            fs::copy_file(f.path(), dir / name);
+    }
+    FontLibrary::SetFontDirectory(dir.string());
+    FontLibrary::SetSystemFontsEnabled(false);
+    std::vector<std::string> asked;
+    FontLibrary::SetFaceRequester([&](std::string_view regular, std::string_view bold) {
+        asked.push_back(std::string(regular) + "+" + std::string(bold));
+        return true;
+    });
+    Debug::Capture cap;
+    TextTexture tex;
+    TextLayoutParams p;
+    p.font = "Pridi-Regular";
+    p.pixelSize = 32;
+    ASSERT_TRUE(tex.SetLayout("Kim \xEC\x95\x88\xEB\x85\x95", p));  // "Kim " + two hangul
+    const int waiting = tex.layout().width;
+    for (int i = 0; i < 3; ++i) Shape("\xEC\x95\x88\xEB\x85\x95");
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"NotoSansCJKkr-Regular.otf+NotoSansCJKkr-Bold.otf"}));
+    EXPECT_TRUE(cap.errors().empty()) << cap.errors().front();
+    EXPECT_FALSE(tex.SetLayout("Kim \xEC\x95\x88\xEB\x85\x95", p));  // nothing changed yet
+
+    FontLibrary::SetLanguage("JA");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], "NotoSansCJKjp-Regular.otf+NotoSansCJKjp-Bold.otf");
+    FontLibrary::SetLanguage("AR");
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2], "NotoSansArabicUI-Regular.ttf+NotoSansArabicUI-Bold.ttf");
+    FontLibrary::SetLanguage("EN");
+    EXPECT_EQ(asked.size(), 3u);  // a Latin language asks for nothing
+
+    const uint64_t epoch = FontLibrary::faceEpoch();
+    FontLibrary::FaceFileArrived("NotoSansCJKkr-Bold.otf", false);  // a failed fetch: still waiting
+    EXPECT_EQ(FontLibrary::faceEpoch(), epoch);
+    fs::copy_file(fs::path(bundled) / "NotoSansCJKkr-Regular.otf",
+                  dir / "NotoSansCJKkr-Regular.otf");
+    FontLibrary::FaceFileArrived("NotoSansCJKkr-Regular.otf", true);
+    EXPECT_GT(FontLibrary::faceEpoch(), epoch);
+    EXPECT_TRUE(tex.SetLayout("Kim \xEC\x95\x88\xEB\x85\x95", p));  // laid out again
+    ASSERT_EQ(tex.layout().runs.size(), 2u);
+    EXPECT_EQ(tex.layout().runs[1].face, Face::CJK_KR);
+    EXPECT_GT(tex.layout().width, waiting + 20);
+    EXPECT_FALSE(tex.layout().fontsMissing);
+
+    FontLibrary::SetFaceRequester(nullptr);
+    FontLibrary::SetSystemFontsEnabled(true);
+    FontLibrary::SetFontDirectory(bundled);
+    fs::remove_all(dir);
 }
 
 // The bundled faces hold only the glyphs of the game's own texts. A player's name may need

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ads/AdManager.h"
@@ -29,6 +30,7 @@
 #include "constellation/EventNewBlock.h"
 #include "constellation/UIIngameConstellation.h"
 #include "constellation/UIPopupConstellation.h"
+#include "engine/AccessibilityOptions.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -472,7 +474,10 @@ class ScreenTextsTest : public CoreFixture {
             auto* fit = dynamic_cast<CustomTextMesh*>(m.GetChild(i));
             if (!fit || fit->m_maxWitdh <= 0) continue;
             EXPECT_LE(fit->GetWidth(), fit->m_maxWitdh + 0.01f) << at;
-            if (fit->m_originFontSize > 0) share = m.characterSize() / fit->m_originFontSize;
+            // Drawn over normal size: the player's text size times what the fit left.
+            if (fit->m_originFontSize > 0)
+                share =
+                    AccessibilityOptions::textScale() * m.characterSize() / fit->m_originFontSize;
         }
         // Units of a hundredth of a world unit, as the canvas's.
         Rect b = m.GetLocalBounds();
@@ -489,7 +494,9 @@ class ScreenTextsTest : public CoreFixture {
                 if (&a == &b) continue;
                 float tol = 0.5f * std::min(a.height, b.height);
                 if (std::fabs(a.centerY - b.centerY) > tol) continue;
-                EXPECT_GE(a.share, kRowFloor * b.share)
+                // Shrunk means drawn below its normal size: with larger text on, a text that
+                // could not grow as far as its neighbour is not shrunk.
+                EXPECT_GE(std::min(a.share, 1.0f), kRowFloor * std::min(b.share, 1.0f))
                     << where << ": '" << a.text << "' (" << a.name << ") drawn at " << a.share
                     << " of its size beside '" << b.text << "' (" << b.name << ") at " << b.share;
             }
@@ -507,14 +514,23 @@ class ScreenTextsTest : public CoreFixture {
     GamePopups popups;
 };
 
-// One case per language, so the languages run side by side.
+// One case per language and text size (normal and the largest offered), so the languages run
+// side by side.
 class ScreenTextsInLanguage : public ScreenTextsTest,
-                              public ::testing::WithParamInterface<LANGUAGE> {};
+                              public ::testing::WithParamInterface<std::tuple<LANGUAGE, int>> {
+  protected:
+    void TearDown() override {
+        AccessibilityOptions::ResetForTests();
+        ScreenTextsTest::TearDown();
+    }
+};
 
 TEST_P(ScreenTextsInLanguage, EveryScreenReadsWell) {
-    const LANGUAGE lang = GetParam();
+    const LANGUAGE lang = std::get<0>(GetParam());
+    AccessibilityOptions::SetTextScalePercent(std::get<1>(GetParam()));
     TranslateManager::Instance().SetLanguageData(lang);
-    const std::string code(TranslateManager::LanguageName(lang));
+    const std::string code = std::string(TranslateManager::LanguageName(lang)) + "_" +
+                             std::to_string(std::get<1>(GetParam()));
     for (Screen& screen : Screens()) {
         const int64_t best = D().bestScore(), score = G().score;
         const TUTORIAL_TYPE tutorial = D().tutorial();
@@ -546,9 +562,13 @@ std::vector<LANGUAGE> AllLanguages() {
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextsInLanguage, ::testing::ValuesIn(AllLanguages()),
-                         [](const ::testing::TestParamInfo<LANGUAGE>& p) {
-                             return std::string(TranslateManager::LanguageName(p.param));
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenTextsInLanguage,
+                         ::testing::Combine(::testing::ValuesIn(AllLanguages()),
+                                            ::testing::Values(100, 150)),
+                         [](const ::testing::TestParamInfo<std::tuple<LANGUAGE, int>>& p) {
+                             return std::string(
+                                        TranslateManager::LanguageName(std::get<0>(p.param))) +
+                                    "_" + std::to_string(std::get<1>(p.param));
                          });
 
 // The new-block popup dims the board like the other popups do.

@@ -1,45 +1,102 @@
-// Figures of the browser build, beside the desktop's: the download (wasm + js + data,
-// gzipped), the first frame after load in headless Chromium, the busiest board frame's own
-// work (the board-clear burst of bench_effects, built for both) and heap allocations per
-// steady frame. Usage: node bench.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR
+// Figures of the browser build, beside the desktop's: what an English player's first load
+// sends over the wire (served from dist/ by the project's own static host, with its
+// precompressed files), the first drawn frame on loopback and on throttled fast and slow 4G
+// links (Chromium's network emulation), whether a second visit starts offline, console errors
+// on a clean load, the busiest board frame's own work (the board-clear burst of bench_effects,
+// built for both) and heap allocations per steady frame.
+// Usage: node bench.mjs WEB_BUILD_DIR NATIVE_BUILD_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import {execFileSync} from 'node:child_process';
-import {serve, launch, tempProfile, watch, waitFirstFrame, waitMove, tapToStart, nextFrames} from './harness.mjs';
+import {execFileSync, spawn} from 'node:child_process';
+import {serve, launch, tempProfile, watch, waitFor, waitFirstFrame, waitMove, tapToStart, nextFrames} from './harness.mjs';
 
 const web = path.resolve(process.argv[2] || 'build-web');
 const native = path.resolve(process.argv[3] || 'build');
-const MB = 1024 * 1024;
+const dist = path.join(web, 'dist');
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const MB = 1000 * 1000;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
-console.log('== download: orrivale.wasm + .js + .data, gzip -9 ==');
-let total = 0;
-for (const f of ['orrivale.wasm', 'orrivale.js', 'orrivale.data']) {
-  const raw = fs.readFileSync(path.join(web, f));
-  const gz = zlib.gzipSync(raw, {level: 9}).length;
-  total += gz;
-  console.log(`${f.padEnd(14)} ${(raw.length / MB).toFixed(2).padStart(7)} MB  -> ${(gz / MB).toFixed(2).padStart(6)} MB gzipped`);
+console.log('== shipped files (dist/): raw, brotli, gzip ==');
+for (const f of fs.readdirSync(dist).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
+  const size = (n) => (fs.existsSync(path.join(dist, n)) ? fs.statSync(path.join(dist, n)).size : NaN);
+  console.log(`${f.padEnd(44)} ${(size(f) / MB).toFixed(3).padStart(7)} MB  br ${(size(f + '.br') / MB).toFixed(3).padStart(6)}  gz ${(size(f + '.gz') / MB).toFixed(3).padStart(6)}`);
 }
-console.log(`total ${(total / MB).toFixed(2)} MB gzipped  [goal <= 8 MB]`);
 
-// First frames as a plain host serves the players' page; the allocation count on the
-// developer build's page (its counting operator new); frame timings on an isolated page.
-const srv = await serve(web);
-const dev = await serve(web, {page: 'orrivale-dev.html'});
-const isolated = await serve(web, {isolated: true, query: ''});
+const host = spawn('python3', [path.join(repo, 'scripts/serve-dist.py'), dist, '0'], {stdio: ['ignore', 'pipe', 'ignore']});
+const base = await new Promise((ok) => host.stdout.on('data', (d) => {
+  const m = String(d).match(/http:\/\/127\.0\.0\.1:\d+\//);
+  if (m) ok(m[0] + '?country=US&lang=EN');
+}));
 
-console.log('\n== first frame after load, headless Chromium, fresh profile each time ==');
-const firsts = [];
-for (let i = 0; i < 3; ++i) {
+// One visit in a fresh profile: bytes on the wire (every response's encoded length, the
+// worker's own copies included) until the offline copy is made, and the first frame.
+const links = {
+  loopback: null,
+  'fast 4G (9 Mbps, 40 ms)': {latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8},
+  'slow 4G (1.6 Mbps, 150 ms)': {latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8},
+};
+async function visit(link, {offlineAfter = false} = {}) {
   const browser = await launch(tempProfile('bench'));
   const page = await browser.newPage();
-  await page.goto(srv.url, {waitUntil: 'load'});
-  await waitFirstFrame(page);
-  firsts.push(await page.evaluate(() => window.orrivaleFirstFrameAt));
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  let bytes = 0;
+  const seen = new Set();
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; seen.add(e.requestId); });
+  // The service worker's own requests are seen on its target.
+  browser.on('targetcreated', async (t) => {
+    if (t.type() !== 'service_worker') return;
+    const s = await t.createCDPSession().catch(() => null);
+    if (!s) return;
+    await s.send('Network.enable').catch(() => {});
+    s.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  });
+  if (link) await cdp.send('Network.emulateNetworkConditions', {offline: false, ...link});
+  await page.goto(base, {waitUntil: 'load'});
+  await waitFirstFrame(page, 120000);
+  const first = await page.evaluate(() => window.orrivaleFirstFrameAt);
+  const beforeFirst = bytes;
+  await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, 'the offline copy', 120000);
+  await new Promise((ok) => setTimeout(ok, 1500));  // the music, fetched after the first frame
+  const out = {first, bytes, beforeFirst, errors: [...errors]};
+  if (offlineAfter) {
+    await page.setOfflineMode(true);
+    await page.reload({waitUntil: 'load'});
+    try {
+      await waitFirstFrame(page, 30000);
+      out.offline = await page.evaluate(() => window.orrivaleFirstFrameAt);
+      out.offlineRetry = !(await page.$eval('#error', (e) => e.hidden));
+    } catch (e) {
+      out.offline = NaN;
+    }
+  }
   await browser.close();
+  return out;
 }
-console.log(`first frame: median ${median(firsts).toFixed(0)} ms (runs ${firsts.map((t) => t.toFixed(0)).join(', ')})  [goal < 1500 ms]`);
+
+console.log('\n== first visit, English, fresh profile, served by scripts/serve-dist.py ==');
+const loop = [];
+for (let i = 0; i < 3; ++i) loop.push(await visit(null, {offlineAfter: i === 0}));
+console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: music, offline copy)  [goal <= 2.5 MB]`);
+console.log(`first frame, loopback: median ${median(loop.map((v) => v.first)).toFixed(0)} ms (runs ${loop.map((v) => v.first.toFixed(0)).join(', ')})`);
+for (const [name, link] of Object.entries(links).slice(1)) {
+  const v = await visit(link);
+  const goal = /fast/.test(name) ? 2500 : 8000;
+  console.log(`first frame, ${name}: ${v.first.toFixed(0)} ms  [goal <= ${goal} ms]  (${(v.bytes / MB).toFixed(2)} MB)`);
+}
+console.log(`second visit offline: ${Number.isFinite(loop[0].offline) && !loop[0].offlineRetry ? `first frame after ${loop[0].offline.toFixed(0)} ms` : 'did not start'}  [goal: starts]`);
+const errs = loop.flatMap((v) => v.errors);
+console.log(`console errors on a clean load: ${loop[0].errors.length} (all runs: ${errs.length})  [goal 0]${errs.length ? '\n  ' + [...new Set(errs)].join('\n  ') : ''}`);
+host.kill();
+
+// The allocation count on the developer build's page (its counting operator new); frame
+// timings on an isolated page.
+const dev = await serve(path.join(web, 'dev'));
+const isolated = await serve(web, {isolated: true, query: ''});
 
 console.log('\n== heap allocations per steady frame in the browser (the board, nothing moving) ==');
 {
@@ -91,7 +148,6 @@ await page.goto(isolated.url + 'bench_effects.html');
 for (let t = 0; t < 480 && !log.some((l) => l.startsWith('heap allocations per start frame')); ++t)
   await new Promise((ok) => setTimeout(ok, 500));
 await browser.close();
-srv.close();
 dev.close();
 isolated.close();
 const n = figures(nativeText), w = figures(log.join('\n'));

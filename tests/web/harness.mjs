@@ -12,14 +12,16 @@ import puppeteer from 'puppeteer-core';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.svg': 'image/svg+xml', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json', '.otf': 'font/otf', '.ogg': 'audio/ogg',
 };
+const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
-// Serves dir on 127.0.0.1, gzip-compressed when the browser asks for it (as a real host
-// would), so load times include the download as players get it.
+// Serves a laid-out folder (dist/ or dev/) on 127.0.0.1 as a real host would: the .br or
+// .gz copy beside a file when the browser accepts it (gzip made on the fly where there is
+// none), hashed files cacheable for ever, the page and the worker asked again each visit.
 // The address carries a country with no consent screen, so a fresh profile opens on the
-// daily bonus and then the game, whatever the machine's locale. `page` picks the page: the
-// players' (index.html) by default, orrivale-dev.html for the build with the read-outs.
-export async function serve(dir, {isolated = false, query = '?country=US', page = ''} = {}) {
+// daily bonus and then the game, whatever the machine's locale.
+export async function serve(dir, {isolated = false, query = '?country=US'} = {}) {
   const cache = new Map();
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
@@ -31,25 +33,34 @@ export async function serve(dir, {isolated = false, query = '?country=US', page 
       return;
     }
     const type = TYPES[path.extname(file)] || 'application/octet-stream';
-    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-    let body = fs.readFileSync(file);
-    const headers = {'Content-Type': type, 'Cache-Control': 'no-store'};
+    const accept = req.headers['accept-encoding'] || '';
+    const headers = {'Content-Type': type, 'Vary': 'Accept-Encoding',
+      'Cache-Control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache'};
     // Cross-origin isolated, the page's clock is fine enough (5 us, not 100 us) to time a
     // frame's work.
     if (isolated) Object.assign(headers, {'Cross-Origin-Opener-Policy': 'same-origin',
       'Cross-Origin-Embedder-Policy': 'require-corp'});
-    if (gzip) {
+    let body;
+    if (/\bbr\b/.test(accept) && fs.existsSync(file + '.br')) {
+      body = fs.readFileSync(file + '.br');
+      headers['Content-Encoding'] = 'br';
+    } else if (/\bgzip\b/.test(accept)) {
       const key = file + ':' + fs.statSync(file).mtimeMs;
-      if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, {level: 6}));
+      if (!cache.has(key)) {
+        cache.set(key, fs.existsSync(file + '.gz') ? fs.readFileSync(file + '.gz')
+          : zlib.gzipSync(fs.readFileSync(file), {level: 6}));
+      }
       body = cache.get(key);
       headers['Content-Encoding'] = 'gzip';
+    } else {
+      body = fs.readFileSync(file);
     }
     headers['Content-Length'] = body.length;
     res.writeHead(200, headers);
-    res.end(body);
+    res.end(req.method === 'HEAD' ? undefined : body);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return {url: `http://127.0.0.1:${server.address().port}/${page}${query}`, close: () => server.close()};
+  return {url: `http://127.0.0.1:${server.address().port}/${query}`, close: () => server.close()};
 }
 
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -120,8 +131,8 @@ export async function waitFor(page, predicate, what, timeout = 15000, ...args) {
   }
 }
 
-export async function waitFirstFrame(page) {
-  await waitFor(page, () => window.orrivaleFirstFrameAt !== undefined, 'the first frame', 20000);
+export async function waitFirstFrame(page, timeout = 20000) {
+  await waitFor(page, () => window.orrivaleFirstFrameAt !== undefined, 'the first frame', timeout);
 }
 
 // Waits until the game offers a legal move (no sequence running) and answers its state. On

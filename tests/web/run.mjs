@@ -1,18 +1,24 @@
 // Browser tests of the web build in headless Chromium: the game draws, a drag scores, a
-// reload resumes, and the faults a page meets (no storage, a full one, a failed download,
-// a resize or rotation mid-drag, a hidden tab, two tabs) leave it playing with its progress
-// whole. Usage: node run.mjs BUILD_DIR. Exits non-zero when a case fails.
+// reload resumes, and the faults a page meets (no storage, a full one, failed and truncated
+// downloads, no scripts, a resize or rotation mid-drag, a hidden tab, two tabs) leave it
+// playing with its progress whole or say what went wrong with a way to try again; the
+// shipped folder holds only what ships, under names that follow the content, and plays
+// offline on a second visit. Usage: node run.mjs BUILD_DIR. Exits non-zero when a case fails.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import {spawn, spawnSync} from 'node:child_process';
 import {serve, launch, tempProfile, watch, state, waitFor, waitFirstFrame, waitMove, tapToStart,
   dragMove, pictureStats, nextFrames, closeAll} from './harness.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build-web');
 const shots = path.join(dir, 'test-shots');
 fs.mkdirSync(shots, {recursive: true});
+const dist = path.join(dir, 'dist');
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 // The developer build's page: the cases read the game through its read-outs.
-const srv = await serve(dir, {page: 'orrivale-dev.html'});
-const players = await serve(dir);
+const srv = await serve(path.join(dir, 'dev'));
+const players = await serve(dist);
 const cases = [];
 const test = (name, fn) => cases.push({name, fn});
 const check = (cond, what) => { if (!cond) throw new Error(what); };
@@ -198,17 +204,247 @@ test('a full storage is logged once, the game goes on and saves again later', as
   await browser.close();
 });
 
-test('a failed data download shows a clear message, not a blank canvas', async () => {
-  const browser = await launch(tempProfile('nodata'));
+// Each way a download goes wrong ends on the retry screen (never "Loading…" for ever, never
+// a hung tab), and trying again once the network is back starts the game.
+const brokenDownloads = [
+  {name: 'the data file answers 404', file: /\.data$/, fault: (r) => r.respond({status: 404, body: 'gone'})},
+  {name: 'the data file is cut short with status 200', file: /\.data$/,
+    fault: async (r) => {
+      const whole = fs.readFileSync(path.join(dir, 'dev', path.basename(new URL(r.url()).pathname)));
+      return r.respond({status: 200, contentType: 'application/octet-stream', body: whole.subarray(0, whole.length >> 1)});
+    }},
+  {name: 'the connection drops during the program download', file: /\.wasm$/, fault: (r) => r.abort('connectionreset')},
+  {name: 'the script does not arrive', file: /\.js$/, fault: (r) => r.abort('internetdisconnected')},
+];
+test('a failed or truncated download shows the retry screen, and trying again plays', async () => {
+  const browser = await launch(tempProfile('downloads'));
+  for (const c of brokenDownloads) {
+    // A context of its own: no cached copy or service worker of the case before.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const log = watch(page);
+    let broken = true;
+    await page.setRequestInterception(true);
+    page.on('request', (r) => (broken && c.file.test(new URL(r.url()).pathname) ? c.fault(r) : r.continue()));
+    await page.goto(srv.url, {waitUntil: 'load'});
+    try {
+      await waitFor(page, () => !document.getElementById('error').hidden, 'the retry screen');
+    } catch (e) {
+      throw new Error(`${c.name}: no retry screen (status "${await page.$eval('#status', (n) => n.textContent)}")`);
+    }
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('errortext').textContent,
+      loader: document.getElementById('loader').hidden, canvas: document.getElementById('canvas').hidden,
+      retry: !document.getElementById('retry').hidden}));
+    check(/could not be downloaded/.test(shown.text), `${c.name}: message "${shown.text}"`);
+    check(shown.loader && shown.canvas && shown.retry, `${c.name}: screen ${JSON.stringify(shown)}`);
+    check(!log.some((l) => /has no size|RuntimeError|Aborted/.test(l)), `${c.name}: the program ran on a broken file: ${log.join(' | ')}`);
+    broken = false;
+    await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#retry')]);
+    await waitFirstFrame(page);
+    check(await page.$eval('#error', (e) => e.hidden), `${c.name}: the retry screen stayed`);
+    await context.close();
+  }
+  await browser.close();
+});
+
+test('with scripts off the page says that the game needs them', async () => {
+  const browser = await launch(tempProfile('noscript'));
   const page = await browser.newPage();
-  await page.setRequestInterception(true);
-  page.on('request', (r) => (r.url().endsWith('.data') ? r.respond({status: 404, body: 'gone'}) : r.continue()));
-  await page.goto(srv.url, {waitUntil: 'load'});
-  await waitFor(page, () => !document.getElementById('error').hidden, 'the error message');
-  const text = await page.$eval('#errortext', (e) => e.textContent);
-  check(/could not be downloaded/.test(text), `message: ${text}`);
-  check(await page.$eval('#canvas', (c) => c.hidden), 'the canvas is still shown');
-  await pictureStats(page, path.join(shots, 'data-failed.png'));
+  await page.setJavaScriptEnabled(false);
+  await page.goto(players.url, {waitUntil: 'load'});
+  const cdp = await page.createCDPSession();
+  await cdp.send('DOM.enable');
+  await cdp.send('CSS.enable');
+  const {root} = await cdp.send('DOM.getDocument');
+  const display = async (sel) => {
+    const {nodeId} = await cdp.send('DOM.querySelector', {nodeId: root.nodeId, selector: sel});
+    check(nodeId, `no ${sel}`);
+    const {computedStyle} = await cdp.send('CSS.getComputedStyleForNode', {nodeId});
+    return computedStyle.find((p) => p.name === 'display').value;
+  };
+  check((await display('#loader')) === 'none', 'the loading screen shows without scripts');
+  check((await display('#noscript')) !== 'none', 'no message without scripts');
+  check(/needs JavaScript/.test(await page.content()), 'the message does not say what is needed');
+  await browser.close();
+});
+
+// The hashed names, the sizes the page checks and the files present, from the page itself.
+function shippedFiles() {
+  const page = fs.readFileSync(path.join(dist, 'index.html'), 'utf8');
+  const files = JSON.parse(page.match(/var F = (\{.*\});/)[1]);
+  return {page, files};
+}
+
+test('dist holds only what ships: the page, the worker and hashed files, each whole and precompressed', async () => {
+  // The pages the game links to (the privacy policy) keep their names in their folder.
+  const linked = fs.readdirSync(path.join(dist, 'Privacy')).filter((n) => !/\.(br|gz)$/.test(n));
+  check(linked.length > 0 && linked.every((n) => /^privacy-[a-z]{2}\.html$/.test(n)), 'Privacy/: ' + linked);
+  const names = fs.readdirSync(dist).filter((n) => n !== 'Privacy');
+  const plain = names.filter((n) => !/\.(br|gz)$/.test(n));
+  const {page, files} = shippedFiles();
+  const referenced = new Set([files.js.url, files.wasm.url, files.data.url,
+    ...Object.values(files.lazy).map((f) => f.url), ...page.matchAll(/(?:href)="([^"]+)"/g)].map((m) => (typeof m === 'string' ? m : m[1])));
+  const manifest = JSON.parse(fs.readFileSync(path.join(dist, [...referenced].find((n) => n.endsWith('.webmanifest'))), 'utf8'));
+  for (const icon of manifest.icons) referenced.add(icon.src);
+  for (const n of plain) {
+    check(n === 'index.html' || n === 'sw.js' || /^[a-z0-9-]+\.[0-9a-f]{12}\.[a-z0-9]+$/i.test(n), `unexpected file in dist: ${n}`);
+    check(n === 'index.html' || n === 'sw.js' || referenced.has(n), `nothing loads ${n}`);
+  }
+  for (const n of referenced) check(plain.includes(n), `the page asks for ${n}, which dist lacks`);
+  for (const f of [files.js, files.wasm, files.data, ...Object.values(files.lazy)])
+    check(fs.statSync(path.join(dist, f.url)).size === f.size, `${f.url}: size differs from the page's`);
+  for (const n of [files.js.url, files.wasm.url, files.data.url, 'index.html', 'sw.js']) {
+    check(names.includes(n + '.br') && names.includes(n + '.gz'), `${n} has no precompressed copies`);
+    const zlib = await import('node:zlib');
+    check(zlib.brotliDecompressSync(fs.readFileSync(path.join(dist, n + '.br'))).equals(fs.readFileSync(path.join(dist, n))),
+      `${n}.br is not ${n}`);
+  }
+  check(!plain.some((n) => /orrivale-dev|CMake|\.a$|compile_commands/.test(n)), 'build files in dist');
+  check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.length === 3, 'manifest');
+  check(!/user-scalable=no/.test(page), 'the page forbids zooming');
+  // Only faces some languages need and the music are fetched later.
+  check(Object.keys(files.lazy).every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/bgm/.test(k)), 'lazy files: ' + Object.keys(files.lazy));
+});
+
+test('hashed names follow the content: one changed file renames only itself', async () => {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'orrivale-dist-'));
+  const w = (n, t) => fs.writeFileSync(path.join(tmp, n), t);
+  w('p.js', 'js'); w('p.wasm', 'wasm'); w('p.data', 'data-1'); w('font.otf', 'face');
+  const lay = () => {
+    const r = spawnSync('python3', [path.join(repo, 'scripts/web-dist.py'), '--out', path.join(tmp, 'out'),
+      '--program', path.join(tmp, 'p'), '--page', path.join(repo, 'platform/web/index.html'),
+      '--sw', path.join(repo, 'platform/web/sw.js'), '--manifest', path.join(repo, 'platform/web/app.webmanifest'),
+      ...['icon.svg', 'icon-192.png', 'icon-512.png'].flatMap((f) => ['--asset', path.join(repo, 'platform/web', f)]),
+      '--lazy', 'Fonts/font.otf=' + path.join(tmp, 'font.otf')], {encoding: 'utf8'});
+    check(r.status === 0, 'web-dist.py failed: ' + r.stderr);
+    const page = fs.readFileSync(path.join(tmp, 'out/index.html'), 'utf8');
+    return {files: JSON.parse(page.match(/var F = (\{.*\});/)[1]), names: fs.readdirSync(path.join(tmp, 'out')).sort(),
+      sw: fs.readFileSync(path.join(tmp, 'out/sw.js'), 'utf8')};
+  };
+  const one = lay();
+  w('p.data', 'data-2');
+  const two = lay();
+  fs.rmSync(tmp, {recursive: true, force: true});
+  check(one.files.data.url !== two.files.data.url, 'a changed data file kept its name');
+  check(one.files.js.url === two.files.js.url && one.files.wasm.url === two.files.wasm.url &&
+    one.files.lazy['Fonts/font.otf'].url === two.files.lazy['Fonts/font.otf'].url, 'an unchanged file was renamed');
+  check(!two.names.includes(one.files.data.url) && two.names.includes(two.files.data.url), 'the old data file stayed: ' + two.names);
+  check(one.sw !== two.sw && two.sw.includes(two.files.data.url) && !two.sw.includes(one.files.data.url), 'the worker does not name the new version');
+});
+
+test('the host serves the precompressed copies with cache headers, and nothing outside dist', async () => {
+  const host = spawn('python3', [path.join(repo, 'scripts/serve-dist.py'), dist, '0'], {stdio: ['ignore', 'pipe', 'inherit']});
+  try {
+    const base = await new Promise((ok, no) => {
+      host.stdout.on('data', (d) => { const m = String(d).match(/http:\/\/127\.0\.0\.1:\d+\//); if (m) ok(m[0]); });
+      host.on('exit', () => no(new Error('serve-dist.py exited')));
+    });
+    const {files} = shippedFiles();
+    const get = (u, enc) => new Promise((ok, no) => {
+      import('node:http').then((http) => http.get(base + u, {headers: {'Accept-Encoding': enc}}, (r) => { r.resume(); r.on('end', () => ok(r)); }).on('error', no));
+    });
+    const wasm = await get(files.wasm.url, 'gzip, deflate, br');
+    check(wasm.statusCode === 200 && wasm.headers['content-encoding'] === 'br', 'wasm not sent as brotli');
+    check(/immutable/.test(wasm.headers['cache-control']), 'hashed file not cacheable for ever');
+    check((await get(files.data.url, 'gzip')).headers['content-encoding'] === 'gzip', 'data not sent gzipped');
+    for (const u of ['', 'index.html', 'sw.js']) check((await get(u, 'br')).headers['cache-control'] === 'no-cache', `${u || '/'} may be cached`);
+    check((await get('Privacy/privacy-en.html', '')).statusCode === 200, 'the privacy page is not served');
+    for (const u of ['../CMakeCache.txt', '%2e%2e/CMakeCache.txt', 'index.html.br', '../orrivale.wasm', 'Privacy/../../CMakeCache.txt'])
+      check((await get(u, 'br')).statusCode === 404, `${u} was served`);
+  } finally {
+    host.kill();
+  }
+});
+
+test('a second visit plays offline from the service worker', async () => {
+  const browser = await launch(tempProfile('offline'));
+  const page = await browser.newPage();
+  const log = watch(page);
+  await page.goto(players.url, {waitUntil: 'load'});
+  await waitFirstFrame(page);
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page', 30000);
+  const fromWorker = [];
+  page.on('response', (r) => { if (r.fromServiceWorker()) fromWorker.push(new URL(r.url()).pathname); });
+  await page.setOfflineMode(true);
+  await page.reload({waitUntil: 'load'});
+  await waitFirstFrame(page);
+  check(await page.$eval('#error', (e) => e.hidden), 'offline reload shows the retry screen');
+  const {files} = shippedFiles();
+  for (const f of ['/', '/' + files.wasm.url, '/' + files.data.url, '/' + files.js.url])
+    check(fromWorker.includes(f), `${f} did not come from the offline copy (got ${fromWorker.join(', ')})`);
+  await tapToStart(page);
+  await nextFrames(page, 20);
+  const pic = await pictureStats(page, path.join(shots, 'offline.png'));
+  check(pic.lit > 0.9 && pic.colours > 40, `offline picture looks blank: ${JSON.stringify(pic)}`);
+  noPageErrors(log);
+  await browser.close();
+});
+
+test('Japanese fetches its font pack once; English fetches no other script\'s faces', async () => {
+  const browser = await launch(tempProfile('fonts'));
+  const packs = async (query, until) => {
+    const page = await browser.newPage();
+    const log = watch(page);
+    const asked = [];
+    page.on('request', (r) => { const m = new URL(r.url()).pathname.match(/NotoSans(CJK\w+|ArabicUI|ThaiUI)-(\w+)\./); if (m) asked.push(m[1].replace(/^CJK/, '') + '-' + m[2]); });
+    await page.goto(srv.url + query, {waitUntil: 'load'});
+    await waitFirstFrame(page);
+    await until(page);
+    const s = await state(page);
+    await page.close();
+    return {asked: asked.sort(), lang: s.lang, log};
+  };
+  const ja = await packs('&lang=JA', async (page) => {
+    await tapToStart(page);
+    await waitMove(page);
+    await nextFrames(page, 30);
+    await pictureStats(page, path.join(shots, 'japanese.png'));
+  });
+  check(ja.lang === 'JA', `language ${ja.lang}`);
+  check(JSON.stringify(ja.asked) === JSON.stringify(['jp-Bold', 'jp-Regular']), 'Japanese fetched ' + ja.asked.join(', '));
+  check(!ja.log.some((l) => /No Font File/.test(l)), 'a face was missing: ' + ja.log.filter((l) => /Font/.test(l)).join(' | '));
+  const en = await packs('&lang=EN', async (page) => { await tapToStart(page); await waitMove(page); });
+  check(en.asked.length === 0, 'English fetched ' + en.asked.join(', '));
+  await browser.close();
+});
+
+test('on phones 360 to 430 px wide nothing of the game touches the screen edge', async () => {
+  const browser = await launch(tempProfile('margins'));
+  const page = await browser.newPage();
+  for (const [w, h] of [[360, 780], [390, 844], [430, 932]]) {
+    await page.setViewport({width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
+    await page.goto(srv.url, {waitUntil: 'load'});
+    await waitFirstFrame(page);
+    await tapToStart(page);
+    await waitMove(page);
+    await nextFrames(page, 10);
+    const png = await page.screenshot({type: 'png'});
+    fs.writeFileSync(path.join(shots, `phone-${w}.png`), png);
+    // Each 4-px strip at the left and right edge, row by row, holds one colour (the page's
+    // background): no digit, block or button reaches into it.
+    const bad = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + b64;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      let worst = 0;
+      for (const x0 of [0, img.width - 4]) {
+        const d = ctx.getImageData(x0, 0, 4, img.height).data;
+        for (let y = 0; y < img.height; ++y) {
+          const row = d.subarray(y * 16, y * 16 + 16);
+          for (let i = 4; i < 16; i += 4)
+            worst = Math.max(worst, Math.abs(row[i] - row[0]) + Math.abs(row[i + 1] - row[1]) + Math.abs(row[i + 2] - row[2]));
+        }
+      }
+      return worst;
+    }, png.toString('base64'));
+    check(bad <= 12, `at ${w} px something reaches the edge (colour step ${bad}); see phone-${w}.png`);
+  }
   await browser.close();
 });
 
@@ -262,13 +498,14 @@ test('a tab hidden mid-animation saves, and plays on when shown again', async ()
 });
 
 test('two tabs at once: the later save wins whole, the store is never torn', async () => {
-  const profile = tempProfile('tabs');
-  let browser = await launch(profile);
+  const browser = await launch(tempProfile('tabs'));
   // A background tab gets no frames: each is brought to the front to be played, which
   // hides the other (and so makes it save).
   const a = await open(browser);
   await tapToStart(a.page);
   await finishTutorial(a.page);
+  // The tutorial's end is stored before B opens, or B would start in the (unstored) tutorial.
+  await settled(a.page);
   const b = await open(browser);
   await tapToStart(b.page);
   await waitMove(b.page, 20000);
@@ -289,8 +526,8 @@ test('two tabs at once: the later save wins whole, the store is never torn', asy
   await waitFor(a.page, () => !Module.orrivaleStorage.busy, 'tab A idle');
   const sb = await settled(b.page);
   check(sa.score !== sb.score, 'both tabs have the same game');
-  await browser.close();
-  browser = await launch(profile);
+  // A third tab reads what is stored. (Closing the browser first would add each tab's own
+  // save on the way out, in an order the browser picks.)
   const c = await open(browser);
   await waitMove(c.page);
   const sc = await state(c.page);
@@ -301,20 +538,18 @@ test('two tabs at once: the later save wins whole, the store is never torn', asy
   await browser.close();
 });
 
-test('the players\' build exports no read-outs, and plays', async () => {
-  const exports = (f) => new Set(fs.readFileSync(path.join(dir, f), 'utf8').match(/_orrivale_debug_\w+/g) || []);
-  const release = exports('orrivale.js'), dev = exports('orrivale-dev.js');
-  check(release.size === 0, 'orrivale.js exports ' + [...release].join(', '));
-  for (const f of ['_orrivale_debug_state', '_orrivale_debug_allocations', '_orrivale_debug_share'])
-    check(dev.has(f), `orrivale-dev.js lacks ${f}`);
+test('the players\' build exports no read-outs, and plays with no error in the console', async () => {
+  const {files} = shippedFiles();
+  const release = new Set(fs.readFileSync(path.join(dist, files.js.url), 'utf8').match(/_orrivale_debug_\w+/g) || []);
+  check(release.size === 0, 'the shipped script exports ' + [...release].join(', '));
   const browser = await launch(tempProfile('players'));
   const page = await browser.newPage();
   const log = watch(page);
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.goto(players.url, {waitUntil: 'load'});
   await waitFirstFrame(page);
   check((await page.title()) === 'Orrivale', 'page title');
-  const loaded = await page.evaluate(() => [...document.scripts].map((s) => s.src).filter((s) => /orrivale/.test(s)));
-  check(loaded.length === 1 && loaded[0].endsWith('/orrivale.js'), 'the page loaded ' + loaded.join(', '));
   check(await page.evaluate(() => typeof Module._orrivale_debug_state === 'undefined' &&
     typeof Module._orrivale_debug_allocations === 'undefined'), 'read-outs reachable from the page');
   await tapToStart(page);
@@ -322,6 +557,7 @@ test('the players\' build exports no read-outs, and plays', async () => {
   const pic = await pictureStats(page);
   check(pic.lit > 0.9 && pic.colours > 40, `picture looks blank: ${JSON.stringify(pic)}`);
   noPageErrors(log);
+  check(errors.length === 0, 'console errors on a clean load: ' + errors.join(' | '));
   await browser.close();
 });
 
