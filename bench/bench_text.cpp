@@ -71,6 +71,30 @@ void BM_ShapeWrapped(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapeWrapped);
 
+// Long consent paragraphs wrapped: Thai words from the dictionary, Japanese between
+// characters under the line-start rules, Arabic through the bidirectional algorithm.
+void BM_ShapeWrappedScript(benchmark::State& state) {
+    FontLibrary::EnsureInit();
+    const char* const texts[] = {
+        "โฆษณาทำให้เกมนี้เล่นฟรี เราและพันธมิตรโฆษณาใช้ข้อมูลอุปกรณ์ เช่น รหัสโฆษณา "
+        "เพื่อแสดงและวัดผลโฆษณา รวมถึงปรับปรุงเกม อ่านเพิ่มเติมได้ในนโยบายความเป็นส่วนตัว",
+        "このゲームは広告によって無料で遊べます。当社と広告パートナーは、広告の表示と効果測定、"
+        "ゲームの改善のために広告IDなどの端末情報を使用します。",
+        "الإعلانات تُبقي هذه اللعبة مجانية. نستخدم نحن وشركاؤنا في الإعلانات بيانات الجهاز مثل "
+        "معرّف الإعلانات لعرض الإعلانات وقياسها وتحسين اللعبة. 96,350 Orrivale",
+    };
+    TextLayoutParams p;
+    p.font = "GodoB";
+    p.pixelSize = 36;
+    p.maxWidth = 420;
+    ShapedText out;
+    for (auto _ : state) {
+        TextShaper::Shape(texts[state.range(0)], p, out);
+        benchmark::DoNotOptimize(out.height);
+    }
+}
+BENCHMARK(BM_ShapeWrappedScript)->DenseRange(0, 2);
+
 // A changed text: layout plus glyph rendering plus the texture upload.
 void BM_ShapeAndRender(benchmark::State& state) {
     Renderer r;

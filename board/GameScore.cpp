@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/TextMesh.h"
+#include "ui/TranslateManager.h"
 #include "util/Move.h"
+#include "util/NumberFormat.h"
 #include "util/PoolingManager.h"
 #include "util/Tween.h"
 
@@ -16,9 +18,10 @@ constexpr Color kGone{1, 1, 1, 0};
 void GameScore::SetScoreText(int64_t score) {
     if (!m_textScore) return;
     // Formatted in place: a pop-up per placement should not touch the heap.
-    char buf[32];
-    auto end = fmt::format_to_n(buf, sizeof buf, "+{0}", score).out;
-    m_textScore->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+    char buf[NumberFormat::kMaxLength + 1];
+    buf[0] = '+';
+    const size_t n = TranslateManager::Instance().WriteNumber(score, buf + 1).size();
+    m_textScore->SetText(std::string_view(buf, n + 1));
 }
 
 float GameScore::Height() const {

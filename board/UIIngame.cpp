@@ -21,6 +21,7 @@
 #include "ui/UICoin.h"
 #include "ui/UIManager.h"
 #include "util/CustomTextMesh.h"
+#include "util/NumberFormat.h"
 
 namespace {
 
@@ -60,14 +61,11 @@ Collider2D* MakeButton(Node* parent, const char* name, const char* sprite, Vecto
     return button;
 }
 
-// Decimal text without separators, formatted in place.
+// A count grouped as the language writes it, formatted in place (the counts run per frame).
 struct Decimal {
-    char buf[24];
+    char buf[NumberFormat::kMaxLength];
     std::string_view text;
-    explicit Decimal(int64_t v) {
-        auto end = fmt::format_to_n(buf, sizeof buf, "{0}", v).out;
-        text = std::string_view(buf, static_cast<size_t>(end - buf));
-    }
+    explicit Decimal(int64_t v) : text(TranslateManager::Instance().WriteNumber(v, buf)) {}
 };
 
 TextMesh* MeshOf(CustomTextMesh* t) {
@@ -103,14 +101,14 @@ UIIngame::UIIngame() : Node("UIIngame") {
     m_textBest = MakeText(best, "TextBest", Vector3::zero(), 0.3f, TextAnchor::MiddleLeft,
                           kLabelColor, kLabelMaxWidth);
     m_textBestValue = MakeText(best, "TextBestValue", Vector3::zero(), 0.42f,
-                               TextAnchor::MiddleLeft, kValueColor, 1.2f);
+                               TextAnchor::MiddleLeft, kValueColor, 1.5f);
 
     auto* score = AddChild<Node>("Score");
     score->SetLocalPosition({kSideX, kScoreRowY, 0});
     m_textScore = MakeText(score, "TextScore", Vector3::zero(), 0.3f, TextAnchor::MiddleRight,
                            kLabelColor, kLabelMaxWidth);
     m_textScoreValue = MakeText(score, "TextScoreValue", Vector3::zero(), 0.5f,
-                                TextAnchor::MiddleRight, kValueColor, 1.3f);
+                                TextAnchor::MiddleRight, kValueColor, 1.6f);
 }
 
 void UIIngame::OnEnable() {

@@ -121,6 +121,8 @@ orrivale_layer(orrivale_engine
     engine/BidiResolver.h
     engine/LineBreaker.cpp
     engine/LineBreaker.h
+    engine/TextRender.cpp
+    engine/TextRender.h
     engine/TextShaper.cpp
     engine/TextShaper.h
     engine/TextTexture.cpp

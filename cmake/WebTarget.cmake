@@ -64,10 +64,12 @@ add_custom_target(orrivale_web_manifest ALL
   BYPRODUCTS ${WEB_MANIFEST} VERBATIM)
 add_dependencies(orrivale_web_manifest orrivale_manifest)
 
-# The resources folder, without the build's own files and the fetched-later ones. Repeated
-# options are grouped with SHELL: because CMake drops repeated link options.
+# The resources folder, without the build's own files and the fetched-later ones, and the
+# Thai word dictionary where libthai looks for it by default. Repeated options are grouped with
+# SHELL: because CMake drops repeated link options.
 set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
   "SHELL:--preload-file ${WEB_MANIFEST}@/res/manifest.txt"
+  "SHELL:--preload-file ${ORRIVALE_WEB_PREFIX}/share/libthai/thbrk.tri@/usr/share/libthai/thbrk.tri"
   "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
   "SHELL:--exclude-file '*.stamp'" "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/manifest.txt'")
 set(WEB_LAZY_ARGS)

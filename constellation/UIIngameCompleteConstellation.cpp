@@ -15,6 +15,7 @@
 #include "engine/SpriteLibrary.h"
 #include "engine/TextMesh.h"
 #include "services/SoundManager.h"
+#include "ui/TranslateManager.h"
 #include "util/CustomTextMesh.h"
 #include "util/PoolingManager.h"
 #include "util/Transform.h"
@@ -108,7 +109,8 @@ void UIIngameCompleteConstellation::SetData(std::shared_ptr<ConstellationData> c
     const ConstellationTableData* table =
         m_constellationData ? m_constellationData->tableData.get() : nullptr;
     m_textName->SetText(table ? PanelText::Get(table->name_key) : std::string());
-    m_textRewardValue->SetText(fmt::format("{}", table ? table->reward : 0));
+    m_textRewardValue->SetText(
+        TranslateManager::Instance().FormatNumber(table ? table->reward : 0));
     m_textExplain->SetText(PanelText::Get("normal038"));
     if (m_appear) StopRoutine(m_appear);
     m_appear = StartRoutine(AppearPopup());

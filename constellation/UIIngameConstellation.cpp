@@ -183,7 +183,8 @@ void UIIngameConstellation::SetConstellation() {
     m_textReward->SetText(PanelText::Get("normal034"));
     // The two labels of the upper row shrink together.
     CustomTextMesh::FitRow({m_textConstellationName, m_textReward});
-    m_textRewardValue->SetText(fmt::format("{}", table ? table->reward : 0));
+    m_textRewardValue->SetText(
+        TranslateManager::Instance().FormatNumber(table ? table->reward : 0));
     PlaceRewardCoin();
     RefreshRate();
     SetConstellationItem(shown ? shown->starDatas.size() : 0);

@@ -154,7 +154,7 @@ void UIPopupConstellation::SetUI() {
         m_textRate->SetText(PanelText::Format(
             "normal033",
             UIIngameConstellation::GetRatePercent(cm.GetClearStarCount(*data), stars)));
-        m_textRewardValue->SetText(fmt::format("{0}", data->tableData->reward));
+        m_textRewardValue->SetText(tm.FormatNumber(data->tableData->reward));
     }
     m_textReward->SetText(tm.GetTranslateText("normal034"));
     m_textBack->SetText(tm.GetTranslateText("normal036"));

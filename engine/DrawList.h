@@ -31,6 +31,9 @@ struct DrawItem {
     Affine transform;  // node's world (or canvas) matrix
     // The quad in the node's local units: from (x0, y0) to (x1, y1), y up.
     float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f;
+    // Texts: the quad's transparent margin around the laid-out box (room for ink that
+    // overhangs it), in the quad's units on each side.
+    float marginX = 0, marginY = 0;
     Color color;
     int32_t sortingLayer = 0;
     int32_t sortingOrder = 0;

@@ -28,6 +28,12 @@ class TextTexture {
     // The texture's size in pixels.
     int width() const { return drawLayout().width; }
     int height() const { return drawLayout().height; }
+    // Ink reaches past the advance widths and the line boxes (a last letter's overhang,
+    // accents stacked on capitals, an Arabic word's first stroke): the texture keeps this
+    // many pixels of margin on every side, so a fitted text never loses part of a letter.
+    int margin() const;
+    int textureWidth() const { return width() + 2 * margin(); }
+    int textureHeight() const { return height() + 2 * margin(); }
 
     // The texture of the current layout, rendered on first use after a change. Null when
     // there is no renderer, nothing to draw, or the fonts are missing.

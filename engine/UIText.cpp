@@ -176,12 +176,18 @@ void UIText::CollectDraw(DrawList& list) const {
     if (!tex) return;
     DrawItem item;
     item.texture = tex;
-    item.src = {0, 0, m_texture.width(), m_texture.height()};
+    item.src = {0, 0, m_texture.textureWidth(), m_texture.textureHeight()};
     item.transform = WorldMatrix();
-    item.x0 = b.x;
-    item.y0 = b.y;
-    item.x1 = b.x + b.width;
-    item.y1 = b.y + b.height;
+    // The texture's margin, in the quad's units.
+    const float mx = m_texture.width() > 0 ? b.width * m_texture.margin() / m_texture.width() : 0;
+    const float my =
+        m_texture.height() > 0 ? b.height * m_texture.margin() / m_texture.height() : 0;
+    item.marginX = mx;
+    item.marginY = my;
+    item.x0 = b.x - mx;
+    item.y0 = b.y - my;
+    item.x1 = b.x + b.width + mx;
+    item.y1 = b.y + b.height + my;
     item.color = color;
     item.sortingLayer = sortingLayer;
     item.sortingOrder = sortingOrder;

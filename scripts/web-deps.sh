@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the browser build (SDL2 with ttf/HarfBuzz, image/PNG+SVG and
-# mixer/WAV+OGG, FreeType, libpng, zlib, SQLite, libcrypto, Google Benchmark) with Debian's
+# mixer/WAV+OGG, FreeType, libpng, zlib, SQLite, libcrypto, Google Benchmark, FriBidi,
+# libunibreak, libthai with libdatrie and its word dictionary) with Debian's
 # emscripten from Debian bookworm source packages, into DIR/prefix. Header-only libraries
 # (nlohmann-json, CLI11) are copied from the host's -dev packages.
 # Usage: web-deps.sh DIR. Writes DIR/prefix/.complete last, holding this script's checksum: a
@@ -27,7 +28,7 @@ rm -rf "$P" "$B"
 mkdir -p "$P/include" "$P/lib" "$S" "$B"
 cd "$S"
 for p in libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype harfbuzz sqlite3 libpng1.6 zlib \
-    openssl benchmark fmtlib; do
+    openssl benchmark fmtlib fribidi libunibreak libthai libdatrie; do
     ls -d "$S/$p"-[0-9]*/ >/dev/null 2>&1 || apt-get source -qq "$p/bookworm" >/dev/null 2>&1 ||
         { echo "web-deps: apt-get source $p/bookworm failed" >&2; exit 1; }
 done
@@ -61,6 +62,45 @@ done
 emar rcs "$P/lib/libz.a" ./*.o
 cp "$Z/zlib.h" zconf.h "$P/include/"
 step zlib
+
+# The text libraries are a few plain C files each (their tables come generated in the
+# sources): compiled by hand like zlib, which skips three configure runs.
+cc_lib() { # archive source-dir flags...
+    local a=$1 d=$2
+    shift 2
+    mkdir -p "$B/$a" && cd "$B/$a"
+    emcc -O2 "$@" -c "$d"/*.c # one emcc for all: its start-up costs more than a file
+    emar rcs "$P/lib/$a.a" ./*.o
+}
+F=$(src fribidi)
+mkdir -p "$P/include/fribidi"
+sed -e 's/@PACKAGE@/fribidi/; s/@PACKAGE_NAME@/GNU FriBidi/; s/@PACKAGE_BUGREPORT@//' \
+    -e 's/@FRIBIDI_VERSION@/1.0.8/; s/@FRIBIDI_MAJOR_VERSION@/1/; s/@FRIBIDI_MINOR_VERSION@/0/' \
+    -e 's/@FRIBIDI_MICRO_VERSION@/8/; s/@FRIBIDI_INTERFACE_VERSION@/4/g; s/@SIZEOF_INT@/4/' \
+    -e 's/@FRIBIDI_MSVC_BUILD_PLACEHOLDER@//' "$F/lib/fribidi-config.h.in" >"$P/include/fribidi/fribidi-config.h"
+cp "$F"/lib/fribidi*.h "$P/include/fribidi/"
+cc_lib libfribidi "$F/lib" -DHAVE_STDLIB_H=1 -DHAVE_STRING_H=1 -DHAVE_STRINGIZE=1 -DFRIBIDI_LIB_STATIC \
+    -I"$P/include/fribidi" -I"$F/lib"
+U=$(src libunibreak)
+mkdir -p "$B/libunibreak" && cd "$B/libunibreak"
+emcc -O2 -c "$U"/src/{linebreak,linebreakdata,linebreakdef}.c
+emar rcs "$P/lib/libunibreak.a" ./*.o
+cp "$U/src/linebreak.h" "$U/src/linebreakdef.h" "$P/include/"
+D=$(src libdatrie)
+mkdir -p "$P/include/datrie"
+cp "$D"/datrie/{alpha-map,trie,triedefs,typedefs}.h "$P/include/datrie/"
+cc_lib libdatrie "$D/datrie" -I"$D" -I"$D/datrie"
+T=$(src libthai)
+cp -r "$T/include/thai" "$P/include/"
+rm -f "$P/include/thai/Makefile"*
+mkdir -p "$B/libthai" && cd "$B/libthai"
+emcc -O2 -DDICT_DIR=\"/usr/share/libthai\" -I"$T/include" -I"$T/src" -I"$P/include" \
+    -c "$T"/src/{thbrk,thwbrk,thctype,thwchar,thstr,thcell,thwctype,thwstr}/*.c
+emar rcs "$P/lib/libthai.a" ./*.o
+# The dictionary is data, the same on every machine: the host's libthai-data file, under the
+# path the library looks in by default.
+mkdir -p "$P/share/libthai" && cp /usr/share/libthai/thbrk.tri "$P/share/libthai/"
+step "fribidi, libunibreak, libdatrie, libthai"
 
 ZL=(-DZLIB_LIBRARY="$P/lib/libz.a" -DZLIB_INCLUDE_DIR="$P/include")
 FT=(-DFREETYPE_LIBRARY="$P/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$P/include/freetype2")

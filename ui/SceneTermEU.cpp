@@ -42,10 +42,10 @@ std::unique_ptr<Node> SceneTermEU::BuildScene() {
         ConsentLayout::MakeCheckBox(term, "ToggleStatistics", {-270, -150}, 500);
     s->m_toggleStatistics = statistics.toggle;
     s->m_textStatistics = statistics.label;
-    L::Button policy = L::WideButton(term, "BtnPolicy", "btn_blue", {300, 84}, {-150, -330});
+    L::Button policy = L::WideButton(term, "BtnPolicy", "btn_blue", {340, 84}, {-130, -330});
     s->m_btnPolicy = policy.button;
     s->m_textPolicy = policy.text;
-    L::Button ok = L::WideButton(term, "BtnTermOK", "btn_green", {250, 84}, {170, -330});
+    L::Button ok = L::WideButton(term, "BtnTermOK", "btn_green", {230, 84}, {180, -330});
     s->m_btnTermOK = ok.button;
     s->m_textOK = ok.text;
 

@@ -88,10 +88,10 @@ std::unique_ptr<Node> SceneTermKR::BuildScene() {
     s->m_toggleStatistics = statistics.toggle;
     s->m_textStatistics = statistics.label;
 
-    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {380, 96}, {-125, -492});
+    L::Button all = L::WideButton(panel, "BtnAgreeAll", "btn_green", {340, 96}, {-155, -492});
     s->m_btnAgreeAll = all.button;
     s->m_textAgreeAll = all.text;
-    L::Button start = L::WideButton(panel, "BtnStart", "btn_blue", {240, 96}, {195, -492});
+    L::Button start = L::WideButton(panel, "BtnStart", "btn_blue", {280, 96}, {175, -492});
     s->m_btnStart = start.button;
     s->m_textStart = start.text;
     return root;

@@ -72,9 +72,7 @@ void OnLeaderboardButton() {
 }
 
 std::string ShareContents(int64_t score, std::string_view link) {
-    std::string text = TranslateManager::Instance().GetTranslateText("normal175");
-    size_t at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, std::to_string(score));
+    std::string text = TranslateManager::Instance().GetPluralText("normal411", score);
     if (!link.empty()) {
         if (!text.empty()) text += ' ';
         text += link;

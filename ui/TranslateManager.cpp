@@ -10,6 +10,8 @@
 #include "engine/FontLibrary.h"
 #include "engine/LayoutDirection.h"
 #include "engine/Resources.h"
+#include "util/NumberFormat.h"
+#include "util/PluralRules.h"
 
 namespace {
 constexpr std::array<std::string_view, TranslateManager::kLanguageCount> kNames = {
@@ -123,4 +125,20 @@ TranslateManager::LANGUAGE_TYPE TranslateManager::LanguageFromDeviceCode(std::st
     for (int l = 0; l < kLanguageCount; ++l)
         if (kNames[l] == upper) return static_cast<LANGUAGE_TYPE>(l);
     return LANGUAGE_TYPE::EN;
+}
+
+std::string_view TranslateManager::WriteNumber(int64_t value, char* buf) const {
+    return {buf, NumberFormat::Write(value, LanguageName(m_current), buf)};
+}
+
+std::string TranslateManager::FormatNumber(int64_t value) const {
+    return NumberFormat::Format(value, LanguageName(m_current));
+}
+
+std::string TranslateManager::GetPluralText(std::string_view key, int64_t count) const {
+    const std::string forms = GetTranslateText(key);
+    std::string text(PluralRules::Select(forms, count, LanguageName(m_current)));
+    const size_t at = text.find("{0}");
+    if (at != std::string::npos) text.replace(at, 3, FormatNumber(count));
+    return text;
 }

@@ -50,6 +50,14 @@ class TranslateManager {
     std::string GetTranslateText(std::string_view key) const;
     std::string GetTranslateText(std::string_view key, LANGUAGE_TYPE type) const;
 
+    // A count as the current language writes it (grouped digits), in place: buf holds
+    // NumberFormat::kMaxLength bytes. Counters that run every frame use this one.
+    std::string_view WriteNumber(int64_t value, char* buf) const;
+    std::string FormatNumber(int64_t value) const;
+    // The text of key in the plural form count takes in the current language (rows written
+    // "one:…|few:…|other:…"), with {0} replaced by the grouped count.
+    std::string GetPluralText(std::string_view key, int64_t count) const;
+
     // The enumeration name of a language ("EN", "KO", ...), and the language whose name is
     // exactly the upper-cased device code (anything else reads English).
     static std::string_view LanguageName(LANGUAGE_TYPE type);

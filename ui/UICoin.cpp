@@ -8,7 +8,9 @@
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "util/NumberFormat.h"
 
 void UICoin::OnEnable() {
     DataManager::data().eventChangeUICoin.Add([this] { SetCoin(); }, this);
@@ -42,9 +44,9 @@ void UICoin::SetActiveShopButton(bool isActive) {
 
 void UICoin::SetCoin() {
     if (m_textCoin) {
-        char buf[16];
-        auto end = fmt::format_to_n(buf, sizeof buf, "{0}", DataManager::data().uiCoin()).out;
-        m_textCoin->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+        char buf[NumberFormat::kMaxLength];
+        m_textCoin->SetText(
+            TranslateManager::Instance().WriteNumber(DataManager::data().uiCoin(), buf));
     }
     // Several landings in one frame leave one re-centring for the next frame.
     StopRoutine(m_centerRoutine);

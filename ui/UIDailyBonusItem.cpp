@@ -31,7 +31,8 @@ std::string UIDailyBonusItem::DayText(int32_t day) {
 
 void UIDailyBonusItem::SetData(const DailyBonusReward& dailyBonusData, DAILY_BONUS_TYPE type) {
     m_type = type;
-    if (m_textReward) m_textReward->SetText(fmt::format("{0}", dailyBonusData.reward));
+    if (m_textReward)
+        m_textReward->SetText(TranslateManager::Instance().FormatNumber(dailyBonusData.reward));
     if (m_textDay) m_textDay->SetText(DayText(dailyBonusData.index));
     const Vector2 size = dailyBonusData.index - 1 < 6 ? kSize : kWideSize;
     for (RectTransform* r : {m_rectPad, m_rectPadLight, m_rectCover})

@@ -45,7 +45,7 @@ UIPopupContinue::UIPopupContinue() : PopupBaseAnimation(std::string(ClassName)) 
     m_btnCoin = coin.button;
     m_textCoinPrice = coin.text;
     m_imgCoinIcon = coin.icon;
-    m_textCoinPrice->SetText(fmt::format("{0}", kContinueCoin));
+    m_textCoinPrice->SetText(TranslateManager::Instance().FormatNumber(kContinueCoin));
 
     L::Button ad = L::WideButton(panel, "BtnAD", "btn_green", kButtonSize,
                                  {0, kFirstButtonY - kButtonStep}, "icon_ad_video");
@@ -98,8 +98,8 @@ void UIPopupContinue::OnActivate() {
     const TranslateManager& tm = TranslateManager::Instance();
     m_textBest->SetText(tm.GetTranslateText("normal003"));
     m_textScore->SetText(tm.GetTranslateText("normal004"));
-    m_textBestValue->SetText(fmt::format("{0}", data.bestScore()));
-    m_textScoreValue->SetText(fmt::format("{0}", game.score));
+    m_textBestValue->SetText(tm.FormatNumber(data.bestScore()));
+    m_textScoreValue->SetText(tm.FormatNumber(game.score));
     L::EnsureCoin(m_coin, m_transRootCoin);
     // The question is a text of its own: languages differ in its marks, spacing and grammar.
     m_textTitle->SetText(tm.GetTranslateText("normal210"));

@@ -24,12 +24,6 @@ constexpr Color kRowColor{1, 1, 1, 0.03f};
 constexpr Color kRowAltColor{1, 1, 1, 0.07f};
 constexpr Color kHighlightColor{1.0f, 0.84f, 0.42f, 0.22f};
 
-std::string Replace0(std::string text, std::string_view value) {
-    size_t at = text.find("{0}");
-    if (at != std::string::npos) text.replace(at, 3, value);
-    return text;
-}
-
 std::string Tr(std::string_view key) {
     return TranslateManager::Instance().GetTranslateText(key);
 }
@@ -234,9 +228,10 @@ void UIPopupLeaderboard::Rebuild() {
     // The pinned row: the player's standing, also when it is far below the top.
     if (board && ok && m_board.signedIn) {
         const auto& mine = page().player;
-        ShowRow(m_playerRow, mine ? std::to_string(mine->rank) : "-",
+        ShowRow(m_playerRow, mine ? TranslateManager::Instance().FormatNumber(mine->rank) : "-",
                 PlayerName::Clean(mine ? mine->name : m_board.playerName),
-                mine ? std::to_string(mine->score) : Tr("normal179"), true);
+                mine ? TranslateManager::Instance().FormatNumber(mine->score) : Tr("normal179"),
+                true);
     } else {
         m_playerRow.root->SetActive(false);
     }
@@ -268,14 +263,16 @@ void UIPopupLeaderboard::BindRow(RowView& row, int32_t index) {
     row.root->SetAnchoredPosition({0, -index * kRowHeight});
     if (m_mode == MODE::ACHIEVEMENTS) {
         const AchievementScreenRow& a = m_achievements.rows[(size_t)index];
-        ShowRow(row, std::to_string(index + 1), Replace0(Tr("normal173"), std::to_string(a.score)),
+        ShowRow(row, std::to_string(index + 1),
+                TranslateManager::Instance().GetPluralText("normal410", a.score),
                 Tr(a.unlocked ? "normal177" : "normal178"), a.unlocked);
         row.back->color = a.unlocked ? kHighlightColor : index % 2 ? kRowAltColor : kRowColor;
         return;
     }
     const LeaderboardEntry& e = page().top[(size_t)index];
     const bool mine = page().player && page().player->playerId == e.playerId;
-    ShowRow(row, std::to_string(e.rank), PlayerName::Clean(e.name), std::to_string(e.score), mine);
+    ShowRow(row, TranslateManager::Instance().FormatNumber(e.rank), PlayerName::Clean(e.name),
+            TranslateManager::Instance().FormatNumber(e.score), mine);
     if (!mine) row.back->color = index % 2 ? kRowAltColor : kRowColor;
 }
 

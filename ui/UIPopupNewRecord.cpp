@@ -86,7 +86,7 @@ void UIPopupNewRecord::OnActivate() {
     StopRoutine(m_closeInvoke);
     m_closeInvoke = Invoke([this] { Close(); }, kShowTime);
     m_textNewRecord->SetText(TranslateManager::Instance().GetTranslateText("normal005"));
-    m_textScore->SetText(fmt::format("{0}", DataManager::ingame().score));
+    m_textScore->SetText(TranslateManager::Instance().FormatNumber(DataManager::ingame().score));
     m_imgBurst->SetLocalEulerAngles({0, 0, 0});
     PopupBaseAnimation::OnActivate();
 }

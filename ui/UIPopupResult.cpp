@@ -25,6 +25,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIPopupStats.h"
 #include "ui/UIToast.h"
+#include "util/NumberFormat.h"
 
 namespace L = GamePopupsLayout;
 
@@ -32,20 +33,21 @@ namespace {
 constexpr float kPanelHeight = 880;
 
 void SetNumber(UIText* text, int64_t value) {
-    char buf[24];
-    auto end = fmt::format_to_n(buf, sizeof buf, "{0}", value).out;
-    text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+    char buf[NumberFormat::kMaxLength];
+    text->SetText(TranslateManager::Instance().WriteNumber(value, buf));
 }
 
-// A translated text with one number ("{0} more to beat your best!"), kept readable should a
-// translation's format be broken.
+// A translated text with one number ("{0} more to beat your best!"), the number grouped as
+// the language writes it, kept readable should a translation's format be broken.
 std::string ToScoreText(std::string_view key, int64_t gap) {
-    const std::string& format = TranslateManager::Instance().GetTranslateText(key);
+    const TranslateManager& tm = TranslateManager::Instance();
+    const std::string& format = tm.GetTranslateText(key);
+    const std::string number = tm.FormatNumber(gap);
     try {
-        return fmt::format(fmt::runtime(format), gap);
+        return fmt::format(fmt::runtime(format), number);
     } catch (const fmt::format_error&) {
         Debug::LogError(fmt::format("Format Fail : {}", format));
-        return fmt::format("{}", gap);
+        return number;
     }
 }
 
@@ -150,6 +152,10 @@ int64_t UIPopupResult::CountValue(float t, int64_t target) {
     return static_cast<int64_t>(std::nearbyint(p * static_cast<double>(target)));
 }
 
+int64_t UIPopupResult::PointsToBeatBest(int64_t best, int64_t score) {
+    return best >= score ? best - score + 1 : 0;
+}
+
 void UIPopupResult::OnActivate() {
     GamePopupsSound::SetForceMute(true);
     GamePopupsSound::PlaySFX(SoundManager::SFX_TYPE::RESULT);
@@ -174,7 +180,9 @@ void UIPopupResult::OnActivate() {
 
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
-    if (!isBest) m_textToBest->SetText(ToScoreText("normal190", data.bestScore() - game.score));
+    if (!isBest)
+        m_textToBest->SetText(
+            ToScoreText("normal190", PointsToBeatBest(data.bestScore(), game.score)));
     m_imgTrophyBurst->SetLocalEulerAngles({0, 0, 0});
     PopupBaseAnimation::OnActivate();
 }

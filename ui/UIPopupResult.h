@@ -42,6 +42,8 @@ class UIPopupResult : public PopupBaseAnimation {
     // The value a count-up shows at progress t: round(clamp(t, 0, 1) * target), halves to
     // even.
     static int64_t CountValue(float t, int64_t target);
+    // The points a score still needs to pass the best (equalling it is not beating it).
+    static int64_t PointsToBeatBest(int64_t best, int64_t score);
 
     UIText* m_textTitle = nullptr;
     UIText* m_textBest = nullptr;

@@ -72,10 +72,10 @@ void SimulatedAdCanvas::BuildBanner() {
 
     m_bannerIcon = strip->AddChild<UIImage>("Icon");
     m_bannerIcon->SetSize({76, 76});
-    m_bannerIcon->SetAnchoredPosition({-262, 0});
-    m_bannerHeadline = L::Text(strip, "TextHeadline", {330, 76}, {-20, 0}, 26, L::kTextColor, true);
+    m_bannerIcon->SetAnchoredPosition({-268, 0});
+    m_bannerHeadline = L::Text(strip, "TextHeadline", {330, 76}, {-50, 0}, 26, L::kTextColor, true);
     L::Button action =
-        L::WideButton(strip, "BtnAction", "btn_gold", {150, 62}, {238, 0}, {}, L::kDarkTextColor);
+        L::WideButton(strip, "BtnAction", "btn_gold", {210, 62}, {224, 0}, {}, L::kDarkTextColor);
     m_bannerAction = action.text;
     action.button->raycastTarget = false;  // the whole strip is the touch area
     Badge(strip, {-330, 28}, 0.7f);

@@ -522,7 +522,7 @@ std::pair<float, float> Span(const Node* effect) {
     float lo = 1e9f, hi = -1e9f;
     for (const DrawItem& it : list.items()) {
         if (!it.texture) continue;
-        for (float y : {it.y0, it.y1}) {
+        for (float y : {it.y0 + it.marginY, it.y1 - it.marginY}) {
             Vector3 p = effect->parent()->InverseTransformPoint(it.transform.Apply({0, y, 0}));
             lo = std::min(lo, p.y);
             hi = std::max(hi, p.y);

@@ -123,13 +123,13 @@ TEST_F(HudFixture, VeryLargeScoresEndOnTheExactValue) {
     EXPECT_GT(hud->m_score, 0);
     Settle();
     EXPECT_EQ(hud->m_score, big);
-    EXPECT_EQ(ScoreText(), "4611686018427400249");
+    EXPECT_EQ(ScoreText(), "4,611,686,018,427,400,249");
 
     // The largest score there is: the float end point lies past the 64-bit range.
     G().AddScore(std::numeric_limits<int64_t>::max());
     Frames(20);
     Settle();
-    EXPECT_EQ(ScoreText(), "9223372036854775807");
+    EXPECT_EQ(ScoreText(), "9,223,372,036,854,775,807");
 }
 
 struct CountCase {
@@ -193,7 +193,7 @@ TEST_F(HudFixture, LabelsComeFromTheTranslationWhenOneIsPluggedIn) {
 TEST_F(HudFixture, ShowsTheDisplayedCoinsWithTheIconJustLeftOfThem) {
     D().coin(9999);
     D().uiCoin(1234);
-    EXPECT_EQ(hud->m_textCoin->text(), "1234");
+    EXPECT_EQ(hud->m_textCoin->text(), "1,234");
     Vector3 icon = hud->m_transCoinIcon->localPosition();
     EXPECT_NEAR(icon.x, -(hud->m_textCoin->GetWidth() * 0.5f + 0.03f), 1e-5f);
     EXPECT_EQ(icon.y, 0);
@@ -201,7 +201,7 @@ TEST_F(HudFixture, ShowsTheDisplayedCoinsWithTheIconJustLeftOfThem) {
     // Gone from the screen, it follows nothing; back, it shows the count of that moment.
     hud->SetActive(false);
     D().uiCoin(7);
-    EXPECT_EQ(hud->m_textCoin->text(), "1234");
+    EXPECT_EQ(hud->m_textCoin->text(), "1,234");
     hud->SetActive(true);
     EXPECT_EQ(hud->m_textCoin->text(), "7");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Debug.h"
@@ -7,6 +8,7 @@
 #include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
 #include "engine/TextMesh.h"
+#include "engine/TextRender.h"
 #include "engine/TextTexture.h"
 #include "engine/UIText.h"
 
@@ -32,6 +34,11 @@ class SoftwareRenderer {
     SDL_Surface* m_target = nullptr;
     SDL_Renderer* m_renderer = nullptr;
 };
+
+// The margin a text's texture keeps around its measured box at a draw size.
+int MarginPixels(int pixelSize) {
+    return TextRender::Margin(pixelSize);
+}
 
 class TextMeshTest : public ::testing::Test {
   protected:
@@ -106,10 +113,13 @@ TEST_F(TextMeshTest, QuadMatchesTheMeasuredWidthAndAnchor) {
     for (const Case& c : cases) {
         mesh.anchor = c.anchor;
         const DrawItem& it = Draw(mesh).at(0);
-        EXPECT_NEAR(it.x1 - it.x0, w, 1e-4f);
-        EXPECT_NEAR(it.y1 - it.y0, h, 1e-4f);
-        EXPECT_NEAR(it.x0, c.x0 * w, 1e-4f);
-        EXPECT_NEAR(it.y1, c.y1 * h, 1e-4f);
+        // The texture's margin for overhanging ink lies around the measured box.
+        const float m = float(MarginPixels(mesh.drawLayout().pixelSize));
+        const float sx = (it.x1 - it.x0) / float(it.src.w), sy = (it.y1 - it.y0) / float(it.src.h);
+        EXPECT_NEAR(it.x1 - it.x0 - 2 * m * sx, w, 1e-4f);
+        EXPECT_NEAR(it.y1 - it.y0 - 2 * m * sy, h, 1e-4f);
+        EXPECT_NEAR(it.x0 + m * sx, c.x0 * w, 1e-4f);
+        EXPECT_NEAR(it.y1 - m * sy, c.y1 * h, 1e-4f);
         EXPECT_EQ(it.space, DrawSpace::World);
         int tw = 0, th = 0;
         SDL_QueryTexture(it.texture, nullptr, nullptr, &tw, &th);
@@ -338,10 +348,56 @@ TEST_F(UITextTest, SharperScreenKeepsCanvasSizes) {
     RenderDevice::Set(renderer.get(), 2.5f);
     EXPECT_FLOAT_EQ(text.preferredWidth(), w1);
     const DrawItem& it = Draw(text).at(0);
-    EXPECT_NEAR(it.x1 - it.x0, w1, 0.01f);
-    EXPECT_NEAR(it.src.w / (w1 * 2.5f), 1.0f, 0.01f);
+    const int m = MarginPixels(text.drawLayout().pixelSize);
+    const float sx = (it.x1 - it.x0) / float(it.src.w);
+    EXPECT_NEAR(it.x1 - it.x0 - 2 * float(m) * sx, w1, 0.01f);
+    EXPECT_NEAR((it.src.w - 2 * m) / (w1 * 2.5f), 1.0f, 0.01f);
     EXPECT_EQ(text.drawLayout().pixelSize, 80);
     RenderDevice::Set(renderer.get(), 1.0f);
 }
 
 }  // namespace
+
+namespace {
+uint64_t AlphaSum(SDL_Surface* s) {
+    uint64_t sum = 0;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = (const uint32_t*)((const uint8_t*)s->pixels + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) sum += row[x] >> 24;
+    }
+    SDL_UnlockSurface(s);
+    return sum;
+}
+}  // namespace
+
+// Every pixel of ink the font draws for a word reaches the text's texture: last letters that
+// overhang their advance (SCORE's E, PUNTI's I), accents above capitals (KỶ LỤC) and an Arabic
+// word's first stroke at its right edge are not cut off, at any size.
+TEST_F(TextMeshTest, TheTextureKeepsEveryPixelOfInk) {
+    const char* words[] = {"SCORE", "PUNTI",  "PUNTOS", "MARKAH", "hediye", "día",  "ngày",
+                           "KỶ",    "RECORD", "Ťf",     "الأفضل", "النقاط", "สูงสุด", "ベスト"};
+    for (const char* w : words) {
+        for (int px = 9; px <= 41; px += 4) {
+            for (bool bold : {false, true}) {
+                TextTexture tex;
+                TextLayoutParams p;
+                p.font = "GodoB";
+                p.bold = bold;
+                p.pixelSize = px;
+                tex.SetLayout(w, p);
+                const ShapedText& t = tex.drawLayout();
+                ASSERT_EQ(t.runs.size(), 1u) << w;
+                const ShapedRun& r = t.runs[0];
+                TTF_Font* f = FontLibrary::Get(r.face, t.bold, px, r.script, r.rtl, r.system);
+                ASSERT_NE(f, nullptr);
+                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, w, SDL_Color{255, 255, 255, 255});
+                SDL_Surface* drawn = tex.RenderSurface();
+                ASSERT_TRUE(glyphs && drawn) << w;
+                EXPECT_EQ(AlphaSum(drawn), AlphaSum(glyphs)) << w << " at " << px << " px";
+                SDL_FreeSurface(glyphs);
+                SDL_FreeSurface(drawn);
+            }
+        }
+    }
+}

@@ -367,7 +367,7 @@ TEST_F(PopupFixture, ResultCountsUpAndShowsTheGlowOnANewBest) {
         if (isBest) D().bestScore(1234);
         auto* popup = ui->OpenPopup<UIPopupResult>();
         EXPECT_EQ(popup->m_textScoreValue->text(), "");
-        EXPECT_EQ(popup->m_textBestValue->text(), isBest ? "" : "5000");
+        EXPECT_EQ(popup->m_textBestValue->text(), isBest ? "" : "5,000");
         EXPECT_EQ(popup->m_objTrophyEffect->activeSelf(), isBest);
         EXPECT_EQ(popup->m_objTrophy->activeSelf(), !isBest);
         Steps(16);  // open clip done, counting started
@@ -375,13 +375,15 @@ TEST_F(PopupFixture, ResultCountsUpAndShowsTheGlowOnANewBest) {
         std::vector<int64_t> seen;
         for (int i = 0; i < 40; ++i) {
             Step();
-            seen.push_back(std::stoll(popup->m_textScoreValue->text()));
+            std::string digits = popup->m_textScoreValue->text();
+            std::erase(digits, ',');  // grouped as English writes numbers
+            seen.push_back(std::stoll(digits));
         }
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
         EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](int64_t v) { return v < 1234; }), 20)
             << "half a second of counting";
         EXPECT_EQ(seen.back(), 1234);
-        EXPECT_EQ(popup->m_textBestValue->text(), isBest ? "1234" : "5000");
+        EXPECT_EQ(popup->m_textBestValue->text(), isBest ? "1,234" : "5,000");
         ui->ClosePopup(popup);
         Steps(2);
     }

@@ -1,7 +1,8 @@
 // Every screen's texts in all 17 languages, laid out headless as the player sees them: per
-// text, nothing spills out of its box, no wrapped line is left holding a single word (or a
-// lone character, where words are not spaced) when the paragraph has more, Thai wraps only
-// where the table breaks it, and no text is shrunk far below its neighbours in the same row.
+// text, nothing spills out of its box, no letter is clipped by its texture, no wrapped line
+// is left holding a single word (or a lone character, where words are not spaced) when the
+// paragraph has more, Thai wraps only between words, no Japanese or Chinese line starts with
+// a closing mark, and no text is shrunk far below its neighbours in the same row.
 //
 // The screens are one table (Screens() below): a screen is a name and a step that opens it
 // and answers the node whose texts are checked. New screens join the table with one entry.
@@ -34,10 +35,12 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/LayoutDirection.h"
+#include "engine/LineBreaker.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/TextMesh.h"
+#include "engine/TextRender.h"
 #include "engine/UIText.h"
 #include "platform/desktop/SimulatedAdCanvas.h"
 #include "platform/desktop/SimulatedHouseAds.h"
@@ -45,6 +48,9 @@
 #include "tests/core/CoreFixture.h"
 #include "ui/GamePopups.h"
 #include "ui/ResultActions.h"
+#include "ui/SceneDailybonus.h"
+#include "ui/SceneTermEU.h"
+#include "ui/SceneTermKR.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupBack.h"
@@ -57,6 +63,8 @@
 #include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "ui/UIPopupSignIn.h"
+#include "ui/UIStoreNotice.h"
+#include "ui/UIToast.h"
 #include "util/CustomTextMesh.h"
 
 namespace {
@@ -120,8 +128,6 @@ struct Line {
 
 std::vector<Line> LinesOf(const ShapedText& l) {
     std::vector<Line> out;
-    size_t lastEnd = 0;
-    size_t paragraph = 0;
     for (const ShapedLine& sl : l.lines) {
         uint32_t b = UINT32_MAX, e = 0;
         for (uint32_t r = sl.firstRun; r < sl.firstRun + sl.runCount; ++r) {
@@ -129,16 +135,15 @@ std::vector<Line> LinesOf(const ShapedText& l) {
             e = std::max(e, l.runs[r].end);
         }
         Line line;
-        // A line without runs is an empty paragraph (a blank line between two).
-        const bool empty = b == UINT32_MAX;
-        if (empty) b = e = uint32_t(lastEnd);
-        bool explicitBreak = out.empty() || empty || l.text.find('\n', lastEnd) < b;
-        if (!out.empty() && explicitBreak) ++paragraph;
-        line.paragraph = paragraph;
-        line.wrapped = !explicitBreak;
-        line.text = l.text.substr(b, e - b);
+        if (b == UINT32_MAX) {
+            // An empty line: only an explicit break makes one.
+            line.paragraph = out.empty() ? 0 : out.back().paragraph + 1;
+        } else {
+            line.paragraph = size_t(std::count(l.text.begin(), l.text.begin() + b, '\n'));
+            line.text = l.text.substr(b, e - b);
+        }
+        line.wrapped = !out.empty() && out.back().paragraph == line.paragraph;
         out.push_back(line);
-        lastEnd = e;
     }
     return out;
 }
@@ -236,8 +241,17 @@ class ScreenTextsTest : public CoreFixture {
         adShown = true;
         return adCanvas;
     }
+    // A scene built beside the main one, removed after its check.
+    Node* Scene(std::unique_ptr<Node> scene) {
+        Node* n = SceneManager::activeRoot()->Adopt(std::move(scene));
+        extra.push_back(n);
+        return n;
+    }
     void CloseAll() {
         while (PopupBase* p = ui->GetCurrentOpenPopup()) ui->ClosePopup(p);
+        for (Node* n : extra) n->SetActive(false);
+        if (!extra.empty()) PlayerPrefs::OpenInMemory();
+        extra.clear();
         if (adShown) {
             adCanvas->HideCard();
             adCanvas->HideConsent();
@@ -345,6 +359,26 @@ class ScreenTextsTest : public CoreFixture {
                          AdCanvas()->ShowConsent();
                          return static_cast<Node*>(adCanvas);
                      }});
+        s.push_back({"banner", [this] {
+                         AdCanvas()->ShowBanner(kSimulatedHouseAds[0]);
+                         return static_cast<Node*>(adCanvas);
+                     }});
+        // The scenes outside the main one: daily bonus and both consent screens.
+        s.push_back({"daily_bonus", [this] { return Scene(SceneDailybonus::BuildScene()); }});
+        s.push_back({"term_kr", [this] { return Scene(SceneTermKR::BuildScene()); }});
+        s.push_back({"term_eu", [this] { return Scene(SceneTermEU::BuildScene()); }});
+        // The toasts and the line shown while progress cannot be saved.
+        for (const char* key : {"normal161", "normal192", "normal193", "normal240", "normal241"})
+            s.push_back({std::string("toast_") + key, [this, key] {
+                             return static_cast<Node*>(
+                                 UIToast::Show(TranslateManager::Instance().GetTranslateText(key)));
+                         }});
+        s.push_back({"store_notice", [this] {
+                         PlayerPrefs::Open("/proc/orrivale-no-such-folder");  // unwritable
+                         auto* notice = SceneManager::activeRoot()->AddChild<UIStoreNotice>();
+                         extra.push_back(notice);
+                         return static_cast<Node*>(notice);
+                     }});
         // The constellation panel under every name.
         for (const auto& c : D().constellationDatas) {
             auto data = c;
@@ -379,18 +413,41 @@ class ScreenTextsTest : public CoreFixture {
             if (!paraWraps) continue;
             EXPECT_FALSE(Words(para) > 1 && Words(line.text) <= 1)
                 << where << ": '" << line.text << "' stands alone, from '" << para << "'";
-            // Thai runs its words together: it may wrap only where the table marks a word's end.
+            // Thai runs its words together: it may wrap only between words (the dictionary's
+            // boundaries, spaces, zero-width spaces); Japanese and Chinese lines never start
+            // with a closing mark, a small kana or an ideographic comma or full stop.
             if (line.wrapped) {
                 auto cps = Decode(line.text);
-                // A space or a zero-width space (U+200B, three bytes) marks a word's end.
                 size_t at = para.find(line.text);
-                bool afterSpace =
-                    at != std::string::npos && at > 0 &&
-                    (para[at - 1] == ' ' || (at >= 3 && para.compare(at - 3, 3, "\u200B") == 0));
-                EXPECT_FALSE(!cps.empty() && IsThai(cps.front()) && !afterSpace)
+                ASSERT_NE(at, std::string::npos) << where << ": '" << line.text << "'";
+                auto before = Decode(para.substr(0, at));
+                auto all = Decode(para);
+                std::vector<uint8_t> allow;
+                LineBreaker::Breaks(all.data(), all.size(), nullptr, allow);
+                const size_t cp = before.size();
+                EXPECT_FALSE(!cps.empty() && IsThai(cps.front()) &&
+                             !(cp < allow.size() && allow[cp]))
                     << where << ": Thai broken inside a word at '" << line.text << "'";
+                EXPECT_FALSE(!cps.empty() && LineBreaker::NeverStartsLine(cps.front()))
+                    << where << ": a line starts with '" << line.text << "'";
             }
         }
+    }
+
+    // The drawn texture holds every pixel of ink: its outermost ring stays transparent.
+    static void CheckInk(const ShapedText& drawn, const std::string& at) {
+        SDL_Surface* s = TextRender::Render(drawn);
+        if (!s) return;
+        int edge = 0;
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = (const uint32_t*)((const uint8_t*)s->pixels + y * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if ((x == 0 || y == 0 || x == s->w - 1 || y == s->h - 1) && (row[x] >> 24)) ++edge;
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+        EXPECT_EQ(edge, 0) << at << ": ink reaches the texture's edge (clipped)";
     }
 
     static void CheckUIText(const UIText& t, const std::string& where,
@@ -405,6 +462,7 @@ class ScreenTextsTest : public CoreFixture {
         EXPECT_LE(drawn.y + drawn.height, box.y + box.height + slack) << at;
         EXPECT_FALSE(t.layout().fontsMissing) << at;
         CheckLines(t.layout(), t.text(), at);
+        CheckInk(t.drawLayout(), at);
         Affine m = t.WorldMatrix();
         Vector3 lo = m.Apply({drawn.x, drawn.y, 0});
         Vector3 hi = m.Apply({drawn.x, drawn.y + drawn.height, 0});
@@ -418,6 +476,7 @@ class ScreenTextsTest : public CoreFixture {
         const std::string at = where + " " + m.name() + " '" + m.text() + "'";
         EXPECT_FALSE(m.layout().fontsMissing) << at;
         CheckLines(m.layout(), m.text(), at);
+        CheckInk(m.drawLayout(), at);
         float share = 1.0f;
         for (size_t i = 0; i < m.childCount(); ++i) {
             auto* fit = dynamic_cast<CustomTextMesh*>(m.GetChild(i));
@@ -459,6 +518,7 @@ class ScreenTextsTest : public CoreFixture {
     UIIngameConstellation* panel = nullptr;
     SimulatedAdCanvas* adCanvas = nullptr;
     bool adShown = false;
+    std::vector<Node*> extra;
     GamePopups popups;
 };
 

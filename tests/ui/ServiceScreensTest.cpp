@@ -106,7 +106,7 @@ TEST_F(ServiceScreensTest, SignedOutTheButtonSignsInReportsTheBestAndShowsTheBoa
     const auto& row = board->rows()[0];
     EXPECT_TRUE(row.root->activeSelf());
     EXPECT_EQ(row.name->text(), "Nova");
-    EXPECT_EQ(row.score->text(), "3100");
+    EXPECT_EQ(row.score->text(), "3,100");
     EXPECT_EQ(board->playerRow().rank->text(), "1");
     EXPECT_TRUE(board->signOutButton()->activeSelf());
     EXPECT_TRUE(Desktop().GetSaveDataValid().isValid) << "the saved game opened after sign-in";
@@ -137,7 +137,7 @@ TEST_F(ServiceScreensTest, ScoresOfAGameReachTheBoardAndSurviveSigningOutAndBack
     board = OpenPopup<UIPopupLeaderboard>();
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->entryCount(), 1);
-    EXPECT_EQ(board->rows()[0].score->text(), "5700") << "the stored best, reported at sign-in";
+    EXPECT_EQ(board->rows()[0].score->text(), "5,700") << "the stored best, reported at sign-in";
 }
 
 TEST_F(ServiceScreensTest, ACancelledSignInDoesNothingFurther) {
@@ -357,7 +357,7 @@ TEST_F(ServiceScreensTest, ShareCopiesTheScoreAndShowsItsNotice) {
     DataManager::ingame().AddScore(1234);
     ResultActions::ShareText("", ResultActions::GetLink(ResultActions::LINK::SHARE));
     Steps(2);
-    EXPECT_NE(copied.find("1234"), std::string::npos);
+    EXPECT_NE(copied.find("I scored 1,234 points"), std::string::npos) << copied;
     EXPECT_NE(copied.find(ResultActions::GetLink(ResultActions::LINK::SHARE)), std::string::npos);
     UIToast* toast = UIToast::Find();
     ASSERT_NE(toast, nullptr);

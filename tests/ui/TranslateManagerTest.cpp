@@ -88,6 +88,25 @@ std::u32string U32(const std::string& s) {
     }
     return out;
 }
+// The texts of a cell: the forms of a counted text ("one:…|other:…"), else the cell itself.
+std::vector<std::string> Forms(const std::string& cell) {
+    static const char* const kNames[] = {"zero:", "one:", "two:", "few:", "many:", "other:"};
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at <= cell.size()) {
+        size_t end = std::min(cell.find('|', at), cell.size());
+        std::string item = cell.substr(at, end - at);
+        bool named = false;
+        for (const char* n : kNames)
+            if (item.rfind(n, 0) == 0) {
+                out.push_back(item.substr(std::string(n).size()));
+                named = true;
+            }
+        if (!named) return {cell};
+        at = end + 1;
+    }
+    return out;
+}
 // The "{n}" placeholders of a text, in order.
 std::string Placeholders(const std::string& s) {
     std::string out;
@@ -117,26 +136,38 @@ TEST(TranslateManager, ShippedTableFollowsEachLanguagesTypography) {
         for (const std::string& lang : kLanguages) {
             const std::string where = key + " " + lang;
             ASSERT_TRUE(row.contains(lang) && row[lang].is_string()) << where;
-            const std::string t = row[lang].get<std::string>();
-            EXPECT_FALSE(t.empty()) << where;
-            EXPECT_EQ(Placeholders(t), Placeholders(en)) << where << " '" << t << "'";
-            const std::u32string u = U32(t);
-            for (size_t i = 0; i < u.size(); ++i) {
-                char32_t c = u[i];
-                if (c == '\n') continue;
-                bool drawn = false;
-                for (int face = 0; face < int(FontLibrary::Face::Count) && !drawn; ++face)
-                    drawn = FontLibrary::Provides(FontLibrary::Face(face), true, c);
-                EXPECT_TRUE(drawn) << where << " U+" << std::hex << uint32_t(c);
-                if (lang == "FR" && (c == '!' || c == '?' || c == ':' || c == '%')) {
-                    EXPECT_TRUE(i > 0 && u[i - 1] == 0x202F) << where << " '" << t << "'";
+            const std::string cell = row[lang].get<std::string>();
+            EXPECT_FALSE(cell.empty()) << where;
+            const std::vector<std::string> forms = Forms(cell);
+            // Counted texts: the forms that show the number have English's placeholders; a
+            // form may name its number in words instead (Arabic one and two).
+            const std::string want = Placeholders(Forms(en).back());
+            for (const std::string& t : forms) {
+                if (forms.size() == 1 || !Placeholders(t).empty()) {
+                    EXPECT_EQ(Placeholders(t), want) << where << " '" << t << "'";
                 }
-                if (lang == "JA" || lang == "SC" || lang == "TC") {
-                    EXPECT_TRUE(c != '!' && c != '?') << where << " '" << t << "'";
+                EXPECT_FALSE(t.empty()) << where;
+                const std::u32string u = U32(t);
+                for (size_t i = 0; i < u.size(); ++i) {
+                    char32_t c = u[i];
+                    if (c == '\n') continue;
+                    bool drawn = false;
+                    for (int face = 0; face < int(FontLibrary::Face::Count) && !drawn; ++face)
+                        drawn = FontLibrary::Provides(FontLibrary::Face(face), true, c);
+                    EXPECT_TRUE(drawn) << where << " U+" << std::hex << uint32_t(c);
+                    if (lang == "FR" && (c == '!' || c == '?' || c == ':' || c == '%')) {
+                        EXPECT_TRUE(i > 0 && u[i - 1] == 0x202F) << where << " '" << t << "'";
+                    }
+                    if (lang == "JA" || lang == "SC" || lang == "TC") {
+                        EXPECT_TRUE(c != '!' && c != '?') << where << " '" << t << "'";
+                    }
+                }
+                if (lang == "TH") {
+                    EXPECT_EQ(t.find("ไหม?"), std::string::npos) << where;
                 }
             }
-            if (lang == "TH") {
-                EXPECT_EQ(t.find("ไหม?"), std::string::npos) << where;
+            if (forms.size() > 1) {
+                EXPECT_EQ(cell.find("other:"), cell.rfind('|') + 1) << where << ": other last";
             }
         }
     }
@@ -147,4 +178,67 @@ TEST(TranslateManager, ShippedTableFollowsEachLanguagesTypography) {
         for (const std::string& lang : kLanguages)
             EXPECT_NE(row[lang].get<std::string>().find("{0}"), std::string::npos) << lang;
     }
+}
+
+// Counted texts in the shipped table take the form of the count in each language, with the
+// count grouped as the language writes numbers.
+TEST(TranslateManager, CountedTextsTakeThePluralFormOfTheCount) {
+    Fresh f;
+    auto& tm = TranslateManager::Instance();
+    tm.Init();
+    struct Case {
+        L language;
+        int64_t count;
+        const char* text;
+    } cases[] = {
+        {L::EN, 0, "0 points"},
+        {L::EN, 1, "1 point"},
+        {L::EN, 2, "2 points"},
+        {L::EN, 21, "21 points"},
+        {L::EN, 1500, "1,500 points"},
+        {L::RU, 0, "0 очков"},
+        {L::RU, 1, "1 очко"},
+        {L::RU, 2, "2 очка"},
+        {L::RU, 5, "5 очков"},
+        {L::RU, 21, "21 очко"},
+        {L::RU, 22, "22 очка"},
+        {L::RU, 101, "101 очко"},
+        {L::RU, 111, "111 очков"},
+        {L::RU, 5000, "5\u00A0000 очков"},
+        {L::AR, 0, "0 نقطة"},
+        {L::AR, 1, "نقطة واحدة"},
+        {L::AR, 2, "نقطتان"},
+        {L::AR, 5, "5 نقاط"},
+        {L::AR, 21, "21 نقطة"},
+        {L::AR, 22, "22 نقطة"},
+        {L::AR, 101, "101 نقطة"},
+        {L::FR, 0, "0 point"},
+        {L::FR, 1, "1 point"},
+        {L::FR, 2, "2 points"},
+        {L::FR, 96350, "96\u202F350 points"},
+        {L::PT, 1, "1 ponto"},
+        {L::PT, 22, "22 pontos"},
+        {L::DE, 1, "1 Punkt"},
+        {L::DE, 5000, "5.000 Punkte"},
+        {L::ES, 1, "1 punto"},
+        {L::ES, 5000, "5000 puntos"},
+        {L::IT, 101, "101 punti"},
+        {L::KO, 1, "1점 달성"},
+        {L::JA, 96350, "スコア 96,350"},
+        {L::TR, 1, "1 puan"},
+    };
+    for (const Case& c : cases) {
+        tm.SetLanguageData(c.language);
+        EXPECT_EQ(tm.GetPluralText("normal410", c.count), c.text)
+            << TranslateManager::LanguageName(c.language) << " " << c.count;
+    }
+    // The share text: Russian without a counted noun, English by count.
+    tm.SetLanguageData(L::RU);
+    EXPECT_EQ(tm.GetPluralText("normal411", 21), "Мой результат в Orrivale — 21! Сможешь больше?");
+    tm.SetLanguageData(L::EN);
+    EXPECT_EQ(tm.GetPluralText("normal411", 1), "I scored 1 point in Orrivale! Can you beat me?");
+    EXPECT_EQ(tm.GetPluralText("normal411", 96350),
+              "I scored 96,350 points in Orrivale! Can you beat me?");
+    // A plain row passes through, its number grouped.
+    EXPECT_EQ(tm.GetPluralText("normal039", 1200), "Day 1,200");
 }

@@ -87,7 +87,7 @@ TEST_F(UICoinFixture, ReCentresOneFrameAfterAChangeWhateverTheNumberOfLandings) 
     const Vector3 iconBefore = coin->m_recttransCoin->localPosition();
     // Three landings in one frame: the text shows the last, the pair moves a frame later.
     for (int32_t v : {8, 11, 123456}) D().uiCoin(v);
-    EXPECT_EQ(coin->m_textCoin->text(), "123456");
+    EXPECT_EQ(coin->m_textCoin->text(), "123,456");
     EXPECT_EQ(coin->m_recttransCoin->localPosition(), iconBefore);
     Frames();
     ExpectCentred(coin);
