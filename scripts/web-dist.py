@@ -97,8 +97,8 @@ def main():
     files = {kind: add(f'{a.program}.{kind}', f'{prog}.{kind}') for kind in ('js', 'wasm', 'data')}
     icons = {os.path.basename(f): add(f)['url'] for f in a.asset}
     lazy = {}
-    for spec in a.lazy:
-        rel, _, src = spec.partition('=')
+    for entry in a.lazy:
+        rel, _, src = entry.partition('=')
         lazy[rel] = add(src)
 
     with open(a.manifest, encoding='utf-8') as f:
@@ -146,8 +146,8 @@ def main():
     page = page.replace('<title>Orrivale</title>', f'<title>{a.title}</title>')
 
     out = {'index.html': page.encode(), 'sw.js': sw.encode(), **shipped}
-    for spec in a.extra:
-        rel, _, src = spec.partition('=')
+    for entry in a.extra:
+        rel, _, src = entry.partition('=')
         if rel.startswith('/') or '..' in rel.split('/'):
             sys.exit(f'web-dist: {rel} is outside the folder')
         with open(src, 'rb') as f:

@@ -91,8 +91,6 @@ class KillNine : public testing::TestWithParam<KillCase> {
             // A first start where no consent or privacy screen comes before the bonus.
             args.push_back("--ads");
             args.push_back("consent=notrequired");
-            args.push_back("--country");
-            args.push_back("US");
         }
         pid_t pid = ::fork();
         if (pid == 0) {

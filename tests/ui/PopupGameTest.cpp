@@ -1041,7 +1041,8 @@ TEST_P(ResultBestTest, TheBestCountsUpOnlyWhenThisGameSetIt) {
     const bool isBest = c.score == c.best;
     auto* popup = ui->OpenPopup<UIPopupResult>();
     ASSERT_NE(popup, nullptr);
-    const std::string best = std::to_string(c.best);
+    // As the language writes it ("4,321" in English).
+    const std::string best = TranslateManager::Instance().FormatNumber(c.best);
     std::vector<std::string> seen;
     for (int i = 0; i < 240; ++i) {
         Step();
