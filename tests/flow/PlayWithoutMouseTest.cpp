@@ -57,6 +57,17 @@ class KeyPlay : public FlowFixture {
         ASSERT_EQ(focus->focused(), target) << "Tab reaches " << target->name();
         Key(SDLK_RETURN);
     }
+    // A player past the tutorial: the bonus, when due, is claimed by keys.
+    void ReachMainSceneByKeys() {
+        PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+        Launch("US");
+        ASSERT_TRUE(RunUntil([] { return Scene<SceneMain>() || Scene<SceneDailybonus>(); }, 900));
+        if (Scene<SceneDailybonus>()) {
+            Steps(30);
+            PressByKeys(Scene<SceneDailybonus>()->m_btnReward);
+        }
+        ASSERT_TRUE(ReachScene<SceneMain>());
+    }
     BlockKeyControl* Keys() { return Find<BlockKeyControl>(SceneManager::activeRoot()); }
     GameManager* Game() { return Find<GameManager>(SceneManager::activeRoot()); }
     // A tray slot with a block that fits somewhere, once the tray is still.
@@ -140,14 +151,8 @@ TEST_F(KeyPlay, AWholeGameFromTheFirstScreenToTheResult) {
 }
 
 TEST_F(KeyPlay, ArrowsMoveTheGhostAndEscapePutsTheBlockBack) {
-    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
-    Launch("US");
-    ASSERT_TRUE(RunUntil([] { return Scene<SceneMain>() || Scene<SceneDailybonus>(); }, 900));
-    if (Scene<SceneDailybonus>()) {
-        Steps(30);
-        PressByKeys(Scene<SceneDailybonus>()->m_btnReward);
-    }
-    ASSERT_TRUE(ReachScene<SceneMain>());
+    ReachMainSceneByKeys();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(
         RunUntil([&] { return G().state == GAME_STATE::PLAY_FIRST && ReadySlot() >= 0; }, 1200));
     BlockKeyControl* keys = Keys();
@@ -174,14 +179,8 @@ TEST_F(KeyPlay, ArrowsMoveTheGhostAndEscapePutsTheBlockBack) {
 }
 
 TEST_F(KeyPlay, EveryMainScenePopupOpensAndClosesByKeys) {
-    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
-    Launch("US");
-    ASSERT_TRUE(RunUntil([] { return Scene<SceneMain>() || Scene<SceneDailybonus>(); }, 900));
-    if (Scene<SceneDailybonus>()) {
-        Steps(30);
-        PressByKeys(Scene<SceneDailybonus>()->m_btnReward);
-    }
-    ASSERT_TRUE(ReachScene<SceneMain>());
+    ReachMainSceneByKeys();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil([] { return G().state == GAME_STATE::PLAY_FIRST; }, 1200));
     Steps(60);
     UIManager* ui = UIManager::Instance();
@@ -278,14 +277,8 @@ TEST_F(KeyPlay, AVirtualControllerPlaysAndIsForgottenWhenPulled) {
 
 // A finger on a desktop touch screen drags a block as a finger on a phone does.
 TEST_F(KeyPlay, AFingerDragsABlockOntoTheBoard) {
-    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
-    Launch("US");
-    ASSERT_TRUE(RunUntil([] { return Scene<SceneMain>() || Scene<SceneDailybonus>(); }, 900));
-    if (Scene<SceneDailybonus>()) {
-        Steps(30);
-        PressByKeys(Scene<SceneDailybonus>()->m_btnReward);
-    }
-    ASSERT_TRUE(ReachScene<SceneMain>());
+    ReachMainSceneByKeys();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(RunUntil(
         [&] {
             return G().state == GAME_STATE::PLAY_FIRST && ReadySlot() >= 0 && !Game()->IsBusy();
