@@ -1,5 +1,6 @@
 // The stored game snapshot: its text form (Base64 of our record layout) as the store holds it.
-// Whatever decodes must encode back to the very same text, and hold only what a game can.
+// Whatever decodes must encode back to the very same text (a record of the previous layout:
+// to a stable one of the current layout), and hold only what a game can.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(g.combo >= 0 && g.combo <= ConstData::maxCombo);
     FUZZ_CHECK(g.putCount >= 0 && g.putCount <= ConstData::maxPutCount);
     std::string again = Serialization::GetSerializeToString(g);
-    FUZZ_CHECK(again == text);
+    // A record of the previous layout comes back in the current one; a current one unchanged.
+    auto bytes = Serialization::FromBase64(text);
+    const bool previous =
+        bytes && bytes->size() > 1 && (*bytes)[1] == Util::Serializer<IngameData>::kPreviousTag;
+    FUZZ_CHECK(previous || again == text);
     IngameData h;
     FUZZ_CHECK(Serialization::GetDeserializeInto(again, h));
     FUZZ_CHECK(Serialization::GetSerializeToString(h) == again);
