@@ -13,7 +13,7 @@
 class BlockManager;
 class GameBlock;
 class GameManager;
-struct SlotData;
+class SlotData;
 
 class BlockKeyControl : public Node {
   public:
