@@ -266,7 +266,9 @@ test('quitting in the browser says goodbye and plays on, with the progress store
   await tapButton(page, 'BtnYes');
   await nextFrames(page, 40);
   const s = await state(page);
-  check(s.frame > f0 + 20, 'the page stopped drawing');
+  // The loop sleeps once the screen is still, so a few frames (the goodbye opening) are all
+  // a live page draws here; a frozen one draws none, and the drag below must still score.
+  check(s.frame > f0, 'the page stopped drawing');
   check(s.popup === 'UIPopupThanks', `the goodbye is not shown: ${s.popup}`);
   await tapButton(page, 'BtnPlayAgain');
   await nextFrames(page, 40);
