@@ -61,7 +61,10 @@ App::App(AppConfig config) : m_config(std::move(config)) {
         m_sdlSystems |= SDL_INIT_GAMECONTROLLER;
     else
         Debug::Log(fmt::format("Game controllers unavailable: {}", SDL_GetError()));
+    // What the platform said before the app was made (a page cannot close itself) stays.
+    const bool canClose = Application::canCloseItself();
     Application::ResetForTests();
+    Application::SetCanCloseItself(canClose);
     Application::InstallHooks();
     Input::Reset();
     RefreshOutputSize();
