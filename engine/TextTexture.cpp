@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "engine/DrawList.h"
 #include "engine/FontLibrary.h"
 #include "engine/RenderDevice.h"
 #include "engine/TextRender.h"
@@ -114,4 +115,17 @@ void TextTexture::ReleaseAllTextures() {
 
 uint64_t TextTexture::renderCount() {
     return g_renders;
+}
+
+void TextTexture::PlaceQuad(DrawItem& item, const Rect& b) const {
+    item.src = {0, 0, textureWidth(), textureHeight()};
+    // The texture's margin, in the quad's units.
+    const float mx = width() > 0 ? b.width * margin() / width() : 0;
+    const float my = height() > 0 ? b.height * margin() / height() : 0;
+    item.marginX = mx;
+    item.marginY = my;
+    item.x0 = b.x - mx;
+    item.y0 = b.y - my;
+    item.x1 = b.x + b.width + mx;
+    item.y1 = b.y + b.height + my;
 }

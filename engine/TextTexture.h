@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Math.h"
 #include "engine/TextShaper.h"
+
+struct DrawItem;
 
 class TextTexture {
   public:
@@ -34,6 +37,8 @@ class TextTexture {
     int margin() const;
     int textureWidth() const { return width() + 2 * margin(); }
     int textureHeight() const { return height() + 2 * margin(); }
+    // The whole texture over the text's rectangle b (its own units), grown by the margin.
+    void PlaceQuad(DrawItem& item, const Rect& b) const;
 
     // The texture of the current layout, rendered on first use after a change. Null when
     // there is no renderer, nothing to draw, or the fonts are missing.

@@ -176,18 +176,8 @@ void UIText::CollectDraw(DrawList& list) const {
     if (!tex) return;
     DrawItem item;
     item.texture = tex;
-    item.src = {0, 0, m_texture.textureWidth(), m_texture.textureHeight()};
     item.transform = WorldMatrix();
-    // The texture's margin, in the quad's units.
-    const float mx = m_texture.width() > 0 ? b.width * m_texture.margin() / m_texture.width() : 0;
-    const float my =
-        m_texture.height() > 0 ? b.height * m_texture.margin() / m_texture.height() : 0;
-    item.marginX = mx;
-    item.marginY = my;
-    item.x0 = b.x - mx;
-    item.y0 = b.y - my;
-    item.x1 = b.x + b.width + mx;
-    item.y1 = b.y + b.height + my;
+    m_texture.PlaceQuad(item, b);
     item.color = color;
     item.sortingLayer = sortingLayer;
     item.sortingOrder = sortingOrder;
