@@ -3,8 +3,11 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -190,6 +193,22 @@ void GameServer::Routes() {
         }
         if (Limited(req, res, m_perAddress, "addr:" + req.remote_addr))
             return httplib::Server::HandlerResponse::Handled;
+        // Refused on its announced length, before a byte of the body is read: the library
+        // would otherwise read and drop the whole body first.
+        if (req.has_header("Content-Length")) {
+            const std::string length = req.get_header_value("Content-Length");
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long n = std::strtoull(length.c_str(), &end, 10);
+            const bool number =
+                end != length.c_str() && *end == '\0' && isdigit((unsigned char)length[0]);
+            if (!number || errno == ERANGE || n > m_options.maxBody) {
+                res.set_header("Connection", "close");
+                const int status = number ? 413 : 400;
+                Error(res, status, StatusText(status));
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_error_handler(

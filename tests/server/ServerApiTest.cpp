@@ -178,13 +178,47 @@ TEST_P(ServerApiTest, SavedGamesAreVersionedAndPrivate) {
         EXPECT_EQ(Status("PUT", "/v1/savegame", bad, Bearer(a)), 400) << bad;
 }
 
+// A request written by hand on its own connection; what the server answers within `seconds`
+// ("" when it closed or said nothing).
+std::string RawExchange(int port, const std::string& request, int seconds) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons((uint16_t)port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, (sockaddr*)&addr, sizeof addr) != 0 ||
+        send(fd, request.data(), request.size(), 0) != (ssize_t)request.size()) {
+        close(fd);
+        return "connect or send failed";
+    }
+    timeval wait{seconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char buf[512];
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    close(fd);
+    return n > 0 ? std::string(buf, (size_t)n) : std::string();
+}
+
 TEST_P(ServerApiTest, BadBodiesAndSlowClientsLeaveNothingBehind) {
     Start();
     std::string token = NewPlayer("ann")["token"];
-    // 10 MB: refused before it is read.
-    std::string huge(10 * 1024 * 1024, '{');
-    EXPECT_EQ(Status("POST", "/v1/scores", huge, Bearer(token)), 413);
-    EXPECT_EQ(Status("PUT", "/v1/savegame", huge, Bearer(token)), 413);
+    // A body announced too long is refused on its headers: the answer comes though not a byte
+    // of the 10 MB is sent. A length that is not a number is a bad request.
+    auto announce = [&](const char* method, const char* path, const std::string& length) {
+        return RawExchange(server->port(),
+                           std::string(method) + " " + path +
+                               " HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " + token +
+                               "\r\nContent-Type: application/json\r\nContent-Length: " + length +
+                               "\r\n\r\n",
+                           10);
+    };
+    const std::string tenMegabytes = std::to_string(10 * 1024 * 1024);
+    EXPECT_EQ(announce("POST", "/v1/scores", tenMegabytes).rfind("HTTP/1.1 413", 0), 0u);
+    EXPECT_EQ(announce("PUT", "/v1/savegame", tenMegabytes).rfind("HTTP/1.1 413", 0), 0u);
+    EXPECT_EQ(announce("PUT", "/v1/savegame", "99999999999999999999999").rfind("HTTP/1.1 413", 0),
+              0u);
+    for (const char* length : {"-1", "12abc", " "})
+        EXPECT_EQ(announce("POST", "/v1/scores", length).rfind("HTTP/1.1 400", 0), 0u) << length;
     for (const char* bad : {"{", "[", "\xff\xfe", "null", "{\"moves\": [", ""})
         EXPECT_EQ(Status("POST", "/v1/scores", bad, Bearer(token)), 400) << bad;
 
