@@ -117,7 +117,7 @@ endfunction()
 orrivale_web_program(orrivale "${WEB_EXPORTS}")
 orrivale_web_dist(orrivale ${CMAKE_BINARY_DIR}/dist --compress)
 if(TARGET orrivale-dev)
-  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
+  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\",\"_orrivale_debug_end_soon\"")
   orrivale_web_dist(orrivale-dev ${CMAKE_BINARY_DIR}/dev --title "Orrivale (developer build)")
 endif()
 

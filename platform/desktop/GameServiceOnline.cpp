@@ -301,8 +301,9 @@ void GameServiceOnline::FollowDevice() {
 void GameServiceOnline::Pump() {
     m_local->Pump();
     FollowDevice();
-    // A finished game is sent with its final score, whatever was reported on the way.
-    if (!ReplaySlot()) {
+    // A finished game is sent with its final score, whatever was reported on the way; one
+    // finished before the sign-in is sent once signed in.
+    if (!ReplaySlot() && m_local->localPlayer()) {
         const ReplayData& r = DataManager::ingame().replay;
         if (r.isComplete && !r.moves.empty() && (r.seed != m_sentSeed || r.score != m_sentScore)) {
             m_sentSeed = r.seed;

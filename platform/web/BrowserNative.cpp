@@ -5,8 +5,11 @@
 namespace {
 BrowserNative* g_current = nullptr;
 
-EM_JS(int, orrivale_page_online, (),
-      { return (typeof navigator == = 'undefined' || navigator.onLine != = false) ? 1 : 0; });
+// (The macro passes its body as tokens: "===" would come out as "== =".)
+EM_JS(int, orrivale_page_online, (), {
+    if (typeof navigator == 'undefined') return 1;
+    return navigator.onLine ? 1 : 0;
+});
 }  // namespace
 
 // The page's online and offline events (pre.js).
