@@ -75,7 +75,8 @@ nlohmann::json LegalMove(GameManager& game) {
             std::string rows;
             for (const auto& r : BoardText::Write(ingame)) rows += r;
             const auto& m = quiet[std::hash<std::string>{}(rows) % quiet.size()];
-            return MoveAt(m[0], m[1], m[2], *ingame.slotData[(size_t)m[0]]);
+            auto move = MoveAt(m[0], m[1], m[2], *ingame.slotData[(size_t)m[0]]);
+            if (!move.is_null()) return move;
         }
     }
     for (int32_t slot = 0; slot < ConstData::blockCount; ++slot) {

@@ -230,6 +230,26 @@ void GameServiceOnline::ShowLeaderboard() {
 }
 
 void GameServiceOnline::ShowLeaderboard(const std::string& id) {
+    // What waits in the outbox (a score just reported at the sign-in, say) goes first, so the
+    // board shows it ranked; a server that is being waited on is not waited for again.
+    const bool waiting = m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry;
+    if (m_network.GetIsEnableNetwork() && !waiting && m_outbox->Count() > 0) {
+        m_boardAfterSend = id;
+        m_maybeQueued = true;
+        SendNext();
+        return;
+    }
+    FetchBoards(id);
+}
+
+void GameServiceOnline::ShowWaitingBoard() {
+    if (!m_boardAfterSend) return;
+    const std::string id = std::move(*m_boardAfterSend);
+    m_boardAfterSend.reset();
+    FetchBoards(id);
+}
+
+void GameServiceOnline::FetchBoards(const std::string& id) {
     auto offline = [this, id] {
         m_local->SetOfflineNotice(true);
         m_local->ShowLeaderboard(id);
@@ -328,11 +348,16 @@ void GameServiceOnline::Retry() {
 
 void GameServiceOnline::SendNext() {
     // Nothing is tried while the device is disconnected: its connect report wakes the line.
-    if (m_sending || !m_maybeQueued || !m_network.GetIsEnableNetwork()) return;
-    if (m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry) return;
+    if (m_sending) return;  // its answer carries on
+    if (!m_maybeQueued || !m_network.GetIsEnableNetwork() ||
+        (m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry)) {
+        ShowWaitingBoard();
+        return;
+    }
     auto item = m_outbox->Oldest();
     if (!item) {
         m_maybeQueued = false;
+        ShowWaitingBoard();
         return;
     }
     const std::string token = ReadToken();
@@ -341,6 +366,7 @@ void GameServiceOnline::SendNext() {
         item = m_outbox->Oldest("player");
         if (!item) {
             m_maybeQueued = false;  // made on sign-in, which has not happened here
+            ShowWaitingBoard();
             return;
         }
     }
@@ -382,6 +408,7 @@ void GameServiceOnline::SendNext() {
                                              : std::min(m_retrySeconds * 2, kLastRetrySeconds);
         const int wait = std::max(m_retrySeconds, std::min(a.retryAfter, kLastRetrySeconds));
         m_nextTry = Clock::now() + std::chrono::seconds(wait);
+        ShowWaitingBoard();
     });
 }
 

@@ -92,6 +92,9 @@ class GameServiceOnline : public IGameService {
     // Puts the live game, at score, in the outbox (once per state of each game).
     void QueueGame(int64_t score);
     void SendNext();
+    void FetchBoards(const std::string& id);
+    // Opens the board asked for while the outbox was being sent, once it is empty or waits.
+    void ShowWaitingBoard();
     void FollowDevice();
     // Whether the row is finished with (sent, or refused for good).
     bool Settle(const OnlineOutbox::Item& item, const OnlineAnswer& a);
@@ -125,6 +128,7 @@ class GameServiceOnline : public IGameService {
     Clock::time_point m_nextTry;  // no send before this (after a send that got no answer)
     int m_retrySeconds = 0;
     int64_t m_attempts = 0;
+    std::optional<std::string> m_boardAfterSend;
 
     // Last: destroyed first, so no answer runs into a half-destroyed service.
     std::unique_ptr<IOnlineTransport> m_transport;

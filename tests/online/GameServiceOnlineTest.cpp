@@ -206,6 +206,33 @@ TEST_F(OnlineTest, TheOutboxSendsOnlyWhileConnectedAndAtOnceOnAConnectReport) {
     EXPECT_EQ(Get("/v1/savegame", Token())["version"], 1);
 }
 
+// The result popup's button reports the best score and opens the board at once: the board
+// shows that score ranked, not the board from before it was sent.
+TEST_F(OnlineTest, TheBoardOpenedRightAfterAReportShowsThatScore) {
+    auto games = RecordedGames(dir, 1, 5);
+    ASSERT_EQ(games.size(), 1u);
+    GameServiceOnline::SetReplaySource([&]() -> std::optional<GameServiceOnline::Replay> {
+        return GameServiceOnline::Replay{"g", games[0]};
+    });
+    auto server = StartServer();
+    auto online = Connected();
+    GameServiceOnline& svc = *online;
+    bool signedIn = false;
+    svc.Login([&](bool ok) { signedIn = ok; }, {});
+    ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn; }));
+    const int64_t score = json::parse(games[0])["score"];
+    svc.ReportLeaderboard(score, "board");
+    svc.ShowLeaderboard();
+    ASSERT_TRUE(PumpUntil(svc, [&] { return screens.boards.size() == 1; }));
+    GameServiceOnline::SetReplaySource({});
+    const auto& board = screens.boards[0];
+    EXPECT_FALSE(board.offline);
+    ASSERT_EQ(board.allTime.top.size(), 1u);
+    EXPECT_EQ(board.allTime.top[0].score, score);
+    ASSERT_TRUE(board.allTime.player.has_value());
+    EXPECT_EQ(board.allTime.player->rank, 1);
+}
+
 TEST_F(OnlineTest, GamesPlayedWithTheServerDownReachTheBoardOnce) {
     auto games = RecordedGames(dir, 3, 11);
     ASSERT_EQ(games.size(), 3u);
