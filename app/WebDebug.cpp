@@ -24,6 +24,7 @@
 #include "engine/UIButton.h"
 #include "engine/UIText.h"
 #include "platform/desktop/GameServiceOnline.h"
+#include "platform/desktop/SimulatedAdCanvas.h"
 #include "platform/web/BrowserShare.h"
 #include "platform/web/BrowserStorage.h"
 #include "services/GameServiceManager.h"
@@ -115,6 +116,24 @@ Node* FindNamed(Node* n, std::string_view name) {
     return nullptr;
 }
 
+// Where a node is on the page, as [x, y]; null without a canvas.
+nlohmann::json PointOf(Node* node) {
+    const Canvas* canvas = node ? Canvas::Of(node) : nullptr;
+    if (!canvas) return nullptr;
+    Vector3 local = canvas->InverseTransformPoint(node->position());
+    Vector2 p = Screen::ScreenToWindow(canvas->CanvasToScreen(local.xy()));
+    return {p.x, p.y};
+}
+
+// Where a player closes the full-screen ad card that is showing; null when none is.
+nlohmann::json AdClosePoint() {
+    auto* ads = SceneManager::FindObjectOfType<SimulatedAdCanvas>();
+    if (!ads || !ads->isCardShown() || !ads->closeButton() ||
+        !ads->closeButton()->activeInHierarchy())
+        return nullptr;
+    return PointOf(ads->closeButton());
+}
+
 }  // namespace
 
 extern "C" {
@@ -125,11 +144,7 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_button(const char* name) {
     nlohmann::json j = nullptr;
     PopupBase* popup = UIManager::Instance()->GetCurrentOpenPopup();
     Node* button = popup && name ? FindNamed(popup, name) : nullptr;
-    if (const Canvas* canvas = button ? Canvas::Of(button) : nullptr) {
-        Vector3 local = canvas->InverseTransformPoint(button->position());
-        Vector2 p = Screen::ScreenToWindow(canvas->CanvasToScreen(local.xy()));
-        j = {p.x, p.y};
-    }
+    j = PointOf(button);
     out = j.dump();
     return out.c_str();
 }
@@ -154,6 +169,7 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     j["move"] = game ? LegalMove(*game) : nlohmann::json(nullptr);
     j["scene"] = SceneManager::activeSceneName();
     j["claim"] = ClaimPoint();
+    j["adClose"] = AdClosePoint();
     PopupBase* top = UIManager::Instance()->GetCurrentOpenPopup();
     j["popup"] = top ? top->name() : std::string();
     j["screen"] = {Screen::width(), Screen::height()};

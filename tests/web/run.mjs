@@ -3,7 +3,9 @@
 // downloads, no scripts, a resize or rotation mid-drag, a hidden tab, two tabs) leave it
 // playing with its progress whole or say what went wrong with a way to try again; the
 // shipped folder holds only what ships, under names that follow the content, and plays
-// offline on a second visit. Usage: node run.mjs BUILD_DIR. Exits non-zero when a case fails.
+// offline on a second visit; the online game service plays against a real server. Usage:
+// node run.mjs BUILD_DIR (ORRIVALE_SERVER: the server program). Exits non-zero when a case
+// fails.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -68,7 +70,9 @@ async function placeAndScore(page, opts = {}) {
 async function tapButton(page, name) {
   const handle = await page.waitForFunction(
     (n) => JSON.parse(Module.ccall('orrivale_debug_button', 'string', ['string'], [n])),
-    {timeout: 15000, polling: 50}, name);
+    {timeout: 15000, polling: 50}, name).catch(async () => {
+    throw new Error(`no ${name} on the popup on top ("${(await state(page)).popup}")`);
+  });
   const p = await handle.jsonValue();
   const off = await canvasOffset(page);
   await page.mouse.click(off.x + p[0], off.y + p[1]);
@@ -635,6 +639,206 @@ test('the players\' build exports no read-outs, and plays with no error in the c
   noPageErrors(log);
   check(errors.length === 0, 'console errors on a clean load: ' + errors.join(' | '));
   await browser.close();
+});
+
+// A real game service server on loopback (the desktop build's orrivale-server, SQLite in a
+// temporary folder, the test page's origin as its one browser origin). Resolves once it
+// listens; stop() sends SIGTERM and waits for it to end.
+const serverProgram = process.env.ORRIVALE_SERVER || path.join(repo, 'build', 'orrivale-server');
+function startServer(listen, db, origin) {
+  check(fs.existsSync(serverProgram), `no ${serverProgram} (build the desktop first)`);
+  const proc = spawn(serverProgram, ['--listen', listen, '--db', 'sqlite:' + db,
+    '--cors-origin', origin, '--res', path.join(repo, 'resources')], {stdio: ['ignore', 'pipe', 'pipe']});
+  let err = '';
+  proc.stderr.on('data', (d) => { err += d; });
+  const exited = new Promise((ok) => proc.on('exit', (code) => ok(code)));
+  return new Promise((ok, no) => {
+    proc.stdout.on('data', (d) => {
+      const m = String(d).match(/listening on [\d.]+:(\d+)/);
+      if (m) ok({port: Number(m[1]), stop: () => (proc.kill('SIGTERM'), exited)});
+    });
+    exited.then((code) => no(new Error(`orrivale-server exited (${code}): ${err}`)));
+  });
+}
+
+// Plays drops that clear nothing until the game is over; declines the continue offer and
+// answers the state on the result popup.
+async function playToEnd(page, timeout = 180000) {
+  await page.evaluate(() => Module._orrivale_debug_end_soon(1));
+  const end = Date.now() + timeout;
+  let stuckSince = 0;
+  for (;;) {
+    const s = await state(page);
+    if (s.popup === 'UIPopupResult' && !s.busy) {
+      await nextFrames(page, 40);  // the popup's opening animation
+      return s;
+    }
+    const answer = {UIPopupContinue: 'BtnNo', UIPopupNewBlock: 'BtnOK'}[s.popup];
+    if (answer) {
+      // Tapped once it has opened, and only while it is still the popup on top: a tap that
+      // lands on the board instead would pick a tray block up.
+      await nextFrames(page, 30);
+      const p = await page.evaluate((popup, n) => {
+        const now = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+        return now.popup === popup ? JSON.parse(Module.ccall('orrivale_debug_button', 'string', ['string'], [n])) : null;
+      }, s.popup, answer);
+      const off = await canvasOffset(page);
+      if (p) await page.mouse.click(off.x + p[0], off.y + p[1]);
+      await nextFrames(page, 10);
+    } else if (s.adClose || s.claim) {
+      // The ad between games is closed, the daily bonus claimed, as a player would.
+      const p = s.adClose || s.claim;
+      const off = await canvasOffset(page);
+      await page.mouse.click(off.x + p[0], off.y + p[1]);
+      await nextFrames(page, 10);
+    } else if (s.move && !s.busy && !s.popup) {
+      await dragMove(page);
+    }
+    // No move, no popup, nothing running for a while: the quiet drops ran out of fitting
+    // places the pointer can reach; the plain first fit takes over.
+    const idle = !s.popup && !s.busy && !s.move && !s.adClose;
+    if (!idle) stuckSince = 0;
+    else if (!stuckSince) stuckSince = Date.now();
+    else if (Date.now() - stuckSince > 3000) await page.evaluate(() => Module._orrivale_debug_end_soon(0));
+    if (Date.now() > end) {
+      await pictureStats(page, path.join(shots, 'game-did-not-end.png'));
+      throw new Error(`the game did not end (popup "${s.popup}", score ${s.score}, state ${s.state})`);
+    }
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+// One drop that scores in a game just started: the ad that opens a moment after the start
+// is closed first, and a drop it interrupted is made again.
+async function scoreOnce(page) {
+  const before = (await state(page)).score;
+  const end = Date.now() + 45000;
+  for (;;) {
+    const s = await state(page);
+    if (s.score > before && !s.busy) return s;
+    if (Date.now() > end) throw new Error(`no drop scored (popup "${s.popup}", ad ${!!s.adClose})`);
+    const p = s.adClose || s.claim;
+    if (p) {
+      const off = await canvasOffset(page);
+      await page.mouse.click(off.x + p[0], off.y + p[1]);
+    } else if (s.move && !s.busy && !s.popup) {
+      await dragMove(page);
+    }
+    await nextFrames(page, 10);
+  }
+}
+
+const online = (page) => state(page).then((s) => s.online || {});
+
+// From the leaderboard over the result popup: back to the result, then a new game.
+async function backAndPlayAgain(page) {
+  await tapButton(page, 'BtnBack');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).popup === 'UIPopupResult',
+    'the result popup again');
+  await nextFrames(page, 30);
+  await tapButton(page, 'BtnPlay');
+  await waitFor(page, () => {
+    const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+    return s.popup !== 'UIPopupResult' && s.score === 0;
+  }, 'a new game', 20000);
+  // The ad between games, closed as a player would, before the board takes drops.
+  const end = Date.now() + 30000;
+  for (;;) {
+    const s = await state(page);
+    if (s.move && !s.busy && !s.adClose && !s.popup) return;
+    if (Date.now() > end) throw new Error(`the new game does not take drops (popup "${s.popup}")`);
+    const p = s.adClose || s.claim;
+    if (p) {
+      const off = await canvasOffset(page);
+      await page.mouse.click(off.x + p[0], off.y + p[1]);
+    }
+    await nextFrames(page, 10);
+  }
+}
+
+test('online: a browser game reaches the server verified and ranked; with it down the board says offline, the game plays on, and the score arrives once it is back', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'orrivale-online-'));
+  const db = path.join(work, 'server.sqlite3');
+  const origin = new URL(srv.url).origin;
+  let server = await startServer('127.0.0.1:0', db, origin);
+  const api = `http://127.0.0.1:${server.port}`;
+  const get = async (p) => (await fetch(api + p)).text();
+  const counter = async (name) => Number((await get('/v1/metrics')).match(new RegExp(`^${name} (\\d+)`, 'm'))?.[1]);
+  const browser = await launch(tempProfile('online'));
+  try {
+    const {page, log} = await open(browser, '&server=' + encodeURIComponent(api));
+    check((await online(page)).connected === true, 'the page has no online game service');
+    await tapToStart(page);
+    await finishTutorial(page);
+    const first = await playToEnd(page);
+    check(first.score > 0, 'the first game scored nothing');
+
+    // The name prompt makes the account, and the board opens on the server's ranks.
+    await tapButton(page, 'BtnLeaderboard');
+    await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).popup === 'UIPopupSignIn', 'the name prompt');
+    await nextFrames(page, 30);
+    for (let i = 0; i < 24; ++i) await page.keyboard.press('Backspace', {delay: 40});
+    await page.keyboard.type('Wren Web', {delay: 60});
+    await nextFrames(page, 5);
+    await tapButton(page, 'BtnOK');
+    await waitFor(page, () => {
+      const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+      return s.popup === 'UIPopupLeaderboard' && s.leaderboard && s.online.pending === 0;
+    }, 'the board after the sign-in, with the score sent', 30000).catch(async (e) => {
+      const st = await state(page);
+      throw new Error(`${e.message}: popup ${st.popup}, online ${JSON.stringify(st.online)}, board ${JSON.stringify(st.leaderboard)}`);
+    });
+    let s = await state(page);
+    check(s.online.account && s.online.reached, `no account on the server: ${JSON.stringify(s.online)}`);
+    check(!s.leaderboard.offline && s.leaderboard.rows >= 1, `the board: ${JSON.stringify(s.leaderboard)}`);
+    const best = JSON.parse(await get('/v1/leaderboards/best?span=all&limit=10'));
+    check(best.entries.length === 1 && best.entries[0].name === 'Wren Web' && best.entries[0].rank === 1 &&
+      best.entries[0].score === first.score, `the server's board: ${JSON.stringify(best)} (played ${first.score})`);
+    check((await counter('orrivale_scores_accepted_total')) === 1 && (await counter('orrivale_scores_refused_total')) === 0,
+      'the game was not verified once: ' + (await get('/v1/metrics')).match(/orrivale_scores_\w+ \d+/g));
+
+    // Server down: the next game plays and ends, the board says offline, the game plays on.
+    await server.stop();
+    await backAndPlayAgain(page);
+    const second = await playToEnd(page);
+    await tapButton(page, 'BtnLeaderboard');
+    await waitFor(page, () => {
+      const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+      return s.popup === 'UIPopupLeaderboard' && s.leaderboard && s.leaderboard.offline;
+    }, 'the board marked offline', 30000);
+    s = await state(page);
+    check(/offline/i.test(s.leaderboard.offlineText), `the offline line: "${s.leaderboard.offlineText}"`);
+    check(s.online.pending >= 1 && !s.online.reached, `nothing waits for the server: ${JSON.stringify(s.online)}`);
+    await pictureStats(page, path.join(shots, 'leaderboard-offline.png'));
+    await backAndPlayAgain(page);
+    const third = await scoreOnce(page);
+    await waitFor(page, () => !Module.orrivaleStorage.busy, 'the storage copy');
+    const waiting = (await online(page)).pending;
+    check(waiting === 2, `the two offline games are not both waiting: ${waiting}`);
+
+    // Back, on the same port: the page's connection drops and returns (its online event),
+    // and what waited is sent at once and once.
+    server = await startServer(`127.0.0.1:${new URL(api).port}`, db, origin);
+    await page.setOfflineMode(true);
+    await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).online.connected === false, 'the offline report');
+    await page.setOfflineMode(false);
+    await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).online.pending === 0,
+      'the queue to drain', 20000);
+    await new Promise((ok) => setTimeout(ok, 3000));
+    check((await online(page)).pending === 0, 'the queue filled again');
+    const accepted = await counter('orrivale_scores_accepted_total');
+    check(accepted === 2 && (await counter('orrivale_scores_retried_total')) === 0,
+      `after the restart ${accepted} scores accepted (2 games waited), retried ${await counter('orrivale_scores_retried_total')}`);
+    const after = JSON.parse(await get('/v1/leaderboards/best?span=all&limit=10'));
+    const top = Math.max(first.score, second.score, third.score);
+    check(after.entries.length === 1 && after.entries[0].score === top,
+      `the board after the restart: ${JSON.stringify(after)} (best ${top})`);
+    noPageErrors(log);
+  } finally {
+    await browser.close();
+    await server.stop().catch(() => {});
+    fs.rmSync(work, {recursive: true, force: true});
+  }
 });
 
 // Cases are independent (each its own browser and profile): a few run at once.
