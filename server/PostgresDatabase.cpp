@@ -1,6 +1,6 @@
 #include "server/PostgresDatabase.h"
 
-#include <optional>
+#include <memory>
 #include <pqxx/pqxx>
 #include <unordered_map>
 
@@ -68,7 +68,15 @@ class PostgresConnection : public SqlConnection {
     }
     void Begin() override {
         try {
-            m_txn.emplace(m_conn);
+            m_txn = std::make_unique<pqxx::work>(m_conn);
+        } catch (const std::exception& e) {
+            throw StoreError(std::string("postgresql begin: ") + e.what());
+        }
+    }
+    void BeginRead() override {
+        try {
+            m_txn =
+                std::make_unique<pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>>(m_conn);
         } catch (const std::exception& e) {
             throw StoreError(std::string("postgresql begin: ") + e.what());
         }
@@ -104,7 +112,7 @@ class PostgresConnection : public SqlConnection {
     }
 
     pqxx::connection m_conn;
-    std::optional<pqxx::work> m_txn;
+    std::unique_ptr<pqxx::transaction_base> m_txn;
     std::unordered_map<const char*, std::string> m_names;
 };
 
