@@ -65,18 +65,24 @@ void VerifyCost(const std::vector<std::string>& games) {
 
 // kSubmissions distinct verified games (each replay under its own key) from kClients threads,
 // each keeping its connection to one of the servers.
-void Submissions(const char* kind, const std::vector<ServerProcess*>& servers,
+struct Target {
+    int port;
+    pid_t pid;  // -1: not ours to look at
+};
+
+void Submissions(const char* kind, const std::vector<Target>& servers,
                  const std::vector<std::string>& games) {
     std::vector<std::string> tokens;
     for (int p = 0; p < kPlayers; ++p)
-        tokens.push_back(NewPlayer(servers[0]->port(), "b" + std::to_string(p)));
+        tokens.push_back(NewPlayer(servers[0].port, "b" + std::to_string(p)));
     std::atomic<int> next{0}, ok{0};
     auto t0 = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c)
         threads.emplace_back([&, c] {
-            httplib::Client client("127.0.0.1", servers[(size_t)c % servers.size()]->port());
+            httplib::Client client("127.0.0.1", servers[(size_t)c % servers.size()].port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);  // a request is head and body: two writes
             for (int i; (i = next++) < kSubmissions;) {
                 auto r =
                     client.Post("/v1/scores",
@@ -89,7 +95,8 @@ void Submissions(const char* kind, const std::vector<ServerProcess*>& servers,
     for (auto& t : threads) t.join();
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
     std::string resident;
-    for (auto* server : servers) resident += " " + std::to_string(ResidentKiB(server->pid()));
+    for (const auto& server : servers)
+        resident += " " + std::to_string(server.pid > 0 ? ResidentKiB(server.pid) : -1);
     std::printf(
         "%s: %d verified submissions in %.2f s = %.0f/s (%d accepted, %d clients, %zu server "
         "processes); resident KiB per process:%s\n",
@@ -110,6 +117,7 @@ void BoardLatency(const char* kind, ServerProcess& server, const std::string& fi
                 kBoardPlayers, std::chrono::duration<double>(Clock::now() - t0).count());
     httplib::Client client("127.0.0.1", server.port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     client.set_read_timeout(60, 0);
     for (const char* span : {"all", "week"}) {
         std::vector<double> top, around;
@@ -165,13 +173,26 @@ std::string FillSql(const std::string& series) {
 
 }  // namespace
 
-int main() {
+// bench_server: the whole run. bench_server --submit-to PORT[,PORT...]: only the submissions,
+// against servers already running on loopback (started with generous rate limits).
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     std::string dir = TempDir("bench-server");
     auto games = RecordedGames(dir, 200, 3);
     if (games.size() != 200) {
         std::fprintf(stderr, "bench_server: orrivale-sim did not record games\n");
         return 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--submit-to") {
+        std::vector<Target> targets;
+        for (const char* p = argv[2]; *p;) {
+            targets.push_back(Target{std::atoi(p), -1});
+            while (*p && *p != ',') ++p;
+            if (*p) ++p;
+        }
+        Submissions("running servers", targets, games);
+        std::filesystem::remove_all(dir);
+        return 0;
     }
     VerifyCost(games);
     // A thread per client connection (each waits for its group commit), the default
@@ -188,7 +209,7 @@ int main() {
         args.insert(args.end(), fast.begin(), fast.end());
         ServerProcess server(args, dir + "/pg.log");
         std::printf("postgresql: idle server resident %ld KiB\n", ResidentKiB(server.pid()));
-        Submissions("postgresql", {&server}, games);
+        Submissions("postgresql", {{server.port(), server.pid()}}, games);
         std::string psql =
             std::string(PostgresCluster::kBin) + "psql -q -d '" + pg.uri() + "' -c \"" +
             FillSql("generate_series(1::bigint, " + std::to_string(kBoardPlayers) + ") g") +
@@ -199,7 +220,7 @@ int main() {
         std::vector<std::string> args = {"--db", "sqlite:" + dir + "/bench.sqlite3"};
         args.insert(args.end(), fast.begin(), fast.end());
         ServerProcess server(args, dir + "/sqlite.log");
-        Submissions("sqlite", {&server}, games);
+        Submissions("sqlite", {{server.port(), server.pid()}}, games);
         // SQLite has no generate_series: a recursive count stands in.
         std::string series =
             "(WITH RECURSIVE c(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM c "

@@ -8,11 +8,9 @@ namespace {
 
 class PostgresConnection : public SqlConnection {
   public:
+    // Every statement is a range of an index whatever its values, so the server's own plan
+    // cache is left to keep one plan per statement.
     explicit PostgresConnection(const std::string& uri) try : m_conn(uri) {
-        // Ranks depend on where a score falls: each query is planned for its own values, not
-        // once for all (a generic plan counts a million rows the slow way).
-        pqxx::nontransaction tx(m_conn);
-        tx.exec("SET plan_cache_mode = force_custom_plan");
     } catch (const std::exception& e) {
         throw StoreError(std::string("postgresql connect: ") + e.what());
     }

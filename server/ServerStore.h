@@ -42,6 +42,7 @@ struct ScoreWrite {
 struct ScoreStored {
     bool duplicate = false;
     int64_t score = 0;  // the score stored under the key (the first write's on a retry)
+    int64_t rank = 0;   // its all-time rank just after the commit; 0 when not known
 };
 
 struct StoredSave {
@@ -63,6 +64,7 @@ class ServerStore {
 
     virtual int64_t CreatePlayer(const std::string& name, const std::string& tokenHash,
                                  int64_t unixSeconds) = 0;
+    // May answer from a cache: the name can lag a rename made by another process.
     virtual std::optional<StoredPlayer> PlayerByTokenHash(const std::string& tokenHash) = 0;
     virtual void RenamePlayer(int64_t playerId, const std::string& name) = 0;
 

@@ -1,22 +1,24 @@
 #include "server/SqlServerStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
-#include <numeric>
+#include <set>
 #include <string>
 #include <tuple>
 
-// Recounts rank_counts from bests; the levels are RankBuckets::kShifts.
+// Recounts rank_counts from bests; the levels are RankBuckets::kShifts. In key order, so that
+// the rows a rank sums sit side by side on disk.
 #define ORRIVALE_RANK_REBUILD                                                                 \
     "DELETE FROM rank_counts;"                                                                \
     "INSERT INTO rank_counts (board, level, bucket, n) SELECT board, 0, score, COUNT(*)"      \
-    " FROM bests GROUP BY board, score;"                                                      \
+    " FROM bests GROUP BY board, score ORDER BY 1, 3;"                                        \
     "INSERT INTO rank_counts (board, level, bucket, n) SELECT board, 8, score >> 8, COUNT(*)" \
-    " FROM bests GROUP BY board, score >> 8;"                                                 \
+    " FROM bests GROUP BY board, score >> 8 ORDER BY 1, 3;"                                   \
     "INSERT INTO rank_counts (board, level, bucket, n) SELECT board, 16, score >> 16,"        \
-    " COUNT(*) FROM bests GROUP BY board, score >> 16;"                                       \
+    " COUNT(*) FROM bests GROUP BY board, score >> 16 ORDER BY 1, 3;"                         \
     "INSERT INTO rank_counts (board, level, bucket, n) SELECT board, 24, score >> 24,"        \
-    " COUNT(*) FROM bests GROUP BY board, score >> 24;"
+    " COUNT(*) FROM bests GROUP BY board, score >> 24 ORDER BY 1, 3;"
 
 const char* const SqlServerStore::kRebuildRanks = ORRIVALE_RANK_REBUILD;
 
@@ -61,18 +63,15 @@ const char* kInsertPlayer =
 const char* kPlayerByHash = "SELECT id, name, token_hash FROM players WHERE token_hash = $1";
 const char* kRename = "UPDATE players SET name = $1 WHERE id = $2";
 
-const char* kInsertScore =
-    "INSERT INTO scores (player_id, score, idem, created, week) VALUES ($1, $2, $3, $4, $5)"
-    " ON CONFLICT (player_id, idem) DO NOTHING";
 const char* kScoreByKey = "SELECT score FROM scores WHERE player_id = $1 AND idem = $2";
-// The player's bests on both boards, locked (PostgreSQL) until the transaction ends so
-// that another writer's change to them waits: {lock} is the database's row lock.
-const char* kBestsOf =
-    "SELECT board, score FROM bests WHERE player_id = $1 AND board IN ($2, $3){lock}";
-const char* kNewBest =
-    "INSERT INTO bests (board, player_id, score, at) VALUES ($1, $2, $3, $4)"
-    " ON CONFLICT (board, player_id) DO NOTHING";
-const char* kRaiseBest = "UPDATE bests SET score = $1, at = $2 WHERE board = $3 AND player_id = $4";
+// A batch's statements, for any number of rows (RowsSql).
+const char* kScoresHead = "INSERT INTO scores (player_id, score, idem, created, week) VALUES ";
+const char* kScoresTail = " ON CONFLICT (player_id, idem) DO NOTHING RETURNING player_id, idem";
+const char* kBestsHead = "INSERT INTO bests (board, player_id, score, at) VALUES ";
+const char* kNewBestsTail = " ON CONFLICT (board, player_id) DO NOTHING RETURNING board, player_id";
+// Only on rows the batch has locked and found lower.
+const char* kRaiseBestsTail =
+    " ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, at = excluded.at";
 const char* kUnlockHead = "INSERT INTO achievements (player_id, id, unlocked) VALUES ";
 const char* kUnlockTail = " ON CONFLICT (player_id, id) DO NOTHING";
 const char* kCountsHead = "INSERT INTO rank_counts (board, level, bucket, n) VALUES ";
@@ -132,13 +131,19 @@ std::string Substitute(const char* sql, const char* mark, const char* with) {
     return out;
 }
 
+// Appends one row's parameters.
+template <typename... T>
+void AddRow(std::vector<P>& params, const T&... values) {
+    (params.emplace_back(values), ...);
+}
+
 // The text of one statement for `rows` rows of `columns` parameters: head (..), (..) tail.
 // Kept for the program's life: connections prepare statements by their text's address.
 const char* RowsSql(const char* head, const char* tail, size_t columns, size_t rows) {
     static std::mutex mutex;
-    static std::map<std::tuple<const char*, size_t, size_t>, std::string> texts;
+    static std::map<std::tuple<const char*, std::string, size_t, size_t>, std::string> texts;
     std::lock_guard lock(mutex);
-    std::string& text = texts[{head, columns, rows}];
+    std::string& text = texts[{head, tail, columns, rows}];
     if (text.empty()) {
         text = head;
         size_t n = 1;
@@ -155,16 +160,68 @@ const char* RowsSql(const char* head, const char* tail, size_t columns, size_t r
     return text.c_str();
 }
 
-// Runs `rows` rows through a statement of head/tail, kRowsPerStatement at a time.
-void ExecRows(SqlConnection& conn, const char* head, const char* tail, size_t columns,
-              const std::vector<P>& params) {
+// Runs the rows through statements of head/tail, kRowsPerStatement rows at a time; answers
+// the rows they return.
+std::vector<std::vector<std::string>> ExecRows(SqlConnection& conn, const char* head,
+                                               const char* tail, size_t columns,
+                                               const std::vector<P>& params) {
+    std::vector<std::vector<std::string>> out;
     const size_t rows = params.size() / columns;
     for (size_t first = 0; first < rows; first += kRowsPerStatement) {
         const size_t n = std::min(kRowsPerStatement, rows - first);
         std::vector<P> part(params.begin() + (ptrdiff_t)(first * columns),
                             params.begin() + (ptrdiff_t)((first + n) * columns));
-        conn.Exec(RowsSql(head, tail, columns, n), part);
+        auto r = conn.Exec(RowsSql(head, tail, columns, n), part);
+        for (auto& row : r.rows) out.push_back(std::move(row));
     }
+    return out;
+}
+
+// The bests strictly above each of `scores` scores on one board ($1), RankBuckets'
+// ranges from $2 on, seven per score.
+const char* CountsAboveSql(size_t scores) {
+    static std::mutex mutex;
+    static std::map<size_t, std::string> texts;
+    std::lock_guard guard(mutex);
+    std::string& text = texts[scores];
+    if (text.empty()) {
+        text = "SELECT ";
+        const std::string one = std::string(kCountAbove).substr(7);  // without "SELECT "
+        for (size_t i = 0; i < scores; ++i) {
+            text += i ? ", " : "";
+            // $2..$8 of the one-score statement become this score's seven; $1 stays.
+            for (size_t at = 0; at < one.size(); ++at) {
+                if (one[at] != '$') {
+                    text += one[at];
+                    continue;
+                }
+                size_t end = at + 1;
+                while (end < one.size() && isdigit((unsigned char)one[end])) ++end;
+                const size_t k = (size_t)std::stoul(one.substr(at + 1, end - at - 1));
+                text += "$" + std::to_string(k == 1 ? 1 : 2 + i * 7 + k - 2);
+                at = end - 1;
+            }
+        }
+    }
+    return text.c_str();
+}
+
+// The bests of some players on some boards, locked until the transaction ends ({lock}: the
+// database's row lock), in the players' order so that writers lock them in one order.
+const char* BestsSql(const std::string& lock, size_t players, size_t boards) {
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, size_t, size_t>, std::string> texts;
+    std::lock_guard guard(mutex);
+    std::string& text = texts[{lock, players, boards}];
+    if (text.empty()) {
+        text = "SELECT board, player_id, score FROM bests WHERE player_id IN (";
+        size_t n = 1;
+        for (size_t i = 0; i < players; ++i) text += (i ? ", $" : "$") + std::to_string(n++);
+        text += ") AND board IN (";
+        for (size_t i = 0; i < boards; ++i) text += (i ? ", $" : "$") + std::to_string(n++);
+        text += ") ORDER BY player_id, board" + lock;
+    }
+    return text.c_str();
 }
 
 // The number of bests strictly above a score.
@@ -231,7 +288,7 @@ auto InSnapshot(SqlConnection& conn, F f) {
 
 SqlServerStore::SqlServerStore(std::unique_ptr<SqlDatabase> db, size_t connections, size_t writers)
     : m_db(std::move(db)),
-      m_bestsOf(Substitute(kBestsOf, "{lock}", m_db->RowLock())),
+      m_rowLock(m_db->RowLock()),
       m_max(std::max<size_t>(1, connections) + std::max<size_t>(1, writers)) {
     {
         Lease conn(*this);
@@ -312,15 +369,27 @@ int64_t SqlServerStore::CreatePlayer(const std::string& name, const std::string&
 }
 
 std::optional<StoredPlayer> SqlServerStore::PlayerByTokenHash(const std::string& tokenHash) {
+    {
+        std::lock_guard lock(m_playersMutex);
+        auto it = m_players.find(tokenHash);
+        if (it != m_players.end()) return it->second;
+    }
     Lease conn(*this);
     auto r = conn->Exec(kPlayerByHash, {P{tokenHash}});
-    if (r.rows.empty()) return std::nullopt;
-    return StoredPlayer{SqlInt(r.rows[0][0]), r.rows[0][1], r.rows[0][2]};
+    if (r.rows.empty()) return std::nullopt;  // unknown hashes are not kept: guesses are many
+    StoredPlayer player{SqlInt(r.rows[0][0]), r.rows[0][1], r.rows[0][2]};
+    std::lock_guard lock(m_playersMutex);
+    if (m_players.size() >= kCachedPlayers) m_players.clear();
+    m_players.emplace(tokenHash, player);
+    return player;
 }
 
 void SqlServerStore::RenamePlayer(int64_t playerId, const std::string& name) {
     Lease conn(*this);
     conn->Exec(kRename, {P{name}, P{playerId}});
+    std::lock_guard lock(m_playersMutex);
+    for (auto& [hash, player] : m_players)
+        if (player.id == playerId) player.name = name;
 }
 
 ScoreStored SqlServerStore::SubmitScore(const ScoreWrite& w) {
@@ -328,67 +397,146 @@ ScoreStored SqlServerStore::SubmitScore(const ScoreWrite& w) {
 }
 
 std::vector<ScoreStored> SqlServerStore::StoreBatch(const std::vector<const ScoreWrite*>& writes) {
-    // In the order of the players (a player's own writes in their order): writers sharing
-    // players lock their rows in one order and never wait on each other in a circle.
-    std::vector<size_t> order(writes.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return writes[a]->playerId < writes[b]->playerId; });
     Lease conn(*this);
-    return InTransaction(*conn, [&] {
-        std::vector<ScoreStored> out(writes.size());
-        RankBuckets::Deltas deltas;
-        for (size_t i : order) out[i] = StoreOne(*conn, *writes[i], deltas);
-        std::vector<P> rows;
-        for (const auto& [key, n] : deltas.changes()) {
-            if (n == 0) continue;
-            const auto& [board, level, bucket] = key;
-            rows.insert(rows.end(), {P{board}, P{level}, P{bucket}, P{n}});
-        }
-        ExecRows(*conn, kCountsHead, kCountsTail, 4, rows);
-        return out;
-    });
+    std::vector<ScoreStored> out = InTransaction(*conn, [&] { return StoreAll(*conn, writes); });
+    // Committed: the ranks are a courtesy; when they cannot be read, each request asks.
+    try {
+        FillRanks(*conn, out);
+    } catch (const StoreError&) {
+        for (auto& o : out) o.rank = 0;
+    }
+    return out;
 }
 
-ScoreStored SqlServerStore::StoreOne(SqlConnection& conn, const ScoreWrite& w,
-                                     RankBuckets::Deltas& deltas) {
-    auto ins = conn.Exec(kInsertScore, {P{w.playerId}, P{w.score}, P{w.idempotencyKey},
-                                        P{w.unixSeconds}, P{w.week}});
-    if (ins.affected == 0) {
-        auto r = conn.Exec(kScoreByKey, {P{w.playerId}, P{w.idempotencyKey}});
-        return ScoreStored{true, r.rows.empty() ? w.score : SqlInt(r.rows[0][0])};
+// Every score's all-time rank in one statement per kRowsPerStatement distinct scores.
+void SqlServerStore::FillRanks(SqlConnection& conn, std::vector<ScoreStored>& out) {
+    std::vector<int64_t> scores;
+    for (const auto& o : out) scores.push_back(o.score);
+    std::sort(scores.begin(), scores.end());
+    scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
+    std::map<int64_t, int64_t> rank;
+    for (size_t first = 0; first < scores.size(); first += kRowsPerStatement) {
+        const size_t n = std::min(kRowsPerStatement, scores.size() - first);
+        std::vector<P> params = {P{kAllTime}};
+        for (size_t i = first; i < first + n; ++i) {
+            const RankBuckets::Above a = RankBuckets::BucketsAbove(scores[i]);
+            AddRow(params, a.low[3], a.low[2], a.high[2], a.low[1], a.high[1], a.low[0], a.high[0]);
+        }
+        auto r = conn.Exec(CountsAboveSql(n), params);
+        for (size_t i = 0; i < n; ++i) rank[scores[first + i]] = 1 + SqlInt(r.rows.at(0).at(i));
     }
-    std::vector<int64_t> boards = {kAllTime, w.week};
-    for (int round = 0; !boards.empty(); ++round) {
-        // Another process may store a first best for the player between the look and the
-        // insert: the insert then stores nothing and that board is looked at again.
-        if (round == 3) throw StoreError("a best kept changing under its writer");
-        std::map<int64_t, int64_t> old;
+    for (auto& o : out) o.rank = rank[o.score];
+}
+
+// A few statements for the whole batch, whatever its size: the score rows, the bests they
+// raise, the achievements, the rank counts. Rows are written in the players' order (then by
+// key), so writers sharing players lock them in one order and never wait in a circle.
+std::vector<ScoreStored> SqlServerStore::StoreAll(SqlConnection& conn,
+                                                  const std::vector<const ScoreWrite*>& writes) {
+    using GameKey = std::pair<int64_t, std::string>;  // player, idempotency key
+    using BoardKey = std::pair<int64_t, int64_t>;     // player, board
+    auto gameKey = [&](size_t i) {
+        return GameKey{writes[i]->playerId, writes[i]->idempotencyKey};
+    };
+
+    // The first write of each game is stored; the others in the batch are its retries.
+    std::map<GameKey, size_t> first;
+    for (size_t i = 0; i < writes.size(); ++i) first.emplace(gameKey(i), i);
+    std::vector<P> rows;
+    for (const auto& [key, i] : first) {
+        const ScoreWrite& w = *writes[i];
+        AddRow(rows, w.playerId, w.score, w.idempotencyKey, w.unixSeconds, w.week);
+    }
+    std::set<GameKey> inserted;
+    for (auto& row : ExecRows(conn, kScoresHead, kScoresTail, 5, rows))
+        inserted.emplace(SqlInt(row[0]), std::move(row[1]));
+
+    std::vector<ScoreStored> out(writes.size());
+    for (size_t i = 0; i < writes.size(); ++i) {
+        const GameKey key = gameKey(i);
+        const size_t f = first[key];
+        if (f != i) {
+            out[i] = ScoreStored{true, out[f].score};
+        } else if (inserted.count(key)) {
+            out[i] = ScoreStored{false, writes[i]->score};
+        } else {  // a game stored by an earlier transaction: its first score stands
+            auto r = conn.Exec(kScoreByKey, {P{key.first}, P{key.second}});
+            out[i] = ScoreStored{true, r.rows.empty() ? writes[i]->score : SqlInt(r.rows[0][0])};
+        }
+    }
+
+    // The best each board gets from the new games: the highest score, reached first.
+    std::map<BoardKey, std::pair<int64_t, int64_t>> want;  // -> score, at
+    std::vector<P> unlocks;
+    std::set<std::pair<int64_t, std::string>> unlocked;
+    for (const auto& [key, i] : first) {
+        if (!inserted.count(key)) continue;
+        const ScoreWrite& w = *writes[i];
+        for (int64_t board : {kAllTime, w.week}) {
+            auto [it, fresh] =
+                want.emplace(BoardKey{w.playerId, board}, std::pair{w.score, w.unixSeconds});
+            auto& [score, at] = it->second;
+            if (!fresh && (w.score > score || (w.score == score && w.unixSeconds < at)))
+                it->second = {w.score, w.unixSeconds};
+        }
+        for (const auto& id : w.achievements)
+            if (unlocked.emplace(w.playerId, id).second)
+                AddRow(unlocks, w.playerId, id, w.unixSeconds);
+    }
+
+    RankBuckets::Deltas deltas;
+    for (int round = 0; !want.empty(); ++round) {
+        // Another process may store a first best for a player between the look and the
+        // insert: that insert then stores nothing and the board is looked at again.
+        if (round == 3) throw StoreError("bests kept changing under their writer");
+        std::set<int64_t> players, boards;
+        for (const auto& [key, v] : want) {
+            players.insert(key.first);
+            boards.insert(key.second);
+        }
+        std::vector<P> look;
+        for (int64_t p : players) look.emplace_back(p);
+        for (int64_t b : boards) look.emplace_back(b);
+        std::map<BoardKey, int64_t> have;
         for (const auto& row :
-             conn.Exec(m_bestsOf.c_str(), {P{w.playerId}, P{kAllTime}, P{w.week}}).rows)
-            old[SqlInt(row[0])] = SqlInt(row[1]);
-        std::vector<int64_t> again;
-        for (int64_t board : boards) {
-            auto it = old.find(board);
-            if (it != old.end()) {
-                if (w.score <= it->second) continue;
-                conn.Exec(kRaiseBest, {P{w.score}, P{w.unixSeconds}, P{board}, P{w.playerId}});
+             conn.Exec(BestsSql(m_rowLock, players.size(), boards.size()), look).rows)
+            have[{SqlInt(row[1]), SqlInt(row[0])}] = SqlInt(row[2]);
+        std::vector<P> raise, create;
+        for (const auto& [key, v] : want) {
+            const auto& [player, board] = key;
+            auto it = have.find(key);
+            if (it == have.end()) {
+                AddRow(create, board, player, v.first, v.second);
+            } else if (v.first > it->second) {
+                AddRow(raise, board, player, v.first, v.second);
                 deltas.Add(board, it->second, -1);
-                deltas.Add(board, w.score, 1);
-            } else if (conn.Exec(kNewBest, {P{board}, P{w.playerId}, P{w.score}, P{w.unixSeconds}})
-                           .affected == 1) {
-                deltas.Add(board, w.score, 1);
-            } else {
-                again.push_back(board);
+                deltas.Add(board, v.first, 1);
             }
         }
-        boards.swap(again);
+        ExecRows(conn, kBestsHead, kRaiseBestsTail, 4, raise);
+        std::set<BoardKey> made;
+        for (const auto& row : ExecRows(conn, kBestsHead, kNewBestsTail, 4, create))
+            made.emplace(SqlInt(row[1]), SqlInt(row[0]));
+        std::map<BoardKey, std::pair<int64_t, int64_t>> again;
+        for (const auto& [key, v] : want) {
+            if (have.count(key)) continue;
+            if (made.count(key))
+                deltas.Add(key.second, v.first, 1);
+            else
+                again.emplace(key, v);
+        }
+        want.swap(again);
     }
-    std::vector<P> unlocks;
-    for (const auto& id : w.achievements)
-        unlocks.insert(unlocks.end(), {P{w.playerId}, P{id}, P{w.unixSeconds}});
     ExecRows(conn, kUnlockHead, kUnlockTail, 3, unlocks);
-    return ScoreStored{false, w.score};
+
+    std::vector<P> counts;
+    for (const auto& [key, n] : deltas.changes()) {
+        if (n == 0) continue;
+        const auto& [board, level, bucket] = key;
+        AddRow(counts, board, level, bucket, n);
+    }
+    ExecRows(conn, kCountsHead, kCountsTail, 4, counts);
+    return out;
 }
 
 int64_t SqlServerStore::RankOf(BoardSpan span, int64_t week, int64_t score) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "server/RankBuckets.h"
@@ -22,6 +23,8 @@ class SqlServerStore : public ServerStore {
     static constexpr int32_t kSchemaVersion = 2;
     // The most scores one transaction stores.
     static constexpr size_t kMaxBatch = 256;
+    // The most signed-in players kept in memory (then the cache starts again).
+    static constexpr size_t kCachedPlayers = 200000;
     // Recounts the rank structure from the bests (after bests were written outside the store).
     static const char* const kRebuildRanks;
     // The all-time board's key in the bests table; weeks are their own numbers (>= 0).
@@ -50,14 +53,20 @@ class SqlServerStore : public ServerStore {
     void Release(std::unique_ptr<SqlConnection> conn);
     void Migrate(SqlConnection& conn);
     std::vector<ScoreStored> StoreBatch(const std::vector<const ScoreWrite*>& writes);
-    ScoreStored StoreOne(SqlConnection& conn, const ScoreWrite& w, RankBuckets::Deltas& deltas);
+    void FillRanks(SqlConnection& conn, std::vector<ScoreStored>& out);
+    std::vector<ScoreStored> StoreAll(SqlConnection& conn,
+                                      const std::vector<const ScoreWrite*>& writes);
 
     std::unique_ptr<SqlDatabase> m_db;
-    const std::string m_bestsOf;  // kBestsOf with the database's row lock
+    const std::string m_rowLock;  // what locks the rows a SELECT reads
     size_t m_max;
     std::mutex m_mutex;
     std::condition_variable m_free;
     std::vector<std::unique_ptr<SqlConnection>> m_idle;
     size_t m_open = 0;
+    // Token hashes already seen: a token never changes owner, so most requests sign in
+    // without asking the database.
+    std::mutex m_playersMutex;
+    std::unordered_map<std::string, StoredPlayer> m_players;
     std::unique_ptr<ScoreWriter> m_writer;  // last: it stops first
 };
