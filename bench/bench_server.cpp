@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -76,6 +78,8 @@ void Submissions(const char* kind, const std::vector<Target>& servers,
     for (int p = 0; p < kPlayers; ++p)
         tokens.push_back(NewPlayer(servers[0].port, "b" + std::to_string(p)));
     std::atomic<int> next{0}, ok{0};
+    std::mutex failuresMutex;
+    std::map<int, int> failures;  // status (0: no answer) -> count
     auto t0 = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c)
@@ -89,19 +93,27 @@ void Submissions(const char* kind, const std::vector<Target>& servers,
                                 {{"Authorization", "Bearer " + tokens[(size_t)(i + c) % kPlayers]},
                                  {"Idempotency-Key", "bench-" + std::to_string(i)}},
                                 games[(size_t)i % games.size()], "application/json");
-                if (r && r->status == 201) ++ok;
+                if (r && r->status == 201) {
+                    ++ok;
+                } else {
+                    std::lock_guard lock(failuresMutex);
+                    failures[r ? r->status : 0]++;
+                }
             }
         });
     for (auto& t : threads) t.join();
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::string refused;
+    for (const auto& [status, n] : failures)
+        refused += " " + std::to_string(n) + " x " + (status ? std::to_string(status) : "none");
     std::string resident;
     for (const auto& server : servers)
         resident += " " + std::to_string(server.pid > 0 ? ResidentKiB(server.pid) : -1);
     std::printf(
         "%s: %d verified submissions in %.2f s = %.0f/s (%d accepted, %d clients, %zu server "
-        "processes); resident KiB per process:%s\n",
+        "processes; not accepted:%s); resident KiB per process:%s\n",
         kind, kSubmissions, s, kSubmissions / s, ok.load(), kClients, servers.size(),
-        resident.c_str());
+        refused.empty() ? " none" : refused.c_str(), resident.c_str());
 }
 
 void BoardLatency(const char* kind, ServerProcess& server, const std::string& fill) {
@@ -205,7 +217,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_server: PostgreSQL did not start\n");
             return 1;
         }
-        std::vector<std::string> args = {"--db", pg.uri()};
+        std::vector<std::string> args = {"--db", pg.uri(), "--writers", "4"};
         args.insert(args.end(), fast.begin(), fast.end());
         ServerProcess server(args, dir + "/pg.log");
         std::printf("postgresql: idle server resident %ld KiB\n", ResidentKiB(server.pid()));

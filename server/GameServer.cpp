@@ -317,8 +317,7 @@ void GameServer::SubmitScore(const httplib::Request& req, httplib::Response& res
     w.achievements = m_achievements.UnlockedBy(verdict.score);
     ScoreStored stored = m_store->SubmitScore(w);
     (stored.duplicate ? m_metrics.scoresRetried : m_metrics.scoresAccepted)++;
-    int64_t rank =
-        stored.rank > 0 ? stored.rank : m_store->RankOf(BoardSpan::ALL, w.week, stored.score);
+    int64_t rank = m_store->RankOf(BoardSpan::ALL, w.week, stored.score);
     Answer(res, 201, json{{"score", stored.score}, {"rank", rank}, {"retried", stored.duplicate}});
 }
 

@@ -42,7 +42,6 @@ struct ScoreWrite {
 struct ScoreStored {
     bool duplicate = false;
     int64_t score = 0;  // the score stored under the key (the first write's on a retry)
-    int64_t rank = 0;   // its all-time rank just after the commit; 0 when not known
 };
 
 struct StoredSave {

@@ -1,7 +1,6 @@
 #include "server/SqlServerStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -175,35 +174,6 @@ std::vector<std::vector<std::string>> ExecRows(SqlConnection& conn, const char* 
         for (auto& row : r.rows) out.push_back(std::move(row));
     }
     return out;
-}
-
-// The bests strictly above each of `scores` scores on one board ($1), RankBuckets'
-// ranges from $2 on, seven per score.
-const char* CountsAboveSql(size_t scores) {
-    static std::mutex mutex;
-    static std::map<size_t, std::string> texts;
-    std::lock_guard guard(mutex);
-    std::string& text = texts[scores];
-    if (text.empty()) {
-        text = "SELECT ";
-        const std::string one = std::string(kCountAbove).substr(7);  // without "SELECT "
-        for (size_t i = 0; i < scores; ++i) {
-            text += i ? ", " : "";
-            // $2..$8 of the one-score statement become this score's seven; $1 stays.
-            for (size_t at = 0; at < one.size(); ++at) {
-                if (one[at] != '$') {
-                    text += one[at];
-                    continue;
-                }
-                size_t end = at + 1;
-                while (end < one.size() && isdigit((unsigned char)one[end])) ++end;
-                const size_t k = (size_t)std::stoul(one.substr(at + 1, end - at - 1));
-                text += "$" + std::to_string(k == 1 ? 1 : 2 + i * 7 + k - 2);
-                at = end - 1;
-            }
-        }
-    }
-    return text.c_str();
 }
 
 // The bests of some players on some boards, locked until the transaction ends ({lock}: the
@@ -398,34 +368,7 @@ ScoreStored SqlServerStore::SubmitScore(const ScoreWrite& w) {
 
 std::vector<ScoreStored> SqlServerStore::StoreBatch(const std::vector<const ScoreWrite*>& writes) {
     Lease conn(*this);
-    std::vector<ScoreStored> out = InTransaction(*conn, [&] { return StoreAll(*conn, writes); });
-    // Committed: the ranks are a courtesy; when they cannot be read, each request asks.
-    try {
-        FillRanks(*conn, out);
-    } catch (const StoreError&) {
-        for (auto& o : out) o.rank = 0;
-    }
-    return out;
-}
-
-// Every score's all-time rank in one statement per kRowsPerStatement distinct scores.
-void SqlServerStore::FillRanks(SqlConnection& conn, std::vector<ScoreStored>& out) {
-    std::vector<int64_t> scores;
-    for (const auto& o : out) scores.push_back(o.score);
-    std::sort(scores.begin(), scores.end());
-    scores.erase(std::unique(scores.begin(), scores.end()), scores.end());
-    std::map<int64_t, int64_t> rank;
-    for (size_t first = 0; first < scores.size(); first += kRowsPerStatement) {
-        const size_t n = std::min(kRowsPerStatement, scores.size() - first);
-        std::vector<P> params = {P{kAllTime}};
-        for (size_t i = first; i < first + n; ++i) {
-            const RankBuckets::Above a = RankBuckets::BucketsAbove(scores[i]);
-            AddRow(params, a.low[3], a.low[2], a.high[2], a.low[1], a.high[1], a.low[0], a.high[0]);
-        }
-        auto r = conn.Exec(CountsAboveSql(n), params);
-        for (size_t i = 0; i < n; ++i) rank[scores[first + i]] = 1 + SqlInt(r.rows.at(0).at(i));
-    }
-    for (auto& o : out) o.rank = rank[o.score];
+    return InTransaction(*conn, [&] { return StoreAll(*conn, writes); });
 }
 
 // A few statements for the whole batch, whatever its size: the score rows, the bests they

@@ -53,7 +53,6 @@ class SqlServerStore : public ServerStore {
     void Release(std::unique_ptr<SqlConnection> conn);
     void Migrate(SqlConnection& conn);
     std::vector<ScoreStored> StoreBatch(const std::vector<const ScoreWrite*>& writes);
-    void FillRanks(SqlConnection& conn, std::vector<ScoreStored>& out);
     std::vector<ScoreStored> StoreAll(SqlConnection& conn,
                                       const std::vector<const ScoreWrite*>& writes);
 
