@@ -79,7 +79,7 @@ void Submissions(const char* kind, const std::vector<Target>& servers,
         tokens.push_back(NewPlayer(servers[0].port, "b" + std::to_string(p)));
     std::atomic<int> next{0}, ok{0};
     std::mutex failuresMutex;
-    std::map<int, int> failures;  // status (0: no answer) -> count
+    std::map<int, int> failures;  // status, or minus the client's error when none came
     auto t0 = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c)
@@ -97,7 +97,7 @@ void Submissions(const char* kind, const std::vector<Target>& servers,
                     ++ok;
                 } else {
                     std::lock_guard lock(failuresMutex);
-                    failures[r ? r->status : 0]++;
+                    failures[r ? r->status : -(int)r.error()]++;
                 }
             }
         });
@@ -105,7 +105,8 @@ void Submissions(const char* kind, const std::vector<Target>& servers,
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
     std::string refused;
     for (const auto& [status, n] : failures)
-        refused += " " + std::to_string(n) + " x " + (status ? std::to_string(status) : "none");
+        refused += " " + std::to_string(n) + " x " +
+                   (status > 0 ? std::to_string(status) : "error " + std::to_string(-status));
     std::string resident;
     for (const auto& server : servers)
         resident += " " + std::to_string(server.pid > 0 ? ResidentKiB(server.pid) : -1);
