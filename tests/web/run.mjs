@@ -253,7 +253,7 @@ test('a full storage shows a notice on the page', async () => {
   await browser.close();
 });
 
-test('quitting in the browser says goodbye instead of freezing the page', async () => {
+test('quitting in the browser says goodbye and plays on, with the progress stored', async () => {
   const browser = await launch(tempProfile('quit'));
   const {page, log} = await open(browser);
   await tapToStart(page);
@@ -264,14 +264,19 @@ test('quitting in the browser says goodbye instead of freezing the page', async 
   await nextFrames(page, 40);
   const f0 = (await state(page)).frame;
   await tapButton(page, 'BtnYes');
-  // The question closes and the goodbye opens, each with its animation.
+  // The question closes and the goodbye opens, each with its animation; Play again is
+  // pressed as soon as the goodbye is there, as a quick player would.
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).popup === 'UIPopupThanks',
                 'the goodbye after Yes', 15000);
   const s = await state(page);
   // The loop sleeps once the screen is still, so a few frames (the goodbye opening) are all
-  // a live page draws here; a frozen one draws none.
+  // a live page draws here; a frozen one draws none, and the drag below must still score.
   check(s.frame > f0, 'the page stopped drawing');
   check(s.popup === 'UIPopupThanks', `the goodbye is not shown: ${s.popup}`);
+  await tapButton(page, 'BtnPlayAgain');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).popup === '',
+                'the goodbye to close after Play again', 15000);
+  await placeAndScore(page);
   noPageErrors(log);
   await browser.close();
 });
