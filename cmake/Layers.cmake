@@ -119,6 +119,8 @@ orrivale_layer(orrivale_engine
     engine/TextMesh.h
     engine/BidiResolver.cpp
     engine/BidiResolver.h
+    engine/GraphemeBreak.cpp
+    engine/GraphemeBreak.h
     engine/LineBreaker.cpp
     engine/LineBreaker.h
     engine/TextRender.cpp
