@@ -61,8 +61,8 @@ void UIToast::Place() {
     UIKeyFocus::CollectControls(controls);
     Refresh();  // a notice made this frame has not had its canvas sized yet
     const float k = scaleFactor();
-    const float half = m_panel->sizeDelta.y * 0.5f;
-    const float highest = rect().height - half - kMargin;
+    // The panel hangs from its bottom edge.
+    const float highest = rect().height - m_panel->sizeDelta.y - kMargin;
     for (float y = kBottomY; y <= highest; y += kStep) {
         m_panel->SetAnchoredPosition({0, y});
         Rect me = UIKeyFocus::ScreenRect(m_panel);

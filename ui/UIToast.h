@@ -16,7 +16,7 @@ class UIToast : public Canvas {
     static constexpr int32_t kSortingOrder = 900;  // over popups, under the scene fade
     static constexpr float kFadeTime = 0.2f;
     static constexpr float kShowTime = 2.4f;
-    // The panel's centre above the canvas's bottom edge where nothing is in the way.
+    // The panel's bottom edge above the canvas's where nothing is in the way.
     static constexpr float kBottomY = 150;
 
     // Shows text (made once and reused).

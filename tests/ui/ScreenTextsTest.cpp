@@ -650,7 +650,8 @@ TEST_P(ScreenTextsInLanguage, NoticesCoverNoButton) {
         {"hud", [this] { return Reshow(), static_cast<Node*>(hud); }},
     };
     std::string saved = tm.GetTranslateText("normal454");  // two lines in most languages
-    if (size_t at = saved.find("{0}"); at != std::string::npos) saved.replace(at, 3, "~/Pictures");
+    if (size_t at = saved.find("{0}"); at != std::string::npos)
+        saved.replace(at, 3, "\xE2\x81\xA8~/Pictures\xE2\x81\xA9");
     const std::string notices[] = {tm.GetTranslateText("normal375"), saved,
                                    tm.GetTranslateText("normal193")};
     std::vector<Node*> controls;
@@ -671,6 +672,12 @@ TEST_P(ScreenTextsInLanguage, NoticesCoverNoButton) {
                                    r.y + r.height <= at.y || at.y + at.height <= r.y;
                 EXPECT_TRUE(apart)
                     << code << "/" << name << ": '" << notice << "' covers " << c->name();
+            }
+            if (const char* dir = std::getenv("ORRIVALE_TEXT_SHOTS")) {
+                std::filesystem::create_directories(dir);
+                app->RequestScreenshot(std::string(dir) + "/" + code + "_notice_over_" + name +
+                                       "_" + std::to_string(&notice - notices) + ".png");
+                app->Step(kDt);
             }
             toast->Hide();
         }
