@@ -140,6 +140,8 @@ orrivale_layer(orrivale_engine
     engine/UIText.h
     engine/UIToggle.cpp
     engine/UIToggle.h
+    engine/WindowOcclusion.cpp
+    engine/WindowOcclusion.h
 )
 
 # Utilities without drawing: JSON, serialisation, files, text encryption, single instances,

@@ -126,5 +126,5 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench_effects.cpp)
   set_target_properties(bench_effects PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_SOUND_STAMP}")
   target_link_options(bench_effects PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=web,node
     ${WEB_PACKAGE})
-  add_dependencies(bench_effects orrivale_resources)
+  add_dependencies(bench_effects orrivale_resources orrivale_web_manifest)
 endif()
