@@ -71,7 +71,10 @@ async function visit(link, {offlineAfter = false} = {}) {
       if (m.name.startsWith('orrivale-')) out[m.name.slice(9)] = m.startTime;
     return out;
   });
-  const beforeFirst = bytes;
+  // What arrived before the first frame, from the page's own timings (the counter above
+  // runs on while the first frame is being waited for).
+  const beforeFirst = await page.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.responseEnd <= t).reduce((n, e) => n + e.transferSize, 0), first);
   await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, 'the offline copy', 120000);
   await new Promise((ok) => setTimeout(ok, 1500));  // the music, fetched after the first frame
   const out = {first, bytes, beforeFirst, steps, errors: [...errors]};
@@ -96,7 +99,7 @@ const timeline = (t) => ['js', 'data', 'wasm', 'compiled', 'script', 'main']
 console.log('\n== first visit, English, fresh profile, served by scripts/serve-dist.py ==');
 const loop = [];
 for (let i = 0; i < 3; ++i) loop.push(await visit(null, {offlineAfter: i === 0}));
-console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: music, offline copy)  [goal <= 2.5 MB]`);
+console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: sounds, music, icons, offline copy)  [goal <= 2.5 MB]`);
 console.log(`  loopback, first run: ${timeline(loop[0].steps)}`);
 console.log(`first frame, loopback: median ${median(loop.map((v) => v.first)).toFixed(0)} ms (runs ${loop.map((v) => v.first.toFixed(0)).join(', ')})`);
 for (const [name, link] of Object.entries(links).slice(1)) {
