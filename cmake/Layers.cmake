@@ -332,10 +332,14 @@ if(NOT EMSCRIPTEN)
       server/PostgresDatabase.cpp
       server/PostgresDatabase.h
       server/RateLimiter.cpp
+      server/RankBuckets.cpp
+      server/RankBuckets.h
       server/RateLimiter.h
       server/ScoreAchievements.cpp
       server/ScoreAchievements.h
       server/ScoreVerifier.h
+      server/ScoreWriter.cpp
+      server/ScoreWriter.h
       server/ServerMetrics.cpp
       server/ServerMetrics.h
       server/ServerOptions.cpp
