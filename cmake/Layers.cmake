@@ -666,8 +666,13 @@ platform/desktop/DesktopServices.cpp
 platform/desktop/DesktopServices.h
 platform/desktop/GameServiceDesktop.cpp
 platform/desktop/GameServiceDesktop.h
+platform/desktop/GameServiceOnline.cpp
+platform/desktop/GameServiceOnline.h
 platform/desktop/GameServiceStore.cpp
 platform/desktop/GameServiceStore.h
+platform/desktop/OnlineOutbox.cpp
+platform/desktop/OnlineOutbox.h
+platform/desktop/OnlineTransport.h
 platform/desktop/ShareDesktop.cpp
 platform/desktop/ShareDesktop.h
 platform/desktop/SimulatedAdCanvas.cpp
@@ -690,10 +695,14 @@ if(EMSCRIPTEN)
   platform/web/BrowserFiles.h
   platform/web/BrowserLoop.cpp
   platform/web/BrowserLoop.h
+  platform/web/BrowserNative.cpp
+  platform/web/BrowserNative.h
   platform/web/BrowserShare.cpp
   platform/web/BrowserShare.h
   platform/web/BrowserStorage.cpp
   platform/web/BrowserStorage.h
+  platform/web/FetchTransport.cpp
+  platform/web/FetchTransport.h
   platform/web/PlatformWeb.cpp
 )
   set(ORRIVALE_PLATFORM orrivale_platform_web)
@@ -702,10 +711,8 @@ else()
     DEPENDS orrivale_platform_local
     LINKS PkgConfig::HTTPLIB
     SOURCES
-  platform/desktop/GameServiceOnline.cpp
-  platform/desktop/GameServiceOnline.h
-  platform/desktop/OnlineOutbox.cpp
-  platform/desktop/OnlineOutbox.h
+  platform/desktop/HttpTransport.cpp
+  platform/desktop/HttpTransport.h
   platform/desktop/PlatformDesktop.cpp
 )
   set(ORRIVALE_PLATFORM orrivale_platform_desktop)

@@ -95,11 +95,14 @@ endforeach()
 
 # The data file is re-packed whenever a resource or a rendered sound changes.
 file(GLOB_RECURSE WEB_RES_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\",\"_orrivale_web_file_arrived\"")
+set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\",\"_orrivale_web_file_arrived\",\"_orrivale_web_network\"")
 function(orrivale_web_program target exports)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
     LINK_DEPENDS "${WEB_DIR}/pre.js;${WEB_SOUND_STAMP};${WEB_RES_SRC};${WEB_MANIFEST}")
+  # Fetch for the online game service; its own IndexedDB cache is not used (the data folder
+  # has its storage already).
   target_link_options(${target} PRIVATE ${WEB_COMMON_LINK} -lidbfs.js -sENVIRONMENT=web
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
     --pre-js ${WEB_DIR}/pre.js ${WEB_PACKAGE} "-sEXPORTED_FUNCTIONS=[${exports}]")
   add_dependencies(${target} orrivale_web_manifest)
 endfunction()
@@ -129,7 +132,7 @@ endfunction()
 orrivale_web_program(orrivale "${WEB_EXPORTS}")
 orrivale_web_dist(orrivale ${CMAKE_BINARY_DIR}/dist --compress)
 if(TARGET orrivale-dev)
-  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
+  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\",\"_orrivale_debug_end_soon\"")
   orrivale_web_dist(orrivale-dev ${CMAKE_BINARY_DIR}/dev --title "Orrivale (developer build)")
 endif()
 
