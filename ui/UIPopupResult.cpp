@@ -20,6 +20,7 @@
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
 #include "ui/ReplayFile.h"
+#include "ui/ReplayWatch.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -130,10 +131,14 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
         bar->SetAnchoredPosition({-27.0f + 18.0f * static_cast<float>(i), -26});
         bar->color = i == 3 ? L::kGoldColor : Color::white();
     }
-    L::Button more =
-        L::WideButton(panel, "BtnMoreGames", "btn_violet", {420, 92}, {0, -232}, "icon_more_games");
+    L::Button more = L::WideButton(panel, "BtnMoreGames", "btn_violet", {258, 92}, {-140, -232},
+                                   "icon_more_games");
     m_btnMoreGames = more.button;
     m_textMoreGames = more.text;
+    L::Button watch =
+        L::WideButton(panel, "BtnWatchReplay", "btn_blue", {258, 92}, {140, -232}, "icon_play");
+    m_btnWatchReplay = watch.button;
+    m_textWatchReplay = watch.text;
     L::Button play = L::WideButton(panel, "BtnPlay", "btn_green", {420, 112}, {0, -356});
     m_btnPlay = play.button;
     // Play again needs no words: a large play glyph.
@@ -177,6 +182,7 @@ void UIPopupResult::OnActivate() {
     m_textBest->SetText(tm.GetTranslateText("normal003"));
     m_textScore->SetText(tm.GetTranslateText("normal004"));
     m_textMoreGames->SetText(tm.GetTranslateText("normal014"));
+    m_textWatchReplay->SetText(tm.GetTranslateText("normal510"));
 
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
@@ -226,11 +232,12 @@ void UIPopupResult::AddButtonEvent() {
     m_btnShare->onClick.Add([this] { OnClickShare(); }, this);
     m_btnMoreGames->onClick.Add([this] { OnClickMoreGames(); }, this);
     m_btnStats->onClick.Add([this] { OnClickStats(); }, this);
+    m_btnWatchReplay->onClick.Add([this] { OnClickWatchReplay(); }, this);
 }
 
 void UIPopupResult::RemoveButtonEvent() {
-    for (UIButton* b :
-         {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames, m_btnStats})
+    for (UIButton* b : {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames,
+                        m_btnStats, m_btnWatchReplay})
         b->onClick.Remove(this);
 }
 
@@ -279,6 +286,17 @@ void UIPopupResult::OnClickMoreGames() {
 void UIPopupResult::OnClickStats() {
     GamePopupsSound::PlayButton();
     UIManager::Instance()->OpenPopup<UIPopupStats>();
+}
+
+void UIPopupResult::OnClickWatchReplay() {
+    GamePopupsSound::PlayButton();
+    std::optional<ReplayData> last = ReplayStore::Last();
+    if (!last) {
+        UIToast::Show(TranslateManager::Instance().GetTranslateText("normal514"));
+        return;
+    }
+    // The popup closes as play again would (the next game waits), without the interstitial.
+    ReplayWatch::Watch(*last);
 }
 
 void UIPopupResult::AndroidBackKey() {

@@ -38,6 +38,8 @@ class UIPopupResult : public PopupBaseAnimation {
     void OnClickShare();
     void OnClickMoreGames();
     void OnClickStats();
+    // The game just ended, watched on the board (ReplayStore's last game).
+    void OnClickWatchReplay();
 
     // The value a count-up shows at progress t: round(clamp(t, 0, 1) * target), halves to
     // even.
@@ -61,6 +63,8 @@ class UIPopupResult : public PopupBaseAnimation {
     UIButton* m_btnShare = nullptr;
     UIButton* m_btnMoreGames = nullptr;
     UIButton* m_btnStats = nullptr;
+    UIButton* m_btnWatchReplay = nullptr;
+    UIText* m_textWatchReplay = nullptr;
     Node* m_transRootCoin = nullptr;
 
   protected:
