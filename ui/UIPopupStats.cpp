@@ -95,8 +95,7 @@ UIPopupStats::UIPopupStats() : PopupBaseAnimation(std::string(ClassName)) {
     L::Button back = L::WideButton(panel, "BtnBack", "btn_green", {270, 100}, {-148, -440});
     m_btnBack = back.button;
     m_textBack = back.text;
-    L::Button watch =
-        L::WideButton(panel, "BtnWatchBest", "btn_violet", {270, 100}, {148, -440}, "icon_play");
+    L::Button watch = L::WideButton(panel, "BtnWatchBest", "btn_violet", {270, 100}, {148, -440});
     m_btnWatchBest = watch.button;
     m_textWatchBest = watch.text;
 }

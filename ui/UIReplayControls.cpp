@@ -55,7 +55,7 @@ UIReplayControls::UIReplayControls() : Canvas("UIReplayControls") {
     m_btnBack = L::RoundButton(this, "BtnBack", "btn_round_grey", "icon_home",
                                {-1.5f * kButtonGap, y}, kButtonSize)
                     .button;
-    L::Button pause = L::RoundButton(this, "BtnPause", "btn_round_green", "icon_pause",
+    L::Button pause = L::RoundButton(this, "BtnPlayPause", "btn_round_green", "icon_pause",
                                      {-0.5f * kButtonGap, y}, kButtonSize);
     m_btnPause = pause.button;
     m_imgPause = pause.icon;

@@ -33,6 +33,7 @@
 #include "ui/UIPopupContinue.h"
 #include "ui/UIPopupNewRecord.h"
 #include "ui/UIPopupResult.h"
+#include "ui/UIPopupStats.h"
 #include "ui/UIReplayControls.h"
 #include "ui/UIToast.h"
 #include "util/Serialization.h"
@@ -293,7 +294,20 @@ TEST_F(ReplayWatchFlow, TheGameJustPlayedIsWatchedToTheSameBoardAndScoreAndLeave
 
 TEST_F(ReplayWatchFlow, PauseStepAndBackWorkByKeysAndTheDataInMemoryStaysTheSame) {
     ReachMainScene();
-    // A recorded game to watch: the simulator's kind, from the game's own rules.
+    UIManager* ui = UIManager::Instance();
+    // Before any game ended there is no best game to watch: said, nothing else happens.
+    auto* stats = ui->OpenPopup<UIPopupStats>();
+    ASSERT_NE(stats, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return stats->IsOpenComplete(); }));
+    Tap(stats->watchBestButton());
+    ASSERT_NE(UIToast::Find(), nullptr);
+    EXPECT_EQ(UIToast::Find()->text()->text(), "No replay to watch yet");
+    Steps(30);
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), stats);
+    EXPECT_FALSE(DataManager::isWatching());
+    Tap(stats->backButton());
+    ASSERT_TRUE(RunUntil([&] { return ui->GetCurrentOpenPopup() == nullptr; }));
+
     std::string endBoard;
     int64_t endScore = 0;
     PlayToResult(endBoard, endScore);
@@ -306,8 +320,13 @@ TEST_F(ReplayWatchFlow, PauseStepAndBackWorkByKeysAndTheDataInMemoryStaysTheSame
     const std::string liveBefore = LiveGame();
     const int changesBefore = g_storeChanges;
 
-    ASSERT_TRUE(ReplayWatch::Watch(*recorded));
+    // The best game, from the statistics screen over a game in progress.
+    ASSERT_EQ(ReplayStore::Best(), recorded);
+    stats = ui->OpenPopup<UIPopupStats>();
+    ASSERT_TRUE(RunUntil([&] { return stats->IsOpenComplete(); }));
+    Tap(stats->watchBestButton());
     ASSERT_TRUE(RunUntil([&] { return Watching(); }, 600));
+    EXPECT_EQ(ui->GetCurrentOpenPopup(), nullptr);
     // The main scene's clock ran during the fade out; from here on nothing moves.
     const std::string before = PlayerInMemory();
     ReplayWatch* watch = Watch();

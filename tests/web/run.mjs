@@ -668,8 +668,31 @@ test('a #replay= link opens straight into the replay, which ends on the recorded
   await tapButton(page, 'BtnSpeed');
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.speed === 4,
     'the speed to reach 4x');
+  // Allocations over frames of the replay running at 4x, and of the ended board (a figure for
+  // the notes; the pools fill during the first steps).
+  const allocs = () => page.evaluate(() => Module._orrivale_debug_allocations());
+  let a0 = await allocs();
+  await nextFrames(page, 120);
+  const running = (await allocs()) - a0;
+  // Paused, the board holds still and so does the heap.
+  await tapButton(page, 'BtnPlayPause');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.paused,
+    'the pause');
+  await nextFrames(page, 30);
+  a0 = await allocs();
+  await nextFrames(page, 120);
+  const paused = (await allocs()) - a0;
+  const held = (await state(page)).replay.position;
+  await tapButton(page, 'BtnPlayPause');
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.finished,
     'the replay to end', 240000);
+  await nextFrames(page, 60);
+  a0 = await allocs();
+  await nextFrames(page, 120);
+  const ended = (await allocs()) - a0;
+  console.log(`     replay: ${running} allocations in 120 frames at 4x, ${paused} paused, ${ended} after the end`);
+  check(paused === 0 && ended === 0, `allocations in steady frames: ${paused} paused, ${ended} ended`);
+  check(held < recorded.moves.length, 'the pause came after the end');
   // The HUD's count-up settles on the final score.
   await waitFor(page, (want) => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.shownScore === want,
     'the shown score to settle', 15000, recorded.score);
