@@ -218,6 +218,7 @@ orrivale_layer(orrivale_model
     core/HeadlessPopups.h
     core/IGamePopups.h
     core/IStarSupply.h
+    core/StarCounter.h
     core/IngameData.cpp
     core/IngameData.h
     core/ModelStartup.cpp
@@ -591,6 +592,8 @@ orrivale_layer(orrivale_screens
     ui/SceneIntro.h
     ui/SceneMain.cpp
     ui/SceneMain.h
+    ui/SceneReplay.cpp
+    ui/SceneReplay.h
     ui/SceneTermEU.cpp
     ui/SceneTermEU.h
     ui/SceneTermKR.cpp
@@ -621,8 +624,12 @@ orrivale_layer(orrivale_screens
     ui/UIPopupResult.h
     ui/UIPopupStats.cpp
     ui/UIPopupStats.h
+    ui/UIReplayControls.cpp
+    ui/UIReplayControls.h
     ui/ReplayFile.cpp
     ui/ReplayFile.h
+    ui/ReplayWatch.cpp
+    ui/ReplayWatch.h
     ui/UIPopupSettings.cpp
     ui/UIPopupSettings.h
     ui/UIPopupSettingsText.cpp

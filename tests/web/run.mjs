@@ -666,6 +666,85 @@ test('the players\' build exports no read-outs, and plays with no error in the c
   await browser.close();
 });
 
+// A shared link opens the browser build straight into the game it carries, which plays to
+// the end on the board and shows the recorded score. The game is recorded by the browser
+// build's own simulator under node and turned into the link's compact form by it.
+test('a #replay= link opens straight into the replay, which ends on the recorded score', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'orrivale-link-'));
+  const sim = (args) => spawnSync(process.execPath, ['--no-experimental-fetch',
+    path.join(dir, 'orrivale-sim.js'), '--res-dir', path.join(repo, 'resources'), ...args],
+  {encoding: 'utf8', timeout: 120000});
+  const rec = sim(['autoplay', '--games', '6', '--seed', '41', '--bot', 'random', '--record', work]);
+  check(rec.status === 0, 'autoplay failed: ' + rec.stderr);
+  // The shortest of a few games keeps the case quick.
+  const games = fs.readdirSync(work).map((f) => path.join(work, f))
+    .map((f) => ({f, r: JSON.parse(fs.readFileSync(f, 'utf8'))}))
+    .sort((a, b) => a.r.moves.length - b.r.moves.length);
+  const {f: file, r: recorded} = games[0];
+  const link = sim(['link', file]);
+  check(link.status === 0 && /^[A-Za-z0-9_-]+$/.test(link.stdout.trim()), 'no link: ' + link.stderr);
+  const browser = await launch(tempProfile('replay'));
+  const {page, log} = await open(browser, '#replay=' + link.stdout.trim());
+  await tapToStart(page);
+  await waitFor(page, () => {
+    const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+    return s.scene === 'SceneReplay' && s.replay && s.replay.position > 0;
+  }, 'the replay to start', 30000);
+  const started = await state(page);
+  check(started.replay.total === recorded.moves.length,
+    `replay of ${started.replay.total} steps, recorded ${recorded.moves.length}`);
+  await tapButton(page, 'BtnSpeed');
+  await tapButton(page, 'BtnSpeed');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.speed === 4,
+    'the speed to reach 4x');
+  // Allocations over frames of the replay running at 4x, and of the ended board (a figure for
+  // the notes; the pools fill during the first steps).
+  const allocs = () => page.evaluate(() => Module._orrivale_debug_allocations());
+  let a0 = await allocs();
+  await nextFrames(page, 120);
+  const running = (await allocs()) - a0;
+  // Paused, the board holds still and so does the heap.
+  await tapButton(page, 'BtnPlayPause');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.paused,
+    'the pause');
+  await nextFrames(page, 30);
+  a0 = await allocs();
+  await nextFrames(page, 120);
+  const paused = (await allocs()) - a0;
+  const held = (await state(page)).replay.position;
+  await tapButton(page, 'BtnPlayPause');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.finished,
+    'the replay to end', 240000);
+  await nextFrames(page, 60);
+  a0 = await allocs();
+  await nextFrames(page, 120);
+  const ended = (await allocs()) - a0;
+  console.log(`     replay: ${running} allocations in 120 frames at 4x, ${paused} paused, ${ended} after the end`);
+  check(paused === 0 && ended === 0, `allocations in steady frames: ${paused} paused, ${ended} ended`);
+  check(held < recorded.moves.length, 'the pause came after the end');
+  // The HUD's count-up settles on the final score.
+  await waitFor(page, (want) => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.shownScore === want,
+    'the shown score to settle', 15000, recorded.score);
+  const end = await state(page);
+  await pictureStats(page, path.join(shots, 'replay-end.png'));
+  check(end.score === recorded.score, `replayed score ${end.score}, recorded ${recorded.score}`);
+  const shownDigits = end.replay.scoreText.replace(/[^0-9]/g, '');
+  check(shownDigits === String(recorded.score), `shown "${end.replay.scoreText}", recorded ${recorded.score}`);
+  check(end.best === 0, `watching set a best of ${end.best}`);
+  noPageErrors(log);
+  // A link whose record was edited is refused with its reason, and the game starts as usual.
+  const edited = {...recorded, score: recorded.score + 5};
+  fs.writeFileSync(file, JSON.stringify(edited));
+  const bad = sim(['link', file]);
+  const {page: page2, log: log2} = await open(browser, '#replay=' + bad.stdout.trim());
+  await tapToStart(page2);
+  await waitMove(page2, 40000);
+  check(log2.some((l) => l.includes('Replay refused: ') && l.includes('is not the replayed score')),
+    'no refusal line: ' + log2.filter((l) => l.includes('eplay')).join(' | '));
+  check((await state(page2)).scene === 'SceneMain', 'the game did not start after the refusal');
+  await browser.close();
+});
+
 // Cases are independent (each its own browser and profile): a few run at once.
 let failed = 0;
 const only = process.env.ONLY ? new RegExp(process.env.ONLY) : null;
