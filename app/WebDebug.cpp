@@ -11,6 +11,7 @@
 
 #include "app/DevScenario.h"
 #include "board/BlockManager.h"
+#include "board/UIIngame.h"
 #include "core/BoardText.h"
 #include "core/GameManager.h"
 #include "data/Data.h"
@@ -29,10 +30,12 @@
 #include "platform/web/BrowserStorage.h"
 #include "services/GameServiceManager.h"
 #include "ui/PopupBase.h"
+#include "ui/ReplayWatch.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupLeaderboard.h"
+#include "util/CustomTextMesh.h"
 
 // Every operator new of the game counts here, as in the desktop benchmarks.
 #include "bench/AllocationCounter.h"
@@ -142,8 +145,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_button(const char* name) {
     static std::string out;
     nlohmann::json j = nullptr;
-    PopupBase* popup = UIManager::Instance()->GetCurrentOpenPopup();
-    Node* button = popup && name ? FindNamed(popup, name) : nullptr;
+    // The popup on top, or the scene when none is open.
+    Node* scope = UIManager::Instance()->GetCurrentOpenPopup();
+    if (!scope) scope = SceneManager::activeRoot();
+    Node* button = scope && name ? FindNamed(scope, name) : nullptr;
     j = PointOf(button);
     out = j.dump();
     return out.c_str();
@@ -173,6 +178,18 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     PopupBase* top = UIManager::Instance()->GetCurrentOpenPopup();
     j["popup"] = top ? top->name() : std::string();
     j["screen"] = {Screen::width(), Screen::height()};
+    // A watched replay: how far it is, and the score its HUD shows.
+    if (auto* watch = SceneManager::FindObjectOfType<ReplayWatch>()) {
+        auto* hud = SceneManager::FindObjectOfType<UIIngame>();
+        j["replay"] = {{"position", watch->position()},
+                       {"total", watch->total()},
+                       {"finished", watch->isFinished()},
+                       {"paused", watch->isPaused()},
+                       {"speed", watch->speed()},
+                       {"shownScore", hud ? hud->m_score : -1},
+                       {"scoreText", hud && hud->m_textScoreValue ? hud->m_textScoreValue->text()
+                                                                  : std::string()}};
+    }
     j["stored"] = BrowserStorage::storedCount();
     j["storage"] = BrowserStorage::lastResult();
     // The online game service, when the page has a server: what waits for it and whether it

@@ -119,6 +119,8 @@ orrivale_layer(orrivale_engine
     engine/TextMesh.h
     engine/BidiResolver.cpp
     engine/BidiResolver.h
+    engine/GraphemeBreak.cpp
+    engine/GraphemeBreak.h
     engine/LineBreaker.cpp
     engine/LineBreaker.h
     engine/TextRender.cpp
@@ -138,6 +140,8 @@ orrivale_layer(orrivale_engine
     engine/UIText.h
     engine/UIToggle.cpp
     engine/UIToggle.h
+    engine/WindowOcclusion.cpp
+    engine/WindowOcclusion.h
 )
 
 # Utilities without drawing: JSON, serialisation, files, text encryption, single instances,
@@ -214,6 +218,7 @@ orrivale_layer(orrivale_model
     core/HeadlessPopups.h
     core/IGamePopups.h
     core/IStarSupply.h
+    core/StarCounter.h
     core/IngameData.cpp
     core/IngameData.h
     core/ModelStartup.cpp
@@ -328,10 +333,14 @@ if(NOT EMSCRIPTEN)
       server/PostgresDatabase.cpp
       server/PostgresDatabase.h
       server/RateLimiter.cpp
+      server/RankBuckets.cpp
+      server/RankBuckets.h
       server/RateLimiter.h
       server/ScoreAchievements.cpp
       server/ScoreAchievements.h
       server/ScoreVerifier.h
+      server/ScoreWriter.cpp
+      server/ScoreWriter.h
       server/ServerMetrics.cpp
       server/ServerMetrics.h
       server/ServerOptions.cpp
@@ -583,6 +592,8 @@ orrivale_layer(orrivale_screens
     ui/SceneIntro.h
     ui/SceneMain.cpp
     ui/SceneMain.h
+    ui/SceneReplay.cpp
+    ui/SceneReplay.h
     ui/SceneTermEU.cpp
     ui/SceneTermEU.h
     ui/SceneTermKR.cpp
@@ -613,8 +624,12 @@ orrivale_layer(orrivale_screens
     ui/UIPopupResult.h
     ui/UIPopupStats.cpp
     ui/UIPopupStats.h
+    ui/UIReplayControls.cpp
+    ui/UIReplayControls.h
     ui/ReplayFile.cpp
     ui/ReplayFile.h
+    ui/ReplayWatch.cpp
+    ui/ReplayWatch.h
     ui/UIPopupSettings.cpp
     ui/UIPopupSettings.h
     ui/UIPopupSettingsText.cpp

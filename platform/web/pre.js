@@ -18,6 +18,9 @@
       var v = q.get(k);
       if (v !== null && allowed[k].test(v)) args.push('--' + k, v);
     });
+    // A shared game: .../#replay=<base64url>. The game checks it before showing it.
+    var h = new URLSearchParams(location.hash.replace(/^#/, '')).get('replay');
+    if (h !== null && /^[A-Za-z0-9_-]{1,400000}$/.test(h)) args.push('--replay-link', h);
   } catch (e) {}
   Module['arguments'] = args;
 
