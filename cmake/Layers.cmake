@@ -674,6 +674,12 @@ platform/desktop/SimulatedConsent.cpp
 platform/desktop/SimulatedConsent.h
 platform/desktop/SimulatedHouseAds.h
 )
+# GCC 12 at -O3 (the benchmarks' Release build) reports an overlapping copy inside std::string
+# here that cannot happen, a known false positive of its -Wrestrict.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(platform/desktop/ShareDesktop.cpp PROPERTIES COMPILE_OPTIONS
+    -Wno-restrict)
+endif()
 
 if(EMSCRIPTEN)
   # The browser: the page's frame loop, persistent storage and share sheet.
