@@ -103,7 +103,7 @@ web-serve: web
 # Browser tests: headless Chromium (Debian's) driven over the DevTools protocol.
 test-web: web build
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/run.mjs $(WEB_BUILD)
+	ORRIVALE_SERVER=$(BUILD)/orrivale-server node tests/web/run.mjs $(WEB_BUILD)
 	node tests/web/replays.mjs $(WEB_BUILD) $(BUILD)
 
 $(BENCH_O3_BUILD)/CMakeCache.txt: | deps

@@ -234,9 +234,16 @@ Node* UIIngame::coinNumber() const {
 
 void UIIngame::RefreshCoinVisibility() {
     // One counter on screen: a popup's own lies over this one and replaces it.
-    const bool show = UICoin::shownCount() == 0;
+    const bool show = UICoin::shownCount() == 0 && m_isButtonsShown;
     if (m_objCoin && m_objCoin->activeSelf() != show) m_objCoin->SetActive(show);
     if (m_btnShop && m_btnShop->activeSelf() != show) m_btnShop->SetActive(show);
+}
+
+void UIIngame::HideButtons() {
+    m_isButtonsShown = false;
+    for (Collider2D* b : {m_btnPuase, m_btnConstellation, m_btnShop, m_btnSettings})
+        if (b) b->SetActive(false);
+    if (m_objCoin) m_objCoin->SetActive(false);
 }
 
 void UIIngame::ChangeCoin() {

@@ -43,6 +43,7 @@ class UIIngame : public Node, public CoinHud {
     // What is on display.
     int64_t m_score = 0;
     int64_t m_best = 0;
+    bool m_isButtonsShown = true;
 
     // Where flying coins land.
     Node* coinIconCenter() const override { return m_coinIconCenter; }
@@ -54,6 +55,8 @@ class UIIngame : public Node, public CoinHud {
     float coinButtonSize() const override { return kButtonSize; }
     Node* coinGroup() const { return m_objCoin; }
     void RefreshCoinVisibility();
+    // A watched replay: only the score and best show; the buttons and the player's coins go.
+    void HideButtons();
 
     void SetTranslate();
     void ChangeScore();

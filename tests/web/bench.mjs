@@ -62,10 +62,25 @@ async function visit(link, {offlineAfter = false} = {}) {
   await page.goto(base, {waitUntil: 'load'});
   await waitFirstFrame(page, 120000);
   const first = await page.evaluate(() => window.orrivaleFirstFrameAt);
-  const beforeFirst = bytes;
+  // Where the time went: each download's end, the compiled program, the script started
+  // (program and data both here), main entered.
+  const steps = await page.evaluate(() => {
+    const out = {};
+    for (const e of performance.getEntriesByType('resource')) {
+      const m = e.name.match(/\.(wasm|data|js)$/);
+      if (m) out[m[1]] = e.responseEnd;
+    }
+    for (const m of performance.getEntriesByType('mark'))
+      if (m.name.startsWith('orrivale-')) out[m.name.slice(9)] = m.startTime;
+    return out;
+  });
+  // What arrived before the first frame, from the page's own timings (the counter above
+  // runs on while the first frame is being waited for).
+  const beforeFirst = await page.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.responseEnd <= t).reduce((n, e) => n + e.transferSize, 0), first);
   await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, 'the offline copy', 120000);
   await new Promise((ok) => setTimeout(ok, 1500));  // the music, fetched after the first frame
-  const out = {first, bytes, beforeFirst, errors: [...errors]};
+  const out = {first, bytes, beforeFirst, steps, errors: [...errors]};
   if (offlineAfter) {
     await page.setOfflineMode(true);
     await page.reload({waitUntil: 'load'});
@@ -81,15 +96,20 @@ async function visit(link, {offlineAfter = false} = {}) {
   return out;
 }
 
+const timeline = (t) => ['js', 'data', 'wasm', 'compiled', 'script', 'main']
+  .map((k) => `${k} ${Number.isFinite(t[k]) ? t[k].toFixed(0) : '?'}`).join(', ') + ' ms';
+
 console.log('\n== first visit, English, fresh profile, served by scripts/serve-dist.py ==');
 const loop = [];
 for (let i = 0; i < 3; ++i) loop.push(await visit(null, {offlineAfter: i === 0}));
-console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: music, offline copy)  [goal <= 2.5 MB]`);
+console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: sounds, music, icons, offline copy)  [goal <= 2.5 MB]`);
+console.log(`  loopback, first run: ${timeline(loop[0].steps)}`);
 console.log(`first frame, loopback: median ${median(loop.map((v) => v.first)).toFixed(0)} ms (runs ${loop.map((v) => v.first.toFixed(0)).join(', ')})`);
 for (const [name, link] of Object.entries(links).slice(1)) {
   const v = await visit(link);
   const goal = /fast/.test(name) ? 2500 : 8000;
   console.log(`first frame, ${name}: ${v.first.toFixed(0)} ms  [goal <= ${goal} ms]  (${(v.bytes / MB).toFixed(2)} MB)`);
+  console.log(`  ${timeline(v.steps)}`);
 }
 console.log(`second visit offline: ${Number.isFinite(loop[0].offline) && !loop[0].offlineRetry ? `first frame after ${loop[0].offline.toFixed(0)} ms` : 'did not start'}  [goal: starts]`);
 const errs = loop.flatMap((v) => v.errors);
