@@ -692,12 +692,6 @@ platform/desktop/SimulatedConsent.cpp
 platform/desktop/SimulatedConsent.h
 platform/desktop/SimulatedHouseAds.h
 )
-# GCC 12 at -O3 (the benchmarks' Release build) reports an overlapping copy inside std::string
-# here that cannot happen, a known false positive of its -Wrestrict.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set_source_files_properties(platform/desktop/ShareDesktop.cpp PROPERTIES COMPILE_OPTIONS
-    -Wno-restrict)
-endif()
 
 if(EMSCRIPTEN)
   # The browser: the page's frame loop, persistent storage and share sheet.
@@ -801,4 +795,11 @@ if(ORRIVALE_DEV_HOOKS)
   if(TARGET orrivale_dev_web)
     target_link_libraries(orrivale-dev PRIVATE orrivale_dev_web)
   endif()
+endif()
+
+# GCC 12 at -O3 (the benchmarks' Release build) reports an overlapping copy inside std::string
+# in these files that cannot happen, a known false positive of its -Wrestrict.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(platform/desktop/ShareDesktop.cpp app/DevServices.cpp
+    PROPERTIES COMPILE_OPTIONS -Wno-restrict)
 endif()
