@@ -6,6 +6,7 @@
 #include "ui/GamePopups.h"
 #include "ui/SceneIntro.h"
 #include "ui/SceneMain.h"
+#include "ui/SceneReplay.h"
 
 void RegisterGameScenes() {
     RegisterBoardTemplates();
@@ -14,4 +15,5 @@ void RegisterGameScenes() {
     RegisterGamePopups();
     SceneIntro::RegisterScene();
     RegisterMainScene();
+    RegisterReplayScene();
 }

@@ -25,6 +25,7 @@
 #include "engine/UIImage.h"
 #include "platform/Platform.h"
 #include "ui/GameStartup.h"
+#include "ui/ReplayWatch.h"
 #include "ui/SceneIntro.h"
 
 namespace {
@@ -45,6 +46,8 @@ struct Options {
     int64_t seed = -1;
     std::string ads;
     std::string server;
+    std::string replay;
+    std::string replayLink;
 };
 
 // Counted runs stop at --frames; the others when the window closes.
@@ -145,6 +148,11 @@ int main(int argc, char** argv) {
     cli.add_option("--server", o.server,
                    "The game service's server (http://HOST:PORT); without it, Config/server's,"
                    " else the local profile");
+    cli.add_option("--replay", o.replay,
+                   "Open straight into the replay in FILE (JSON or link text)");
+    // The browser page passes a shared link's #replay= value here.
+    cli.add_option("--replay-link", o.replayLink, "Open straight into the replay of a link")
+        ->group("");
     DevHooks::AddOptions(cli);
     CLI11_PARSE(cli, argc, argv);
 
@@ -171,6 +179,10 @@ int main(int argc, char** argv) {
     if (o.seed >= 0) Random::InitState((uint64_t)o.seed);
     Application::SetLocaleOverride(o.lang, o.country);
     PlayerPrefs::Open(data);
+    if (!o.replay.empty())
+        ReplayWatch::SetStartReplay(o.replay, true);
+    else if (!o.replayLink.empty())
+        ReplayWatch::SetStartReplay(o.replayLink, false);
 
     AppConfig cfg;
     cfg.headless = o.headless;

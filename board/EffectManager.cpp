@@ -192,13 +192,14 @@ void EffectManager::SendCoin(const TileData& tileData) {
                     : tileData.coinType == COIN_TYPE::ONE ? 1
                                                           : 0;
     if (value == 0) return;
+    if (!m_isCreditCoins) value = 0;
     Vector3 start{tileData.x * kTileSize, tileData.y * kTileSize, 0};
     // Off screen nothing can fly; the displayed count must not fall behind the balance.
     auto* coin =
         m_transRootCoin->isEnabled() ? Take<GameCoinEffect>(m_transRootCoin, start) : nullptr;
     if (!coin) {
         Data& data = DataManager::data();
-        data.uiCoin(Coins::Add(data.uiCoin(), value));
+        if (value != 0) data.uiCoin(Coins::Add(data.uiCoin(), value));
         return;
     }
     coin->SetCoin(tileData.coinType);
@@ -218,9 +219,10 @@ void EffectManager::SendCoin(const TileData& tileData) {
 
 void EffectManager::LandCoin(GameCoinEffect* coin) {
     SfxHook::PlaySFX(SfxHook::SFX_TYPE::GET_COIN);
-    int32_t value = coin->TakePendingValue();
-    Data& data = DataManager::data();
-    data.uiCoin(Coins::Add(data.uiCoin(), value));
+    if (int32_t value = coin->TakePendingValue()) {
+        Data& data = DataManager::data();
+        data.uiCoin(Coins::Add(data.uiCoin(), value));
+    }
     PoolingManager::Instance()->PushItem(coin);
 }
 

@@ -44,6 +44,8 @@ class EffectManager : public Node, public IEffectView {
 
     // The coin icon that coins fly to (set by the scene; coins land at once without one).
     NodeRef m_transTargetCoin;
+    // Whether landing coins raise the displayed count; a watched replay's coins only fly.
+    bool m_isCreditCoins = true;
     // Parent of flying coins and stars.
     Node* m_transRootCoin = nullptr;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -147,6 +149,15 @@ void UIIngame::OnDisable() {
 }
 
 void UIIngame::SetTranslate() {
+    // The numbers' sizes for every length up to kPreparedDigits, in this language's digits:
+    // a count that gains a digit mid-game then finds its font open and its glyphs drawn.
+    std::vector<std::string> lengths;
+    int64_t nines = 0;
+    for (int32_t k = 0; k < kPreparedDigits; ++k)
+        lengths.emplace_back(Decimal(nines = nines * 10 + 9).text);
+    const std::string digits(Decimal(1234567890).text);
+    for (CustomTextMesh* t : {m_textScoreValue, m_textBestValue, m_textCoin})
+        t->PrepareSizes(lengths, digits);
     m_textBest->SetText(HudText::GetTranslateText("normal003"));
     m_textScore->SetText(HudText::GetTranslateText("normal004"));
     // The two labels of the score row share one size.
@@ -223,9 +234,16 @@ Node* UIIngame::coinNumber() const {
 
 void UIIngame::RefreshCoinVisibility() {
     // One counter on screen: a popup's own lies over this one and replaces it.
-    const bool show = UICoin::shownCount() == 0;
+    const bool show = UICoin::shownCount() == 0 && m_isButtonsShown;
     if (m_objCoin && m_objCoin->activeSelf() != show) m_objCoin->SetActive(show);
     if (m_btnShop && m_btnShop->activeSelf() != show) m_btnShop->SetActive(show);
+}
+
+void UIIngame::HideButtons() {
+    m_isButtonsShown = false;
+    for (Collider2D* b : {m_btnPuase, m_btnConstellation, m_btnShop, m_btnSettings})
+        if (b) b->SetActive(false);
+    if (m_objCoin) m_objCoin->SetActive(false);
 }
 
 void UIIngame::ChangeCoin() {

@@ -22,6 +22,8 @@ class UIIngame : public Node, public CoinHud {
     static constexpr float kCoinIconGap = 0.03f;
     static constexpr float kButtonSize = 0.88f;  // world units
     static constexpr float kCoinEm = 0.38f;      // the coin number's size, world units
+    // Numbers up to this many digits find their text sizes open (see SetTranslate).
+    static constexpr int32_t kPreparedDigits = 8;
     static constexpr Color kRestingButtonColor{0.55f, 0.55f, 0.62f, 0.55f};
 
     // Builds the default layout (world units, camera at the origin).
@@ -41,6 +43,7 @@ class UIIngame : public Node, public CoinHud {
     // What is on display.
     int64_t m_score = 0;
     int64_t m_best = 0;
+    bool m_isButtonsShown = true;
 
     // Where flying coins land.
     Node* coinIconCenter() const override { return m_coinIconCenter; }
@@ -52,6 +55,8 @@ class UIIngame : public Node, public CoinHud {
     float coinButtonSize() const override { return kButtonSize; }
     Node* coinGroup() const { return m_objCoin; }
     void RefreshCoinVisibility();
+    // A watched replay: only the score and best show; the buttons and the player's coins go.
+    void HideButtons();
 
     void SetTranslate();
     void ChangeScore();

@@ -90,6 +90,7 @@ bool GameManager::IsBusy() const {
 }
 
 bool GameManager::isTutorialMode() const {
+    if (m_isWatching) return false;  // a record's tutorial drops are replayed at its start
     TUTORIAL_TYPE t = GameData().tutorial();
     return t != TUTORIAL_TYPE::NONE && t != TUTORIAL_TYPE::TUTORIAL_END;
 }
@@ -155,7 +156,8 @@ void GameManager::LoadGame() {
 }
 
 void GameManager::ChangeState() {
-    if (!m_blockGameManager) return;  // not started yet
+    // Not started yet, or a watched replay: its steps come from the record alone.
+    if (!m_blockGameManager || m_isWatching) return;
     switch (Ingame().state) {
         case GAME_STATE::TUTORIAL:
             Tutorial();
@@ -273,6 +275,138 @@ void GameManager::CheckEndGame() {
     g.SetState(g.isRetryAD || g.isRetryCoin ? GAME_STATE::END : GAME_STATE::CONTINUE);
 }
 
+// ---- watching a record ----
+
+void GameManager::InitWatch(const ReplayData& replay) {
+    m_isWatching = true;
+    IngameData& g = Ingame();
+    // The tray takes input only while a game is played: the watched board never is.
+    g.state = GAME_STATE::END;
+    g.isPause = false;
+    g.isRetryCoin = g.isRetryAD = false;
+    g.random.Seed(replay.seed);
+    g.combo = replay.combo;
+    m_watchStars.need = replay.starNeed;
+    m_watchStars.onTiles = replay.starOnTiles;
+    m_blockGameManager = std::make_unique<BlockGameManager>();
+    m_blockGameManager->Init(g, m_watchStars);
+    blockManager->CreateBlock();
+    mapManager->Init();
+    blockManager->SetAction([](int32_t, int32_t, SlotData&, IGameBlockView*) {},
+                            [](int32_t, int32_t, SlotData&, IGameBlockView*) {});
+    m_enablePosiX = m_enablePosiY = kNoPreview;
+    if (replay.tutorial) {
+        PlayWatchTutorial();
+    } else {
+        m_blockGameManager->NewGame();
+        m_blockGameManager->CheckSpwanData(false);
+    }
+    blockManager->SetBlock();
+    blockManager->MoveSlot();
+    mapManager->SetMap(false);
+    CheckEnablePutBlock();
+    g.eventChangeScore.Invoke();
+}
+
+// The tutorial's three set drops score into the game that follows them; they are not shown
+// again, the watched game starts on the board they leave.
+void GameManager::PlayWatchTutorial() {
+    IngameData& g = Ingame();
+    BlockGameManager& rules = *m_blockGameManager;
+    const TUTORIAL_TYPE steps[] = {TUTORIAL_TYPE::TUTORIAL_01, TUTORIAL_TYPE::TUTORIAL_02,
+                                   TUTORIAL_TYPE::TUTORIAL_03};
+    for (TUTORIAL_TYPE step : steps) {
+        rules.SetTutorialStep(step);
+        rules.PlayGame();
+        SlotData& slot = *g.slotData[1];
+        PositionData at = BlockGameManager::TutorialPosition(step);
+        if (!slot.blockData || !rules.IsEnablePutBlock(at.x, at.y, *slot.blockData)) continue;
+        rules.PutBlock(at.x, at.y, slot);
+        const RemoveLines& lines = rules.GetRemoveLines(at.x, at.y, *slot.blockData);
+        rules.RemoveLine(lines);
+        PointData p = PointRules::CalculatePoint(at.x, at.y, &*slot.blockData, lines, g.putCount,
+                                                 g.combo, rules.IsEmptyMapTile());
+        g.score = PointRules::AddScore(g.score, p.point);
+        slot.SetEmpty();
+    }
+    for (int32_t i = 0; i < ConstData::blockCount; ++i) rules.CreateBlock(i);
+    rules.CheckSpwanData(false);
+}
+
+int32_t GameManager::CountStarsOnTiles() const {
+    const IngameData& g = Ingame();
+    int32_t n = 0;
+    for (const auto& column : g.mapDatas)
+        for (const TileData& t : column) n += t.isStar ? 1 : 0;
+    for (const auto& slot : g.slotData) {
+        if (slot->state == SLOT_STATE::EMPTY || !slot->blockData) continue;
+        for (const TileData& t : slot->blockData->tiles) n += t.isStar ? 1 : 0;
+    }
+    return n;
+}
+
+void GameManager::PreviewWatchMove(const ReplayMove& move) {
+    if (!m_isWatching || !m_blockGameManager || move.kind != ReplayMove::KIND::PUT) return;
+    if (move.slot < 0 || move.slot >= ConstData::blockCount) return;
+    SlotData& slot = *Ingame().slotData[move.slot];
+    if (slot.state == SLOT_STATE::EMPTY || !slot.blockData) return;
+    CallbackDragBlock(move.x, move.y, slot, nullptr);
+}
+
+bool GameManager::PutWatchBlock(const ReplayMove& move) {
+    if (move.slot < 0 || move.slot >= ConstData::blockCount || m_blockGameManager->IsEndGame())
+        return false;
+    SlotData& slot = *Ingame().slotData[move.slot];
+    if (slot.state == SLOT_STATE::EMPTY || !slot.blockData ||
+        !m_blockGameManager->IsEnablePutBlock(move.x, move.y, *slot.blockData))
+        return false;
+    CallbakcPutBlock(move.x, move.y, slot, nullptr);
+    return m_lastPut.accepted;
+}
+
+bool GameManager::PlayWatchMove(const ReplayMove& move) {
+    if (!m_isWatching || !m_blockGameManager) return false;
+    using KIND = ReplayMove::KIND;
+    IngameData& g = Ingame();
+    switch (move.kind) {
+        case KIND::PUT:
+            return PutWatchBlock(move);
+        case KIND::CONTINUE_COIN:
+        case KIND::CONTINUE_AD:
+            if (g.isRetryAD || g.isRetryCoin || !m_blockGameManager->IsEndGame()) return false;
+            g.isRetryAD = move.kind == KIND::CONTINUE_AD;
+            g.isRetryCoin = !g.isRetryAD;
+            m_sequence = StartRoutine(ShowWatchContinue());
+            return true;
+        case KIND::RECOUNT:
+            m_watchStars.need = move.value;
+            m_watchStars.onTiles = CountStarsOnTiles();
+            return true;
+        case KIND::NEW_BLOCK:
+            return true;  // the game's own announcement; the watched board has none
+    }
+    return false;
+}
+
+void GameManager::ShowWatchEnd() {
+    if (!m_isWatching || IsBusy()) return;
+    m_sequence = StartRoutine(ShowWatchEndEffect());
+}
+
+Routine GameManager::ShowWatchContinue() {
+    CoreLink::PlaySFX(SFX::DIE);
+    co_await mapManager->ShowContinueEffect();
+    m_blockGameManager->RetryGame();
+    mapManager->SetMapTileColor(Color::white());
+    mapManager->SetMap(true);
+    CheckEnablePutBlock();
+}
+
+Routine GameManager::ShowWatchEndEffect() {
+    CoreLink::PlaySFX(SFX::GAMEOVER);
+    co_await mapManager->ShowEndEffect();
+}
+
 // ---- drag and drop ----
 
 void GameManager::CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData,
@@ -331,14 +465,17 @@ void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
         CheckStar(lines);
         rules.RemoveLine(lines);
         CheckScore(x, y, slotData, lines);
-        GameStats::Instance().AddPlacement(
-            m_lastPut.point.removeLineCount, g.combo,
-            HasFlag(m_lastPut.point.exclamationType, EXCLAMATION_TYPE::PERFECT));
+        if (!m_isWatching)
+            GameStats::Instance().AddPlacement(
+                m_lastPut.point.removeLineCount, g.combo,
+                HasFlag(m_lastPut.point.exclamationType, EXCLAMATION_TYPE::PERFECT));
         ChangeBlock(slotData);
         CheckEnablePutBlock();
-        CheckShowGuideBlock();
-        ProgressSave::Request();  // the finished placement is the game to resume
-        m_eventRoutine = StartRoutine(CheckEvent());
+        if (!m_isWatching) {
+            CheckShowGuideBlock();
+            ProgressSave::Request();  // the finished placement is the game to resume
+            m_eventRoutine = StartRoutine(CheckEvent());
+        }
     }
     m_enablePosiX = m_enablePosiY = kNoPreview;
     blockManager->HideEnableBlock();
@@ -439,8 +576,9 @@ const std::vector<TileData*>* GameManager::GetCoinTiles(const RemoveLines& lines
 void GameManager::CheckCoin(const RemoveLines& lines) {
     const auto* coins = GetCoinTiles(lines);
     if (!coins) return;
-    for (const TileData* cell : *coins)
-        GameData().AddCoin(cell->coinType == COIN_TYPE::THREE ? 3 : 1);
+    if (!m_isWatching)
+        for (const TileData* cell : *coins)
+            GameData().AddCoin(cell->coinType == COIN_TYPE::THREE ? 3 : 1);
     effectManager->ShowCoinEffect(*coins);
 }
 
@@ -463,6 +601,21 @@ const std::vector<StarEffectPosData>* GameManager::CheckGetStar(const RemoveLine
 }
 
 void GameManager::CheckStar(const RemoveLines& lines) {
+    if (m_isWatching) {
+        // The record's own counters: the shown constellation is the player's, not the game's.
+        int32_t n = 0;
+        uint64_t seen = 0;  // a cell where two lines cross counts once, as in play
+        ForEachLineCell(lines, [&](TileData& cell) {
+            uint64_t bit = uint64_t{1} << (cell.x * ConstData::mapLength + cell.y);
+            if (!cell.isStar || (seen & bit)) return;
+            seen |= bit;
+            ++n;
+        });
+        m_watchStars.need -= n;
+        m_watchStars.onTiles -= n;
+        m_lastPut.stars = n;
+        return;
+    }
     const auto* stars = CheckGetStar(lines);
     m_lastPut.stars = stars ? (int32_t)stars->size() : 0;
     if (!stars) return;
@@ -511,13 +664,20 @@ PointData GameManager::CalculatePoint(int32_t x, int32_t y, const SlotData& slot
     PointData point =
         PointRules::CalculatePoint(x, y, slotData.blockData ? &*slotData.blockData : nullptr, lines,
                                    g.putCount, g.combo, m_blockGameManager->IsEmptyMapTile());
-    g.AddScore(point.point);
+    if (m_isWatching) {
+        // Shown, never offered as a best or to the leaderboard.
+        g.score = PointRules::AddScore(g.score, point.point);
+        g.eventChangeScore.Invoke();
+    } else {
+        g.AddScore(point.point);
+    }
     return point;
 }
 
 // ---- idle hint ----
 
 void GameManager::Update() {
+    if (m_isWatching) return;
     CheckNoTouch();
     const IngameData& g = Ingame();
     if (!g.isPause && (g.state == GAME_STATE::PLAY_FIRST || g.state == GAME_STATE::PLAY_SECOND))

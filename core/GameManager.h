@@ -13,6 +13,8 @@
 #include "core/BoardViews.h"
 #include "core/IGamePopups.h"
 #include "core/PointData.h"
+#include "core/ReplayData.h"
+#include "core/StarCounter.h"
 #include "core/StarEffectPosData.h"
 #include "engine/Event.h"
 #include "engine/Node.h"
@@ -47,6 +49,21 @@ class GameManager : public Node {
 
     void Init();
     void ChangeState();
+
+    // Watching a recorded game instead of playing one: the rules draw from the record's seed
+    // and count stars on counters of their own; the views show every step as in play, but
+    // nothing reaches the player (coins, stars, best score, statistics, the stored game) and
+    // no popup opens. The tray takes no input. Call instead of Init, on a board put in place
+    // of the live game (DataManager::BeginWatch); the record should have been verified.
+    void InitWatch(const ReplayData& replay);
+    // The board shows the coming step as a held block would (ghost and lines); called on each
+    // frame of the aim, as a drag is.
+    void PreviewWatchMove(const ReplayMove& move);
+    // Plays one step with its effects; false (nothing done) when the board cannot take it.
+    bool PlayWatchMove(const ReplayMove& move);
+    // The closing sequence of a watched game that reached its dead end.
+    void ShowWatchEnd();
+    bool isWatching() const { return m_isWatching; }
     void CallbackDragBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
     void CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData, IGameBlockView* gameBlock);
     void PlayTutorial();
@@ -110,6 +127,11 @@ class GameManager : public Node {
     void RecountStars();
     void BeginRecord(bool tutorial);
     void FinishRecord();
+    void PlayWatchTutorial();
+    bool PutWatchBlock(const ReplayMove& move);
+    int32_t CountStarsOnTiles() const;
+    Routine ShowWatchContinue();
+    Routine ShowWatchEndEffect();
 
     Routine ShowFirstEffect();
     Routine ShowFirstContinueEffect();
@@ -140,4 +162,6 @@ class GameManager : public Node {
     std::vector<StarEffectPosData> m_listStars;
     PutReport m_lastPut;
     std::function<void(const ReplayData&)> m_onGameEnd;
+    bool m_isWatching = false;
+    StarCounter m_watchStars;
 };

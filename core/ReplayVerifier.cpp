@@ -8,10 +8,10 @@
 #include "constellation/ConstellationData.h"
 #include "constellation/ConstellationStarData.h"
 #include "core/BlockGameManager.h"
-#include "core/IStarSupply.h"
 #include "core/IngameData.h"
 #include "core/PointRules.h"
 #include "core/ReplayCodec.h"
+#include "core/StarCounter.h"
 #include "data/Data.h"
 #include "data/DataManager.h"
 #include "data/Table.h"
@@ -24,13 +24,6 @@ using DIR = RemoveLineData::REMOVE_DIRECTION;
 
 // The stars a game may have on its tiles beyond what it needs stay within a few boards' worth.
 constexpr int32_t kStarSlack = 256;
-
-struct StarCounter : IStarSupply {
-    int32_t need = 0;
-    int32_t onTiles = 0;
-    int32_t EnableStarCount() const override { return need - onTiles; }
-    void AddTileStar(int32_t count) override { onTiles += count; }
-};
 
 // The most stars any constellation needs: a recount can never name more.
 int32_t MaxNeed() {

@@ -41,6 +41,8 @@ bool DataLoader::MendDailyBonus(DailyBonusData& d, size_t stripLength) {
 }
 
 bool DataLoader::Save() {
+    // While a replay is watched the store holds the player's data as it was: nothing to add.
+    if (DataManager::isWatching()) return true;
     PlayerPrefs::BeginTransaction();
     DataManager::Save();
     Save(DataManager::table());

@@ -16,6 +16,10 @@ struct Holders {
     std::unique_ptr<Table> table;
     std::unique_ptr<Data> data;
     std::unique_ptr<IngameData> ingame;
+    std::unique_ptr<IngameData> kept;  // the live game while a replay is watched
+    // The last watched board, freed at the next watch: views being deleted after the watch
+    // ended may still hold it.
+    std::unique_ptr<IngameData> retired;
 };
 Holders& H() {
     static Holders h;
@@ -49,14 +53,37 @@ IngameData& DataManager::ingame() {
 }
 
 void DataManager::Save() {
+    if (isWatching()) return;
     const ConstellationManager& stars = ConstellationManager::Instance();
     ingame().starNeed = stars.needComplteStarCount();
     ingame().starOnTiles = stars.allTileStarCount();
     WriteStoredText(SaveKeyString::INGAME, Util::Serialization::GetSerializeToString(ingame()));
 }
 
+void DataManager::BeginWatch() {
+    if (isWatching()) return;
+    // What the player did last is stored before the store goes quiet.
+    if (ProgressSave::IsPending()) ProgressSave::Flush();
+    ingame();  // a live game to keep, also when none was read yet
+    H().kept = std::move(H().ingame);
+    H().retired.reset();
+    H().ingame = std::make_unique<IngameData>();
+}
+
+void DataManager::EndWatch() {
+    if (!isWatching()) return;
+    H().retired = std::move(H().ingame);
+    H().ingame = std::move(H().kept);
+}
+
+bool DataManager::isWatching() {
+    return H().kept != nullptr;
+}
+
 void DataManager::ResetForTests() {
     // The live game first: its subscribers may point into the player's data.
+    H().kept.reset();
+    H().retired.reset();
     H().ingame.reset();
     H().data.reset();
     H().table.reset();

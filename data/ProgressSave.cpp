@@ -24,7 +24,8 @@ bool TutorialRunning() {
 }  // namespace
 
 void ProgressSave::Request() {
-    if (g_armed && !g_flushing) g_pending = true;
+    // A watched replay changes nothing of the player's.
+    if (g_armed && !g_flushing && !DataManager::isWatching()) g_pending = true;
 }
 
 bool ProgressSave::IsPending() {
@@ -55,7 +56,7 @@ bool ProgressSave::Flush() {
         return false;
     }
     g_pending = false;
-    if (!g_armed || !g_storeWritable || TutorialRunning() ||
+    if (!g_armed || !g_storeWritable || DataManager::isWatching() || TutorialRunning() ||
         PlayerPrefs::state() == PlayerPrefs::State::OtherCopy)
         return false;
     g_flushing = true;

@@ -174,6 +174,9 @@ void GameServer::Routes() {
     http.set_write_timeout(m_options.writeTimeoutSeconds, 0);
     http.set_keep_alive_timeout(m_options.readTimeoutSeconds);
     http.set_keep_alive_max_count(1000);
+    // An answer goes out in two writes (head, body): without this the body waits for the
+    // client's delayed acknowledgement of the head, 40 ms on Linux, on every request.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(m_options.maxBody);
 
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -25,6 +25,7 @@
 #include "services/PrivacyChoices.h"
 #include "services/SoundManager.h"
 #include "ui/GameStartup.h"
+#include "ui/ReplayWatch.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/SceneMain.h"
 #include "ui/SceneTermEU.h"
@@ -182,6 +183,9 @@ Routine SceneIntro::StartUp() {
     SetDisplayedCoins();
     InitConstellation();
     InitLanguage();
+    // Opened on a replay (a file, a shared link): straight into it, without the hold. A
+    // refused one is said, and start-up goes on as usual.
+    if (ReplayWatch::HasStartReplay() && ReplayWatch::OpenStartReplay()) co_return;
     StartRoutine(PreloadSprites());
     co_await WaitSeconds{kWaitSeconds};
     // The ad network's form comes first; the game's box then shows the answer given there.
@@ -308,6 +312,10 @@ const std::string& SceneIntro::startupError() {
 
 void SceneIntro::ChangeNextScene() {
     Step("ChangeNextScene");
+    OpenFirstScene();
+}
+
+void SceneIntro::OpenFirstScene() {
     UIManager* ui = UIManager::Instance();
     if (CheckKrTerm())
         ui->SetSceneWithFade<SceneTermKR>();

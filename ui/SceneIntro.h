@@ -41,6 +41,9 @@ class SceneIntro : public SceneBase {
     static bool CheckEUTerm();
     static bool CheckDailyBonus();
     static void SetSaveState();
+    // Fades to the first that applies of the Korean terms, the European consent, the daily
+    // bonus and the main scene (also after a replay the program was opened on).
+    static void OpenFirstScene();
 
     // Why start-up stopped (the tables cannot give a game); empty while all is well.
     static const std::string& startupError();

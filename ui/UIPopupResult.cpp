@@ -20,6 +20,7 @@
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
 #include "ui/ReplayFile.h"
+#include "ui/ReplayWatch.h"
 #include "ui/ResultActions.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
@@ -110,30 +111,40 @@ UIPopupResult::UIPopupResult() : PopupBaseAnimation(std::string(ClassName)) {
     m_textBest = L::Text(panel, "TextBest", {400, 38}, {0, 48}, 26, L::kLabelColor, false);
     m_textBestValue = L::Text(panel, "TextBestValue", {460, 52}, {0, 8}, 40, L::kGoldColor, false);
 
-    m_btnRating =
-        L::RoundButton(panel, "BtnRating", "btn_round_gold", "icon_star", {-210, -106}).button;
-    m_btnLeaderboard =
-        L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue", "icon_leaderboard", {-70, -106})
-            .button;
-    m_btnShare =
-        L::RoundButton(panel, "BtnShare", "btn_round_violet", "icon_share", {70, -106}).button;
+    // A row of round buttons: rate, leaderboard, share, statistics, more games.
+    constexpr float kRoundSize = 96;
+    constexpr float kRoundGap = 114;
+    constexpr float kRoundY = -106;
+    m_btnRating = L::RoundButton(panel, "BtnRating", "btn_round_gold", "icon_star",
+                                 {-2 * kRoundGap, kRoundY}, kRoundSize)
+                      .button;
+    m_btnLeaderboard = L::RoundButton(panel, "BtnLeaderboard", "btn_round_blue", "icon_leaderboard",
+                                      {-kRoundGap, kRoundY}, kRoundSize)
+                           .button;
+    m_btnShare = L::RoundButton(panel, "BtnShare", "btn_round_violet", "icon_share", {0, kRoundY},
+                                kRoundSize)
+                     .button;
     // The statistics: a small bar chart drawn on the button, in the screen's own style.
-    L::Button stats =
-        L::RoundButton(panel, "BtnStats", "btn_round_blue", "icon_share", {210, -106});
+    L::Button stats = L::RoundButton(panel, "BtnStats", "btn_round_blue", "icon_share",
+                                     {kRoundGap, kRoundY}, kRoundSize);
     m_btnStats = stats.button;
     stats.icon->SetActive(false);
-    const float bars[] = {26, 44, 34, 58};
+    const float bars[] = {24, 40, 31, 53};
     for (int i = 0; i < 4; ++i) {
         auto* bar = m_btnStats->AddChild<UIImage>("Bar");
         bar->pivot = {0.5f, 0};
-        bar->SetSize({12, bars[i]});
-        bar->SetAnchoredPosition({-27.0f + 18.0f * static_cast<float>(i), -26});
+        bar->SetSize({11, bars[i]});
+        bar->SetAnchoredPosition({-24.0f + 16.0f * static_cast<float>(i), -24});
         bar->color = i == 3 ? L::kGoldColor : Color::white();
     }
-    L::Button more =
-        L::WideButton(panel, "BtnMoreGames", "btn_violet", {420, 92}, {0, -232}, "icon_more_games");
-    m_btnMoreGames = more.button;
-    m_textMoreGames = more.text;
+    m_btnMoreGames = L::RoundButton(panel, "BtnMoreGames", "btn_round_violet", "icon_more_games",
+                                    {2 * kRoundGap, kRoundY}, kRoundSize)
+                         .button;
+    // The game just played, again on the board.
+    L::Button watch =
+        L::WideButton(panel, "BtnWatchReplay", "btn_blue", {420, 92}, {0, -232}, "icon_play");
+    m_btnWatchReplay = watch.button;
+    m_textWatchReplay = watch.text;
     L::Button play = L::WideButton(panel, "BtnPlay", "btn_green", {420, 112}, {0, -356});
     m_btnPlay = play.button;
     // Play again needs no words: a large play glyph.
@@ -176,7 +187,7 @@ void UIPopupResult::OnActivate() {
     m_textTitle->SetText(tm.GetTranslateText("normal013"));
     m_textBest->SetText(tm.GetTranslateText("normal003"));
     m_textScore->SetText(tm.GetTranslateText("normal004"));
-    m_textMoreGames->SetText(tm.GetTranslateText("normal014"));
+    m_textWatchReplay->SetText(tm.GetTranslateText("normal510"));
 
     m_objTrophy->SetActive(!isBest);
     m_objTrophyEffect->SetActive(isBest);
@@ -226,11 +237,12 @@ void UIPopupResult::AddButtonEvent() {
     m_btnShare->onClick.Add([this] { OnClickShare(); }, this);
     m_btnMoreGames->onClick.Add([this] { OnClickMoreGames(); }, this);
     m_btnStats->onClick.Add([this] { OnClickStats(); }, this);
+    m_btnWatchReplay->onClick.Add([this] { OnClickWatchReplay(); }, this);
 }
 
 void UIPopupResult::RemoveButtonEvent() {
-    for (UIButton* b :
-         {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames, m_btnStats})
+    for (UIButton* b : {m_btnPlay, m_btnRating, m_btnLeaderboard, m_btnShare, m_btnMoreGames,
+                        m_btnStats, m_btnWatchReplay})
         b->onClick.Remove(this);
 }
 
@@ -279,6 +291,17 @@ void UIPopupResult::OnClickMoreGames() {
 void UIPopupResult::OnClickStats() {
     GamePopupsSound::PlayButton();
     UIManager::Instance()->OpenPopup<UIPopupStats>();
+}
+
+void UIPopupResult::OnClickWatchReplay() {
+    GamePopupsSound::PlayButton();
+    std::optional<ReplayData> last = ReplayStore::Last();
+    if (!last) {
+        UIToast::Show(TranslateManager::Instance().GetTranslateText("normal514"));
+        return;
+    }
+    // The popup closes as play again would (the next game waits), without the interstitial.
+    ReplayWatch::Watch(*last);
 }
 
 void UIPopupResult::AndroidBackKey() {

@@ -1,8 +1,8 @@
 #pragma once
 // The end of a game: score and best score counting up, a trophy (with its glow on a new
-// best), play again, rate, leaderboard, share and more games. Closing it starts a new game
-// and asks for an interstitial; the popup leaves the stack when the ad opens, or at once
-// when none is shown. Forces the music silent while it is up.
+// best), play again, watch the game again, rate, leaderboard, share, statistics and more games.
+// Closing it starts a new game and asks for an interstitial; the popup leaves the stack when the ad
+// opens, or at once when none is shown. Forces the music silent while it is up.
 #include <cstdint>
 #include <string_view>
 
@@ -38,6 +38,8 @@ class UIPopupResult : public PopupBaseAnimation {
     void OnClickShare();
     void OnClickMoreGames();
     void OnClickStats();
+    // The game just ended, watched on the board (ReplayStore's last game).
+    void OnClickWatchReplay();
 
     // The value a count-up shows at progress t: round(clamp(t, 0, 1) * target), halves to
     // even.
@@ -50,7 +52,6 @@ class UIPopupResult : public PopupBaseAnimation {
     UIText* m_textBestValue = nullptr;
     UIText* m_textScore = nullptr;
     UIText* m_textScoreValue = nullptr;
-    UIText* m_textMoreGames = nullptr;
     Node* m_objTrophy = nullptr;
     UIText* m_textToBest = nullptr;  // how far the best still is, under the plain trophy
     Node* m_objTrophyEffect = nullptr;
@@ -61,6 +62,8 @@ class UIPopupResult : public PopupBaseAnimation {
     UIButton* m_btnShare = nullptr;
     UIButton* m_btnMoreGames = nullptr;
     UIButton* m_btnStats = nullptr;
+    UIButton* m_btnWatchReplay = nullptr;
+    UIText* m_textWatchReplay = nullptr;
     Node* m_transRootCoin = nullptr;
 
   protected:

@@ -133,9 +133,11 @@ bool UIPopupSignIn::CanShow(std::string_view name) {
         name,
         [](char32_t cp, void* ctx) {
             if (cp <= ' ') return;
-            for (int f = 0; f < static_cast<int>(FontLibrary::Face::Count); ++f)
-                if (FontLibrary::Provides(static_cast<FontLibrary::Face>(f), false, cp, true))
-                    return;
+            // The game's own faces, then the system's (the browser has none of the latter).
+            for (bool system : {false, true})
+                for (int f = 0; f < static_cast<int>(FontLibrary::Face::Count); ++f)
+                    if (FontLibrary::Provides(static_cast<FontLibrary::Face>(f), false, cp, system))
+                        return;
             *static_cast<bool*>(ctx) = false;
         },
         &drawable);

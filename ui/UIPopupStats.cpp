@@ -7,13 +7,16 @@
 
 #include "data/Data.h"
 #include "data/DataManager.h"
+#include "data/ReplayStore.h"
 #include "engine/Debug.h"
 #include "engine/UIButton.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "ui/GamePopupsLayout.h"
 #include "ui/GamePopupsSound.h"
+#include "ui/ReplayWatch.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIToast.h"
 
 namespace L = GamePopupsLayout;
 
@@ -89,9 +92,12 @@ UIPopupStats::UIPopupStats() : PopupBaseAnimation(std::string(ClassName)) {
     m_imgAverage->color = kAverageColor;
     m_textEmpty = L::Text(inset, "TextEmpty", {480, 60}, {0, 0}, 28, L::kLabelColor);
 
-    L::Button back = L::WideButton(panel, "BtnBack", "btn_green", {300, 100}, {0, -440});
+    L::Button back = L::WideButton(panel, "BtnBack", "btn_green", {270, 100}, {-148, -440});
     m_btnBack = back.button;
     m_textBack = back.text;
+    L::Button watch = L::WideButton(panel, "BtnWatchBest", "btn_violet", {270, 100}, {148, -440});
+    m_btnWatchBest = watch.button;
+    m_textWatchBest = watch.text;
 }
 
 std::string UIPopupStats::PlayTimeText(double seconds) {
@@ -109,6 +115,7 @@ void UIPopupStats::OnActivate() {
 void UIPopupStats::Rebuild(const GameStats& s) {
     m_textTitle->SetText(Tr("normal360"));
     m_textBack->SetText(Tr("normal372"));
+    m_textWatchBest->SetText(Tr("normal512"));
     m_textChart->SetText(Tr("normal369"));
     m_textEmpty->SetText(Tr("normal373"));
     for (int32_t i = 0; i < kRows; ++i) m_labels[i]->SetText(Tr(kLabelKeys[i]));
@@ -150,10 +157,22 @@ void UIPopupStats::Rebuild(const GameStats& s) {
 
 void UIPopupStats::AddButtonEvent() {
     m_btnBack->onClick.Add([this] { OnClickBack(); }, this);
+    m_btnWatchBest->onClick.Add([this] { OnClickWatchBest(); }, this);
 }
 
 void UIPopupStats::RemoveButtonEvent() {
     m_btnBack->onClick.Remove(this);
+    m_btnWatchBest->onClick.Remove(this);
+}
+
+void UIPopupStats::OnClickWatchBest() {
+    GamePopupsSound::PlayButton();
+    std::optional<ReplayData> best = ReplayStore::Best();
+    if (!best) {
+        UIToast::Show(Tr("normal514"));
+        return;
+    }
+    ReplayWatch::Watch(*best);
 }
 
 void UIPopupStats::OnClickBack() {

@@ -29,6 +29,8 @@ class UIPopupStats : public PopupBaseAnimation {
     void RemoveButtonEvent() override;
     void AndroidBackKey() override;
     void OnClickBack();
+    // The best game kept (ReplayStore), watched on the board; said when there is none yet.
+    void OnClickWatchBest();
 
     // "1 h 05 min" style, from the translated pattern; minutes alone under an hour.
     static std::string PlayTimeText(double seconds);
@@ -39,6 +41,7 @@ class UIPopupStats : public PopupBaseAnimation {
     const UIImage* bar(int32_t i) const { return m_bars[i]; }
     const UIText* emptyText() const { return m_textEmpty; }
     UIButton* backButton() const { return m_btnBack; }
+    UIButton* watchBestButton() const { return m_btnWatchBest; }
 
   private:
     void Rebuild(const GameStats& stats);
@@ -52,4 +55,6 @@ class UIPopupStats : public PopupBaseAnimation {
     UIImage* m_imgAverage = nullptr;
     UIButton* m_btnBack = nullptr;
     UIText* m_textBack = nullptr;
+    UIButton* m_btnWatchBest = nullptr;
+    UIText* m_textWatchBest = nullptr;
 };

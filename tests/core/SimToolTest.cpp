@@ -265,6 +265,12 @@ TEST_F(SimTool, RecordedGamesVerifyAndEditsAreRefused) {
     std::ofstream(dir / "link.txt")
         << "https://example.org/play/#replay=" << ReplayCodec::ToLink(*record) << "\n";
     EXPECT_EQ(Sim("verify " + (dir / "link.txt").string()).code, 0);
+    // `link` prints that same text; a file that is no record gets exit 2.
+    SimRun printed = Sim("link " + (dir / "game-2.json").string());
+    ASSERT_EQ(printed.code, 0);
+    ASSERT_EQ(printed.lines.size(), 1u);
+    EXPECT_EQ(printed.lines[0], ReplayCodec::ToLink(*record));
+    EXPECT_EQ(Sim("link " + (dir / "link.txt").string()).code, 2);
     // A placement moved off the board, and a score raised: refused, the move named.
     struct Edit {
         const char* name;

@@ -365,7 +365,7 @@ test('dist holds only what ships: the page, the worker and hashed files, each wh
   const manifest = JSON.parse(fs.readFileSync(path.join(dist, [...referenced].find((n) => n.endsWith('.webmanifest'))), 'utf8'));
   for (const icon of manifest.icons) referenced.add(icon.src);
   for (const n of plain) {
-    check(n === 'index.html' || n === 'sw.js' || /^[a-z0-9-]+\.[0-9a-f]{12}\.[a-z0-9]+$/i.test(n), `unexpected file in dist: ${n}`);
+    check(n === 'index.html' || n === 'sw.js' || /^[a-z0-9_-]+\.[0-9a-f]{12}\.[a-z0-9]+$/i.test(n), `unexpected file in dist: ${n}`);
     check(n === 'index.html' || n === 'sw.js' || referenced.has(n), `nothing loads ${n}`);
   }
   for (const n of referenced) check(plain.includes(n), `the page asks for ${n}, which dist lacks`);
@@ -380,8 +380,13 @@ test('dist holds only what ships: the page, the worker and hashed files, each wh
   check(!plain.some((n) => /orrivale-dev|CMake|\.a$|compile_commands/.test(n)), 'build files in dist');
   check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.length === 3, 'manifest');
   check(!/user-scalable=no/.test(page), 'the page forbids zooming');
-  // Only faces some languages need and the music are fetched later.
-  check(Object.keys(files.lazy).every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/bgm/.test(k)), 'lazy files: ' + Object.keys(files.lazy));
+  // Only faces some languages need, the Thai dictionary, and the sounds and music (after
+  // the first frame) are fetched later; the data file holds none of them.
+  const later = Object.keys(files.lazy);
+  check(later.every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/|^\/usr\/share\/libthai\/thbrk\.tri$/.test(k)), 'lazy files: ' + later);
+  check(later.includes('Sounds/bgm.ogg') && later.includes('Sounds/button.wav') && later.includes('/usr/share/libthai/thbrk.tri'), 'lazy files: ' + later);
+  const data = fs.readFileSync(path.join(dist, files.data.url)).toString('latin1');
+  check(!/Sounds\/|thbrk/.test(data), 'the data file still holds sounds or the dictionary');
 });
 
 test('hashed names follow the content: one changed file renames only itself', async () => {
@@ -450,6 +455,12 @@ test('a second visit plays offline from the service worker', async () => {
   const {files} = shippedFiles();
   for (const f of ['/', '/' + files.wasm.url, '/' + files.data.url, '/' + files.js.url])
     check(fromWorker.includes(f), `${f} did not come from the offline copy (got ${fromWorker.join(', ')})`);
+  // The sounds and the music, fetched after the first frame, are in the copy too.
+  const sounds = Object.entries(files.lazy).filter(([k]) => /^Sounds\//.test(k)).map(([, f]) => '/' + f.url);
+  await waitFor(page, (n) => performance.getEntriesByType('resource').filter((e) => /\/[\w-]+\.[0-9a-f]{12}\.(wav|ogg)$/.test(e.name)).length >= n,
+    'the sounds', 30000, sounds.length);
+  for (const f of sounds) check(fromWorker.includes(f), `${f} did not come from the offline copy`);
+  check(!log.some((l) => /Download: .* failed|No Resources/.test(l)), 'a sound was missing offline: ' + log.filter((l) => /Download|Sound/.test(l)).join(' | '));
   await tapToStart(page);
   await nextFrames(page, 20);
   const pic = await pictureStats(page, path.join(shots, 'offline.png'));
@@ -458,13 +469,17 @@ test('a second visit plays offline from the service worker', async () => {
   await browser.close();
 });
 
-test('Japanese fetches its font pack once; English fetches no other script\'s faces', async () => {
+test('Japanese fetches its font pack once, Thai its faces and dictionary; English fetches no other script\'s faces', async () => {
   const browser = await launch(tempProfile('fonts'));
   const packs = async (query, until) => {
     const page = await browser.newPage();
     const log = watch(page);
     const asked = [];
-    page.on('request', (r) => { const m = new URL(r.url()).pathname.match(/NotoSans(CJK\w+|ArabicUI|ThaiUI)-(\w+)\./); if (m) asked.push(m[1].replace(/^CJK/, '') + '-' + m[2]); });
+    page.on('request', (r) => {
+      const p = new URL(r.url()).pathname, m = p.match(/NotoSans(CJK\w+|ArabicUI|ThaiUI)-(\w+)\./);
+      if (m) asked.push(m[1].replace(/^CJK/, '') + '-' + m[2]);
+      if (/thbrk\./.test(p)) asked.push('thbrk');
+    });
     await page.goto(srv.url + query, {waitUntil: 'load'});
     await waitFirstFrame(page);
     await until(page);
@@ -483,6 +498,15 @@ test('Japanese fetches its font pack once; English fetches no other script\'s fa
   check(!ja.log.some((l) => /No Font File/.test(l)), 'a face was missing: ' + ja.log.filter((l) => /Font/.test(l)).join(' | '));
   const en = await packs('&lang=EN', async (page) => { await tapToStart(page); await waitMove(page); });
   check(en.asked.length === 0, 'English fetched ' + en.asked.join(', '));
+  // Thai: its faces and its word dictionary, once each, and no text without them.
+  const th = await packs('&lang=TH', async (page) => {
+    await tapToStart(page);
+    await waitMove(page);
+    await nextFrames(page, 30);
+    await pictureStats(page, path.join(shots, 'thai.png'));
+  });
+  check(JSON.stringify(th.asked) === JSON.stringify(['ThaiUI-Bold', 'ThaiUI-Regular', 'thbrk']), 'Thai fetched ' + th.asked.join(', '));
+  check(!th.log.some((l) => /No Thai dictionary|No Font File/.test(l)), 'Thai went without: ' + th.log.filter((l) => /Thai|Font/.test(l)).join(' | '));
   await browser.close();
 });
 
@@ -639,6 +663,85 @@ test('the players\' build exports no read-outs, and plays with no error in the c
   check(pic.lit > 0.9 && pic.colours > 40, `picture looks blank: ${JSON.stringify(pic)}`);
   noPageErrors(log);
   check(errors.length === 0, 'console errors on a clean load: ' + errors.join(' | '));
+  await browser.close();
+});
+
+// A shared link opens the browser build straight into the game it carries, which plays to
+// the end on the board and shows the recorded score. The game is recorded by the browser
+// build's own simulator under node and turned into the link's compact form by it.
+test('a #replay= link opens straight into the replay, which ends on the recorded score', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'orrivale-link-'));
+  const sim = (args) => spawnSync(process.execPath, ['--no-experimental-fetch',
+    path.join(dir, 'orrivale-sim.js'), '--res-dir', path.join(repo, 'resources'), ...args],
+  {encoding: 'utf8', timeout: 120000});
+  const rec = sim(['autoplay', '--games', '6', '--seed', '41', '--bot', 'random', '--record', work]);
+  check(rec.status === 0, 'autoplay failed: ' + rec.stderr);
+  // The shortest of a few games keeps the case quick.
+  const games = fs.readdirSync(work).map((f) => path.join(work, f))
+    .map((f) => ({f, r: JSON.parse(fs.readFileSync(f, 'utf8'))}))
+    .sort((a, b) => a.r.moves.length - b.r.moves.length);
+  const {f: file, r: recorded} = games[0];
+  const link = sim(['link', file]);
+  check(link.status === 0 && /^[A-Za-z0-9_-]+$/.test(link.stdout.trim()), 'no link: ' + link.stderr);
+  const browser = await launch(tempProfile('replay'));
+  const {page, log} = await open(browser, '#replay=' + link.stdout.trim());
+  await tapToStart(page);
+  await waitFor(page, () => {
+    const s = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state()));
+    return s.scene === 'SceneReplay' && s.replay && s.replay.position > 0;
+  }, 'the replay to start', 30000);
+  const started = await state(page);
+  check(started.replay.total === recorded.moves.length,
+    `replay of ${started.replay.total} steps, recorded ${recorded.moves.length}`);
+  await tapButton(page, 'BtnSpeed');
+  await tapButton(page, 'BtnSpeed');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.speed === 4,
+    'the speed to reach 4x');
+  // Allocations over frames of the replay running at 4x, and of the ended board (a figure for
+  // the notes; the pools fill during the first steps).
+  const allocs = () => page.evaluate(() => Module._orrivale_debug_allocations());
+  let a0 = await allocs();
+  await nextFrames(page, 120);
+  const running = (await allocs()) - a0;
+  // Paused, the board holds still and so does the heap.
+  await tapButton(page, 'BtnPlayPause');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.paused,
+    'the pause');
+  await nextFrames(page, 30);
+  a0 = await allocs();
+  await nextFrames(page, 120);
+  const paused = (await allocs()) - a0;
+  const held = (await state(page)).replay.position;
+  await tapButton(page, 'BtnPlayPause');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.finished,
+    'the replay to end', 240000);
+  await nextFrames(page, 60);
+  a0 = await allocs();
+  await nextFrames(page, 120);
+  const ended = (await allocs()) - a0;
+  console.log(`     replay: ${running} allocations in 120 frames at 4x, ${paused} paused, ${ended} after the end`);
+  check(paused === 0 && ended === 0, `allocations in steady frames: ${paused} paused, ${ended} ended`);
+  check(held < recorded.moves.length, 'the pause came after the end');
+  // The HUD's count-up settles on the final score.
+  await waitFor(page, (want) => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).replay.shownScore === want,
+    'the shown score to settle', 15000, recorded.score);
+  const end = await state(page);
+  await pictureStats(page, path.join(shots, 'replay-end.png'));
+  check(end.score === recorded.score, `replayed score ${end.score}, recorded ${recorded.score}`);
+  const shownDigits = end.replay.scoreText.replace(/[^0-9]/g, '');
+  check(shownDigits === String(recorded.score), `shown "${end.replay.scoreText}", recorded ${recorded.score}`);
+  check(end.best === 0, `watching set a best of ${end.best}`);
+  noPageErrors(log);
+  // A link whose record was edited is refused with its reason, and the game starts as usual.
+  const edited = {...recorded, score: recorded.score + 5};
+  fs.writeFileSync(file, JSON.stringify(edited));
+  const bad = sim(['link', file]);
+  const {page: page2, log: log2} = await open(browser, '#replay=' + bad.stdout.trim());
+  await tapToStart(page2);
+  await waitMove(page2, 40000);
+  check(log2.some((l) => l.includes('Replay refused: ') && l.includes('is not the replayed score')),
+    'no refusal line: ' + log2.filter((l) => l.includes('eplay')).join(' | '));
+  check((await state(page2)).scene === 'SceneMain', 'the game did not start after the refusal');
   await browser.close();
 });
 

@@ -62,3 +62,16 @@ int VerifyFile::Run(const std::string& path, std::ostream& out, std::ostream& er
             << ": " << result.reason << "\n";
     return result.ok ? 0 : 1;
 }
+
+int VerifyFile::PrintLink(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::string why;
+    auto text = FileRead::Whole(path, ReplayCodec::kMaxBytes, why);
+    std::optional<ReplayData> replay;
+    if (text) replay = ReplayCodec::FromJson(*text, why);
+    if (!replay) {
+        err << "orrivale-sim: cannot read replay: " << why << "\n";
+        return 2;
+    }
+    out << ReplayCodec::ToLink(*replay) << "\n";
+    return 0;
+}

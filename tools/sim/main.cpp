@@ -16,6 +16,7 @@ int Usage() {
     std::cerr << "usage: orrivale-sim [--res-dir DIR] MODE ...\n"
                  "       orrivale-sim replay SCENARIO.json\n"
                  "       orrivale-sim verify REPLAY.json\n"
+                 "       orrivale-sim link REPLAY.json\n"
                  "       orrivale-sim autoplay --games N --seed S [--bot random|greedy] "
                  "[--data-dir DIR] [--record DIR]\n";
     return 2;
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
     if (mode == "verify") {
         if (argc != 3) return Usage();
         return VerifyFile::Run(argv[2], std::cout, std::cerr);
+    }
+    if (mode == "link") {
+        if (argc != 3) return Usage();
+        return VerifyFile::PrintLink(argv[2], std::cout, std::cerr);
     }
     if (mode != "autoplay") return Usage();
     Autoplay::Options o;
