@@ -10,6 +10,9 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
+# The native side of the browser's busiest-frame figures, at the browser build's optimisation
+# level (Release, -O3), in a folder of its own.
+BENCH_O3_BUILD ?= build-bench-o3
 WEB_PORT ?= 8080
 # `make fuzz` runs each fuzz target this long; `make test` runs each FUZZ_SMOKE_SECONDS.
 FUZZ_SECONDS ?= 60
@@ -100,13 +103,17 @@ web-serve: web
 # Browser tests: headless Chromium (Debian's) driven over the DevTools protocol.
 test-web: web build
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/run.mjs $(WEB_BUILD)
+	ORRIVALE_SERVER=$(BUILD)/orrivale-server node tests/web/run.mjs $(WEB_BUILD)
 	node tests/web/replays.mjs $(WEB_BUILD) $(BUILD)
 
-bench-web: web build
+$(BENCH_O3_BUILD)/CMakeCache.txt: | deps
+	$(CONFIGURE) $(BENCH_O3_BUILD) -DCMAKE_BUILD_TYPE=Release -DORRIVALE_TESTS=OFF
+
+bench-web: web $(BENCH_O3_BUILD)/CMakeCache.txt
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS) --target bench_effects
+	cmake --build $(BENCH_O3_BUILD) -j $(JOBS) --target bench_effects
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-	node tests/web/bench.mjs $(WEB_BUILD) $(BUILD)
+	node tests/web/bench.mjs $(WEB_BUILD) $(BENCH_O3_BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

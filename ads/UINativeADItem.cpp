@@ -59,7 +59,7 @@ UINativeADItem::UINativeADItem() : RectTransform(std::string(kClassName)) {
 
     m_imgNativeIcon = native->AddChild<UIImage>("Icon");
     m_imgNativeIcon->SetSize({64, 64});
-    m_imgNativeIcon->SetAnchoredPosition({-190, 196});
+    m_imgNativeIcon->SetAnchoredPosition({-190, 188});  // under the "Ad" label, clear of it
     m_colIcon = Area(m_imgNativeIcon, "ColIcon");
 
     m_textNativeHeadline = L::Text(native, "TextHeadline", {kTextWidth, kHeadlineHeight},

@@ -4,6 +4,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <array>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -21,13 +23,17 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/UIButton.h"
+#include "engine/UIText.h"
+#include "platform/desktop/GameServiceOnline.h"
 #include "platform/web/BrowserShare.h"
 #include "platform/web/BrowserStorage.h"
+#include "services/GameServiceManager.h"
 #include "ui/PopupBase.h"
 #include "ui/ReplayWatch.h"
 #include "ui/SceneDailybonus.h"
 #include "ui/TranslateManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIPopupLeaderboard.h"
 #include "util/CustomTextMesh.h"
 
 // Every operator new of the game counts here, as in the desktop benchmarks.
@@ -35,12 +41,47 @@
 
 namespace {
 
-// A drop the rules accept: the tutorial's cell while it runs, else the first fitting cell.
+// A drop the rules accept: the tutorial's cell while it runs, else the first fitting cell
+// (top-left first), or, for tests that need a game to end soon, one that clears no line,
+// picked by the board's own pattern so the same board always suggests the same drop.
+bool g_endSoon = false;
+
+nlohmann::json MoveAt(int32_t slot, int32_t x, int32_t y, const SlotData& sd) {
+    Vector2 press, over;
+    if (!DevScenario::DragPoints({x, y, slot}, press, over)) return nullptr;
+    Vector2 p = Screen::ScreenToWindow(press), o = Screen::ScreenToWindow(over);
+    return {{"slot", slot},
+            {"x", x},
+            {"y", y},
+            {"press", {p.x, p.y}},
+            {"over", {o.x, o.y}},
+            {"tiles", sd.blockData->tiles.size()}};
+}
+
 nlohmann::json LegalMove(GameManager& game) {
     IngameData& ingame = DataManager::ingame();
     BlockGameManager* rules = game.blockGameManager();
     BlockManager* tray = SceneManager::FindObjectOfType<BlockManager>();
     if (!rules || !tray || game.IsBusy()) return nullptr;
+    if (g_endSoon && !game.isTutorialMode()) {
+        std::vector<std::array<int32_t, 3>> quiet;
+        for (int32_t slot = 0; slot < ConstData::blockCount; ++slot) {
+            const auto& sd = ingame.slotData[(size_t)slot];
+            if (!sd || !sd->blockData || sd->state != SlotData::SLOT_STATE::PUT_ENABLE) continue;
+            if (tray->IsSliding(slot)) continue;
+            for (const PositionData& p : rules->GetAllPutBlockData(*sd)) {
+                const auto& lines = rules->CheckRemoveLine(p.x, p.y, *sd);
+                if (lines.empty() || !lines[0].isEnable) quiet.push_back({slot, p.x, p.y});
+            }
+        }
+        if (!quiet.empty()) {
+            std::string rows;
+            for (const auto& r : BoardText::Write(ingame)) rows += r;
+            const auto& m = quiet[std::hash<std::string>{}(rows) % quiet.size()];
+            auto move = MoveAt(m[0], m[1], m[2], *ingame.slotData[(size_t)m[0]]);
+            if (!move.is_null()) return move;
+        }
+    }
     for (int32_t slot = 0; slot < ConstData::blockCount; ++slot) {
         const auto& sd = ingame.slotData[(size_t)slot];
         if (!sd || !sd->blockData || sd->state != SlotData::SLOT_STATE::PUT_ENABLE) continue;
@@ -49,16 +90,7 @@ nlohmann::json LegalMove(GameManager& game) {
             for (int32_t x = 0; x < ConstData::mapLength; ++x) {
                 bool ok = game.isTutorialMode() ? rules->IsEnablePutBlockTutorial(x, y)
                                                 : rules->IsEnablePutBlock(x, y, *sd->blockData);
-                if (!ok) continue;
-                Vector2 press, over;
-                if (!DevScenario::DragPoints({x, y, slot}, press, over)) return nullptr;
-                Vector2 p = Screen::ScreenToWindow(press), o = Screen::ScreenToWindow(over);
-                return {{"slot", slot},
-                        {"x", x},
-                        {"y", y},
-                        {"press", {p.x, p.y}},
-                        {"over", {o.x, o.y}},
-                        {"tiles", sd->blockData->tiles.size()}};
+                if (ok) return MoveAt(slot, x, y, *sd);
             }
     }
     return nullptr;
@@ -144,6 +176,20 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     }
     j["stored"] = BrowserStorage::storedCount();
     j["storage"] = BrowserStorage::lastResult();
+    // The online game service, when the page has a server: what waits for it and whether it
+    // answered; and the open leaderboard's rows and offline line.
+    if (auto* online =
+            dynamic_cast<GameServiceOnline*>(GameServiceManager::Instance().gameService.get()))
+        j["online"] = {{"pending", online->pending()},
+                       {"reached", online->online()},
+                       {"connected", online->network().GetIsEnableNetwork()},
+                       {"attempts", online->attempts()},
+                       {"account", online->hasAccount()}};
+    if (auto* board = UIManager::Instance()->GetOpenPopup<UIPopupLeaderboard>())
+        j["leaderboard"] = {
+            {"rows", board->entryCount()},
+            {"offline", board->offlineText() && board->offlineText()->activeInHierarchy()},
+            {"offlineText", board->offlineText() ? board->offlineText()->text() : ""}};
     if (App* app = App::instance()) {
         j["update_us"] = app->lastUpdateMicros();
         j["draw_us"] = app->lastDrawMicros();
@@ -154,6 +200,11 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     }
     out = j.dump();
     return out.c_str();
+}
+
+// 1: suggest drops that clear nothing, so a played game ends within a few dozen drops.
+EMSCRIPTEN_KEEPALIVE void orrivale_debug_end_soon(int on) {
+    g_endSoon = on != 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double orrivale_debug_allocations() {

@@ -28,6 +28,7 @@
 #include "engine/App.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
+#include "engine/FontLibrary.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
@@ -190,7 +191,9 @@ double Median(std::vector<double> v) {
 
 void Summary() {
     std::vector<double> start, flight;
-    std::vector<int> where;  // burst * 1000 + frame of each busy frame
+    std::vector<int> where;   // burst * 1000 + frame of each busy frame
+    std::vector<int> opened;  // busy frames that opened a font
+    const uint64_t opens0 = FontLibrary::openCalls();
     uint64_t startAllocs = 0, effectStartAllocs = 0, flightAllocs = 0;
     size_t flightFrames = 0, flyingTiles = 0;
     const int bursts = 20;
@@ -207,9 +210,11 @@ void Summary() {
         flyingTiles = std::max(flyingTiles, g_map->flyingTileCount());
         for (int f = 0; f < kBusyFrames; ++f) {
             uint64_t fa = AllocationCounter::Count();
+            const uint64_t o0 = FontLibrary::openCalls();
             Uint64 f0 = SDL_GetPerformanceCounter();
             g_app->RunFrameLogic(kDt);
             Uint64 f1 = SDL_GetPerformanceCounter();
+            if (FontLibrary::openCalls() != o0) opened.push_back(b * 1000 + f);
             flightAllocs += AllocationCounter::Count() - fa;
             flight.push_back(Millis(f0, f1));
             where.push_back(b * 1000 + f);
@@ -252,11 +257,12 @@ void Summary() {
         std::printf(" %d/%d %.3f", where[order[i]] / 1000, where[order[i]] % 1000,
                     flight[order[i]]);
     std::printf("\n");
+    std::printf("font opens during the bursts: %llu, in %zu busy frames",
+                (unsigned long long)(FontLibrary::openCalls() - opens0), opened.size());
+    for (int w : opened) std::printf(" %d/%d", w / 1000, w % 1000);
+    std::printf("  [goal 0]\n");
     std::printf("heap allocations per busy frame (pools warm): %.2f  [goal 0]\n",
                 (double)flightAllocs / (double)flightFrames);
-    std::printf(
-        "  (a font opened at a size first seen while the HUD fits a longer number "
-        "counts here once)\n");
     std::printf("heap allocations per start frame: %.2f in all, %.2f by the effects' Show calls\n",
                 (double)startAllocs / bursts, (double)effectStartAllocs / bursts);
 }

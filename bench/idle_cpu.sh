@@ -1,7 +1,8 @@
 #!/bin/bash
 # Processor time of the game's window process under Xvfb (Mesa's software GL), screen by
 # screen: a still board, the idle hint while it plays and long after, the tutorial's hint, a
-# lit star twinkling behind the pause popup, a hidden (unmapped) window, and a drag. Each
+# lit star twinkling behind the pause popup, a hidden (unmapped) window, a window covered by
+# another one, and a drag. Each
 # figure is the process's own CPU time from /proc over a window of seconds after its start,
 # so other load on the machine changes it little. With a second program (the build before a
 # change) every screen runs for both at the same time and the figures stand side by side.
@@ -37,12 +38,34 @@ x.XCloseDisplay(d)
 sys.exit(0 if ids else 1)
 EOF
 
+# Covers the whole screen with a window of another client (as other programs' windows do)
+# and keeps it there until killed.
+cat >"$TMP/cover.py" <<'EOF'
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XCreateSimpleWindow.restype = ctypes.c_ulong
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+d = ctypes.c_void_p(d)
+root = x.XDefaultRootWindow(d)
+w = x.XCreateSimpleWindow(d, ctypes.c_ulong(root), 0, 0, 1080, 1920, 0, ctypes.c_ulong(0),
+                          ctypes.c_ulong(0x202020))
+x.XMapRaised(d, ctypes.c_ulong(w))
+x.XFlush(d)
+time.sleep(3600)
+EOF
+
 # Writes to FILE the percent of one core the game uses from second FROM to second TO after
 # the main scene came up (its banner's first impression in the log: machines under load take
-# longer over the start screen); HIDE > 0 unmaps its window at that second. The program's
-# last argument names its data folder (--data-dir DIR).
+# longer over the start screen); HIDE > 0 unmaps its window at that second, or covers it when
+# the name of the output ends in "covered". The program's last argument names its data folder
+# (--data-dir DIR).
 cpu_between() {
-    local out=$1.cpu from=$2 to=$3 hide=$4
+    local out=$1.cpu from=$2 to=$3 hide=$4 how=unmap
+    [[ $1 == *covered ]] && how=cover
     shift 4
     local dir=${*: -1}
     "${XVFB[@]}" bash -c '
@@ -53,14 +76,21 @@ cpu_between() {
             grep -q OnAdImpressionRecorded "'"$dir"'/orrivale.log" 2>/dev/null && break
             sleep 0.1
         done
+        cover=
         if [ '"$hide"' -gt 0 ]; then
-            sleep '"$hide"'; python3 '"$TMP"'/unmap.py || echo "no window to hide" >&2
+            sleep '"$hide"'
+            if [ '"$how"' = cover ]; then
+                python3 '"$TMP"'/cover.py & cover=$!
+            else
+                python3 '"$TMP"'/unmap.py || echo "no window to hide" >&2
+            fi
             sleep '"$((from - hide))"'
         else
             sleep '"$from"'
         fi
         a=$(ticks); sleep '"$((to - from))"'; b=$(ticks)
         kill $pid; wait $pid 2>/dev/null
+        [ -n "$cover" ] && kill $cover 2>/dev/null
         echo "$a $b"' _ "$@" |
         awk -v tck="$TCK" -v s="$((to - from))" '{printf "%.1f", ($2 - $1) * 100 / tck / s}' >"$out"
 }
@@ -90,6 +120,8 @@ screens() {
     cpu_between "$d/pause" 3 9 0 "$bin" --ad-demo pause --data-dir "$d/data-star" &
     cpu_between "$d/pause45" 40 46 0 "$bin" --ad-demo pause --data-dir "$d/data-star45" &
     cpu_between "$d/hidden" 5 11 3 "$bin" --scenario "$SCENARIO" --data-dir "$d/hidden" &
+    # Covered while the idle hint would play (it starts about 9 s in).
+    cpu_between "$d/covered" 10 14 3 "$bin" --scenario "$SCENARIO" --data-dir "$d/covered" &
     wait
     # A 4-second drag over the board (240 frames), pressed once the board is in.
     timeout 18 "${XVFB[@]}" "$bin" --data-dir "$d/drag" --scenario "$SCENARIO" --drag 3,3,1 \
@@ -119,6 +151,7 @@ row "tutorial, long after input (40-46 s)" tutorial45 "[goal <= 5%]"
 row "lit star twinkling behind pause (3-9 s)" pause "[goal <= 15%]"
 row "twinkle behind pause, long after (40-46 s)" pause45 "[goal <= 5%]"
 row "hidden window (5-11 s, unmapped at 3 s)" hidden "[goal: draws nothing]"
+row "covered window, hint due (10-14 s, at 3 s)" covered "[goal: draws nothing]"
 echo "  $(cat "$TMP/new/drag.txt" 2>/dev/null || echo 'Drag: no figure')"
 [ -n "$OLD" ] && echo "  before: $(cat "$TMP/old/drag.txt" 2>/dev/null || echo 'Drag: no figure')"
 exit 0

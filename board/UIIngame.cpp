@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -147,6 +149,15 @@ void UIIngame::OnDisable() {
 }
 
 void UIIngame::SetTranslate() {
+    // The numbers' sizes for every length up to kPreparedDigits, in this language's digits:
+    // a count that gains a digit mid-game then finds its font open and its glyphs drawn.
+    std::vector<std::string> lengths;
+    int64_t nines = 0;
+    for (int32_t k = 0; k < kPreparedDigits; ++k)
+        lengths.emplace_back(Decimal(nines = nines * 10 + 9).text);
+    const std::string digits(Decimal(1234567890).text);
+    for (CustomTextMesh* t : {m_textScoreValue, m_textBestValue, m_textCoin})
+        t->PrepareSizes(lengths, digits);
     m_textBest->SetText(HudText::GetTranslateText("normal003"));
     m_textScore->SetText(HudText::GetTranslateText("normal004"));
     // The two labels of the score row share one size.

@@ -22,6 +22,8 @@ class UIIngame : public Node, public CoinHud {
     static constexpr float kCoinIconGap = 0.03f;
     static constexpr float kButtonSize = 0.88f;  // world units
     static constexpr float kCoinEm = 0.38f;      // the coin number's size, world units
+    // Numbers up to this many digits find their text sizes open (see SetTranslate).
+    static constexpr int32_t kPreparedDigits = 8;
     static constexpr Color kRestingButtonColor{0.55f, 0.55f, 0.62f, 0.55f};
 
     // Builds the default layout (world units, camera at the origin).

@@ -119,6 +119,8 @@ orrivale_layer(orrivale_engine
     engine/TextMesh.h
     engine/BidiResolver.cpp
     engine/BidiResolver.h
+    engine/GraphemeBreak.cpp
+    engine/GraphemeBreak.h
     engine/LineBreaker.cpp
     engine/LineBreaker.h
     engine/TextRender.cpp
@@ -138,6 +140,8 @@ orrivale_layer(orrivale_engine
     engine/UIText.h
     engine/UIToggle.cpp
     engine/UIToggle.h
+    engine/WindowOcclusion.cpp
+    engine/WindowOcclusion.h
 )
 
 # Utilities without drawing: JSON, serialisation, files, text encryption, single instances,
@@ -329,10 +333,14 @@ if(NOT EMSCRIPTEN)
       server/PostgresDatabase.cpp
       server/PostgresDatabase.h
       server/RateLimiter.cpp
+      server/RankBuckets.cpp
+      server/RankBuckets.h
       server/RateLimiter.h
       server/ScoreAchievements.cpp
       server/ScoreAchievements.h
       server/ScoreVerifier.h
+      server/ScoreWriter.cpp
+      server/ScoreWriter.h
       server/ServerMetrics.cpp
       server/ServerMetrics.h
       server/ServerOptions.cpp
@@ -665,8 +673,13 @@ platform/desktop/DesktopServices.cpp
 platform/desktop/DesktopServices.h
 platform/desktop/GameServiceDesktop.cpp
 platform/desktop/GameServiceDesktop.h
+platform/desktop/GameServiceOnline.cpp
+platform/desktop/GameServiceOnline.h
 platform/desktop/GameServiceStore.cpp
 platform/desktop/GameServiceStore.h
+platform/desktop/OnlineOutbox.cpp
+platform/desktop/OnlineOutbox.h
+platform/desktop/OnlineTransport.h
 platform/desktop/ShareDesktop.cpp
 platform/desktop/ShareDesktop.h
 platform/desktop/SimulatedAdCanvas.cpp
@@ -689,10 +702,14 @@ if(EMSCRIPTEN)
   platform/web/BrowserFiles.h
   platform/web/BrowserLoop.cpp
   platform/web/BrowserLoop.h
+  platform/web/BrowserNative.cpp
+  platform/web/BrowserNative.h
   platform/web/BrowserShare.cpp
   platform/web/BrowserShare.h
   platform/web/BrowserStorage.cpp
   platform/web/BrowserStorage.h
+  platform/web/FetchTransport.cpp
+  platform/web/FetchTransport.h
   platform/web/PlatformWeb.cpp
 )
   set(ORRIVALE_PLATFORM orrivale_platform_web)
@@ -701,10 +718,8 @@ else()
     DEPENDS orrivale_platform_local
     LINKS PkgConfig::HTTPLIB
     SOURCES
-  platform/desktop/GameServiceOnline.cpp
-  platform/desktop/GameServiceOnline.h
-  platform/desktop/OnlineOutbox.cpp
-  platform/desktop/OnlineOutbox.h
+  platform/desktop/HttpTransport.cpp
+  platform/desktop/HttpTransport.h
   platform/desktop/PlatformDesktop.cpp
 )
   set(ORRIVALE_PLATFORM orrivale_platform_desktop)

@@ -48,43 +48,61 @@ set(WEB_COMMON_LINK
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"cwrap\",\"UTF8ToString\",\"FS\"]")
 
 # Files left out of the data file and fetched while the game runs: the faces of the scripts
-# only some languages need (Arabic, Thai, Han and Hangul: asked for when the language or a
-# text needs them) and the music (after the first frame). The content list checked at start
-# leaves them out too.
-set(WEB_LAZY Sounds/bgm.ogg Fonts/NotoSansArabicUI-Regular.ttf Fonts/NotoSansArabicUI-Bold.ttf
+# only some languages need (Arabic, Thai, Han and Hangul) and the Thai word dictionary, asked
+# for when the language or a text needs them; the sounds and the music, fetched after the
+# first frame (the synthesiser names them at build time: the whole folder). The content list
+# checked at start leaves them out too.
+set(WEB_LAZY Fonts/NotoSansArabicUI-Regular.ttf Fonts/NotoSansArabicUI-Bold.ttf
   Fonts/NotoSansThaiUI-Regular.ttf Fonts/NotoSansThaiUI-Bold.ttf)
 foreach(r jp kr sc tc)
   list(APPEND WEB_LAZY Fonts/NotoSansCJK${r}-Regular.otf Fonts/NotoSansCJK${r}-Bold.otf)
 endforeach()
+set(WEB_LAZY_DIRS Sounds)
 set(WEB_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(WEB_MANIFEST ${WEB_PACKAGE_DIR}/manifest.txt)
 add_custom_target(orrivale_web_manifest ALL
   COMMAND ${CMAKE_COMMAND} -DIN=${ORRIVALE_RES_DIR}/manifest.txt -DOUT=${WEB_MANIFEST}
-    "-DLEAVE=${WEB_LAZY}" -P ${CMAKE_SOURCE_DIR}/cmake/WebManifest.cmake
+    "-DLEAVE=${WEB_LAZY}" "-DLEAVE_DIRS=${WEB_LAZY_DIRS}" -P ${CMAKE_SOURCE_DIR}/cmake/WebManifest.cmake
   BYPRODUCTS ${WEB_MANIFEST} VERBATIM)
 add_dependencies(orrivale_web_manifest orrivale_manifest)
 
-# The resources folder, without the build's own files and the fetched-later ones, and the
-# Thai word dictionary where libthai looks for it by default. Repeated options are grouped with
-# SHELL: because CMake drops repeated link options.
+# The resources folder, without the build's own files and the fetched-later ones. Repeated
+# options are grouped with SHELL: because CMake drops repeated link options.
 set(WEB_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
   "SHELL:--preload-file ${WEB_MANIFEST}@/res/manifest.txt"
-  "SHELL:--preload-file ${ORRIVALE_WEB_PREFIX}/share/libthai/thbrk.tri@/usr/share/libthai/thbrk.tri"
   "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
   "SHELL:--exclude-file '*.stamp'" "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/manifest.txt'")
-set(WEB_LAZY_ARGS)
+# The dictionary goes where libthai looks for it by default.
+set(WEB_LAZY_ARGS --lazy /usr/share/libthai/thbrk.tri=${ORRIVALE_WEB_PREFIX}/share/libthai/thbrk.tri)
 foreach(f ${WEB_LAZY})
   list(APPEND WEB_PACKAGE "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/${f}'")
   list(APPEND WEB_LAZY_ARGS --lazy ${f}=${ORRIVALE_RES_DIR}/${f})
 endforeach()
+foreach(d ${WEB_LAZY_DIRS})
+  list(APPEND WEB_PACKAGE "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/${d}/*'")
+  list(APPEND WEB_LAZY_ARGS --lazy-dir ${d}=${ORRIVALE_RES_DIR}/${d})
+endforeach()
+# The benchmark runs without a page: its data file keeps the sounds and the dictionary.
+set(WEB_BENCH_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"
+  "SHELL:--preload-file ${WEB_MANIFEST}@/res/manifest.txt"
+  "SHELL:--preload-file ${ORRIVALE_WEB_PREFIX}/share/libthai/thbrk.tri@/usr/share/libthai/thbrk.tri"
+  "SHELL:--exclude-file '*CMakeFiles*'" "SHELL:--exclude-file '*.cmake'"
+  "SHELL:--exclude-file '*.stamp'" "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/manifest.txt'"
+  "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/Sounds/bgm.ogg'")
+foreach(f ${WEB_LAZY})
+  list(APPEND WEB_BENCH_PACKAGE "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/${f}'")
+endforeach()
 
 # The data file is re-packed whenever a resource or a rendered sound changes.
 file(GLOB_RECURSE WEB_RES_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\",\"_orrivale_web_file_arrived\"")
+set(WEB_EXPORTS "\"_main\",\"_orrivale_web_page_hidden\",\"_orrivale_web_storage_result\",\"_orrivale_web_file_arrived\",\"_orrivale_web_network\"")
 function(orrivale_web_program target exports)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
     LINK_DEPENDS "${WEB_DIR}/pre.js;${WEB_SOUND_STAMP};${WEB_RES_SRC};${WEB_MANIFEST}")
+  # Fetch for the online game service; its own IndexedDB cache is not used (the data folder
+  # has its storage already).
   target_link_options(${target} PRIVATE ${WEB_COMMON_LINK} -lidbfs.js -sENVIRONMENT=web
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
     --pre-js ${WEB_DIR}/pre.js ${WEB_PACKAGE} "-sEXPORTED_FUNCTIONS=[${exports}]")
   add_dependencies(${target} orrivale_web_manifest)
 endfunction()
@@ -114,7 +132,7 @@ endfunction()
 orrivale_web_program(orrivale "${WEB_EXPORTS}")
 orrivale_web_dist(orrivale ${CMAKE_BINARY_DIR}/dist --compress)
 if(TARGET orrivale-dev)
-  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\"")
+  orrivale_web_program(orrivale-dev "${WEB_EXPORTS},\"_orrivale_debug_state\",\"_orrivale_debug_button\",\"_orrivale_debug_allocations\",\"_orrivale_debug_share\",\"_orrivale_debug_end_soon\"")
   orrivale_web_dist(orrivale-dev ${CMAKE_BINARY_DIR}/dev --title "Orrivale (developer build)")
 endif()
 
@@ -125,6 +143,6 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/bench/bench_effects.cpp)
   target_link_libraries(bench_effects PRIVATE orrivale_game benchmark::benchmark)
   set_target_properties(bench_effects PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_SOUND_STAMP}")
   target_link_options(bench_effects PRIVATE ${WEB_COMMON_LINK} -sENVIRONMENT=web,node
-    ${WEB_PACKAGE})
-  add_dependencies(bench_effects orrivale_resources)
+    ${WEB_BENCH_PACKAGE})
+  add_dependencies(bench_effects orrivale_resources orrivale_web_manifest)
 endif()

@@ -1,5 +1,7 @@
 #include "core/BlockGameManager.h"
 
+#include <algorithm>
+
 #include "constellation/ConstellationManager.h"
 #include "constellation/EventManager.h"
 #include "constellation/EventNewBlock.h"
@@ -53,10 +55,47 @@ const TutorialStep* StepFor(TUTORIAL_TYPE t) {
     }
 }
 
+// The board as a bit mask: bit x * 8 + y is set for a filled cell, so column x is one byte
+// and row y every eighth bit. A block's mask holds its tiles relative to (minX, minY), so a
+// shift places it and an AND tests it; line searches test bytes and strided bits.
+uint64_t OccupiedMask(const IngameData::MapDatas& map) {
+    uint64_t m = 0;
+    for (int32_t x = 0; x < kMap; ++x)
+        for (int32_t y = 0; y < kMap; ++y)
+            m |= uint64_t{map[x][y].type != TILE_TYPE::NONE} << (x * kMap + y);
+    return m;
+}
+
+constexpr uint64_t kColumnBits = 0xFF;
+constexpr uint64_t kRowBits = 0x0101010101010101ull;
+
+bool ColumnFull(uint64_t occupied, int32_t x) {
+    return ((occupied >> (x * kMap)) & kColumnBits) == kColumnBits;
+}
+
+bool RowFull(uint64_t occupied, int32_t y) {
+    return ((occupied >> y) & kRowBits) == kRowBits;
+}
+
+// False for a shape that cannot lie on the board at all (too wide or tall).
+bool ShapeMask(const BlockData& block, uint64_t& mask, int32_t& w, int32_t& h) {
+    w = block.maxX - block.minX + 1;
+    h = block.maxY - block.minY + 1;
+    if (block.tiles.empty() || w > kMap || h > kMap) return false;
+    mask = 0;
+    for (const TileData& t : block.tiles) {
+        int32_t dx = t.x - block.minX, dy = t.y - block.minY;
+        if (dx < 0 || dy < 0 || dx >= w || dy >= h) return false;  // stale bounds
+        mask |= uint64_t{1} << (dx * kMap + dy);
+    }
+    return true;
+}
+
 }  // namespace
 
 BlockGameManager::BlockGameManager() {
     m_listEnablePut.reserve(kMap * kMap);
+    m_listPutLines.reserve(kMap * kMap);
 }
 
 void BlockGameManager::Init() {
@@ -109,6 +148,12 @@ void BlockGameManager::PutBlock(int32_t x, int32_t y, const SlotData& slotData) 
 
 const BlockGameManager::RemoveLines& BlockGameManager::GetRemoveLines(int32_t posiX, int32_t posiY,
                                                                       const BlockData& blockData) {
+    return FindRemoveLines(OccupiedMask(m_ingameData->mapDatas), posiX, posiY, blockData);
+}
+
+const BlockGameManager::RemoveLines& BlockGameManager::FindRemoveLines(uint64_t occupied,
+                                                                       int32_t posiX, int32_t posiY,
+                                                                       const BlockData& blockData) {
     for (auto& line : m_removeLines) line.isEnable = false;
     size_t n = 0;
     auto push = [&](DIR d, int32_t p) {
@@ -118,9 +163,9 @@ const BlockGameManager::RemoveLines& BlockGameManager::GetRemoveLines(int32_t po
         m_removeLines[n++] = RemoveLineData{true, d, p};
     };
     for (int32_t x = posiX + blockData.minX; x <= posiX + blockData.maxX; ++x)
-        if (x >= 0 && x < kMap && IsLineFull(DIR::VERTICAL, x)) push(DIR::VERTICAL, x);
+        if (x >= 0 && x < kMap && ColumnFull(occupied, x)) push(DIR::VERTICAL, x);
     for (int32_t y = posiY + blockData.minY; y <= posiY + blockData.maxY; ++y)
-        if (y >= 0 && y < kMap && IsLineFull(DIR::HORIZONTAL, y)) push(DIR::HORIZONTAL, y);
+        if (y >= 0 && y < kMap && RowFull(occupied, y)) push(DIR::HORIZONTAL, y);
     return m_removeLines;
 }
 
@@ -155,18 +200,17 @@ const BlockGameManager::RemoveLines& BlockGameManager::CheckRemoveLine(int32_t p
         for (auto& line : m_removeLines) line.isEnable = false;
         return m_removeLines;
     }
+    // The lines as if the block lay there, without touching the board: its cells take the
+    // slot's colour (none leaves them empty), the rest stays as it is.
     const BlockData& block = *slotData.blockData;
-    auto& map = m_ingameData->mapDatas;
-    // The covered cells are empty, but an empty cell may still carry a coin or a star left by
-    // the tutorial boards; keep them so the trial leaves the board exactly as it was.
-    std::array<TileData, kMap * kMap> saved;
-    size_t n = 0;
-    for (const TileData& t : block.tiles) saved[n++] = map[posiX + t.x][posiY + t.y];
-    PutBlock(posiX, posiY, slotData);
-    GetRemoveLines(posiX, posiY, block);
-    n = 0;
-    for (const TileData& t : block.tiles) map[posiX + t.x][posiY + t.y] = saved[n++];
-    return m_removeLines;
+    uint64_t cells = 0;
+    for (const TileData& t : block.tiles) {
+        const int32_t x = posiX + t.x, y = posiY + t.y;
+        if (x >= 0 && x < kMap && y >= 0 && y < kMap) cells |= uint64_t{1} << (x * kMap + y);
+    }
+    uint64_t occupied = OccupiedMask(m_ingameData->mapDatas) & ~cells;
+    if (slotData.tileType != TILE_TYPE::NONE) occupied |= cells;
+    return FindRemoveLines(occupied, posiX, posiY, block);
 }
 
 bool BlockGameManager::IsEmptyMapTile() const {
@@ -184,34 +228,8 @@ bool BlockGameManager::IsEndGame() const {
 
 // ---- fit scans and hints ----
 
-// The fit scans test all 64 corners of the bounding box with bit masks: bit x * 8 + y of the
-// board mask is set for a filled cell, and the block's mask holds its tiles relative to
-// (minX, minY), so a shift places it and an AND tests it. Same order and answers as testing
-// IsEnablePutBlock at every corner.
-namespace {
-uint64_t OccupiedMask(const IngameData::MapDatas& map) {
-    uint64_t m = 0;
-    for (int32_t x = 0; x < kMap; ++x)
-        for (int32_t y = 0; y < kMap; ++y)
-            m |= uint64_t{map[x][y].type != TILE_TYPE::NONE} << (x * kMap + y);
-    return m;
-}
-
-// False for a shape that cannot lie on the board at all (too wide or tall).
-bool ShapeMask(const BlockData& block, uint64_t& mask, int32_t& w, int32_t& h) {
-    w = block.maxX - block.minX + 1;
-    h = block.maxY - block.minY + 1;
-    if (block.tiles.empty() || w > kMap || h > kMap) return false;
-    mask = 0;
-    for (const TileData& t : block.tiles) {
-        int32_t dx = t.x - block.minX, dy = t.y - block.minY;
-        if (dx < 0 || dy < 0 || dx >= w || dy >= h) return false;  // stale bounds
-        mask |= uint64_t{1} << (dx * kMap + dy);
-    }
-    return true;
-}
-}  // namespace
-
+// The fit scans test all 64 corners of the bounding box with the masks above. Same order and
+// answers as testing IsEnablePutBlock at every corner.
 PositionData BlockGameManager::IsEnablePutBlockAnyMap(const SlotData& slotData) const {
     if (!slotData.blockData) return PositionData::Invalid();
     const BlockData& block = *slotData.blockData;
@@ -239,6 +257,31 @@ const std::vector<PositionData>& BlockGameManager::GetAllPutBlockData(const Slot
             if (((shape << (i * kMap + j)) & occupied) == 0)
                 m_listEnablePut.push_back({true, i - block.minX, j - block.minY});
     return m_listEnablePut;
+}
+
+const std::vector<BlockGameManager::PutLines>& BlockGameManager::GetAllPutBlockLines(
+    const SlotData& slotData) {
+    m_listPutLines.clear();
+    if (!slotData.blockData) return m_listPutLines;
+    const BlockData& block = *slotData.blockData;
+    uint64_t shape;
+    int32_t w, h;
+    if (!ShapeMask(block, shape, w, h)) return m_listPutLines;
+    const uint64_t occupied = OccupiedMask(m_ingameData->mapDatas);
+    // A block of no colour leaves its (empty) cells empty, as CheckRemoveLine tries it.
+    const bool fills = slotData.tileType != TILE_TYPE::NONE;
+    for (int32_t i = 0; i + w <= kMap; ++i)
+        for (int32_t j = 0; j + h <= kMap; ++j) {
+            const uint64_t placed = shape << (i * kMap + j);
+            if (placed & occupied) continue;
+            const uint64_t board = fills ? occupied | placed : occupied;
+            int32_t lines = 0;
+            for (int32_t x = i; x < i + w; ++x) lines += ColumnFull(board, x);
+            for (int32_t y = j; y < j + h; ++y) lines += RowFull(board, y);
+            m_listPutLines.push_back(
+                {{true, i - block.minX, j - block.minY}, std::min(lines, kRemoveLineCount)});
+        }
+    return m_listPutLines;
 }
 
 void BlockGameManager::CheckGuideBlockInfo(int32_t& notEmptyCount, int32_t& enableCount,

@@ -48,6 +48,15 @@ class BlockGameManager {
     PositionData IsEnablePutBlockAnyMap(const SlotData& slotData) const;
     // Every fitting position in scan order; the buffer is reused by the next call.
     const std::vector<PositionData>& GetAllPutBlockData(const SlotData& slotData);
+    // A fitting position and the number of lines a drop there completes.
+    struct PutLines {
+        PositionData position;
+        int32_t lines = 0;
+    };
+    // Every fitting position in scan order with its line count, as GetAllPutBlockData and
+    // CheckRemoveLine answer them, from one look at the board (a bot weighs every drop); the
+    // buffer is reused by the next call.
+    const std::vector<PutLines>& GetAllPutBlockLines(const SlotData& slotData);
     void CheckGuideBlockInfo(int32_t& notEmptyCount, int32_t& enableCount,
                              SlotData*& enableSlotData) const;
     GuideBlockData GetGuideBlock();
@@ -87,6 +96,9 @@ class BlockGameManager {
     ::IngameData& ingameData() const { return *m_ingameData; }
 
   private:
+    // The full lines of the block's rows and columns on a board given as a mask.
+    const RemoveLines& FindRemoveLines(uint64_t occupied, int32_t posiX, int32_t posiY,
+                                       const BlockData& blockData);
     void SetTutorialBlock(int32_t blockPosition, TileData::TILE_TYPE tileType);
     void LayTutorialMap(const char* const rows[ConstData::mapLength]);
     void ClearMap();
@@ -98,4 +110,5 @@ class BlockGameManager {
     int32_t m_sumSpwanPoint = 0;
     RemoveLines m_removeLines{};
     std::vector<PositionData> m_listEnablePut;
+    std::vector<PutLines> m_listPutLines;
 };

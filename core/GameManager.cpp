@@ -439,7 +439,11 @@ void GameManager::RefuseDrop(SlotData& slotData, IGameBlockView* gameBlock) {
 
 void GameManager::CallbakcPutBlock(int32_t x, int32_t y, SlotData& slotData,
                                    IGameBlockView* gameBlock) {
-    if (isTutorialMode()) {
+    if (m_sequence.IsRunning()) {
+        // The start or continue sequence ends by checking the tray: a block dropped before
+        // would have emptied it (the tutorial's only block) and that check would end the game.
+        RefuseDrop(slotData, gameBlock);
+    } else if (isTutorialMode()) {
         PutTutorialBlock(x, y, slotData, gameBlock);
     } else if (slotData.state == SLOT_STATE::EMPTY || !slotData.blockData ||
                !m_blockGameManager->IsEnablePutBlock(x, y, *slotData.blockData)) {

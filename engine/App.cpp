@@ -157,6 +157,8 @@ bool App::InitVideo() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(m_renderer, &info) == 0)
         Debug::Log(fmt::format("Renderer: {}", info.name));
+    if (!headless && m_occlusion.Watch(m_window))
+        Debug::Log("Window: a covered window draws nothing");
     return true;
 }
 
@@ -175,6 +177,7 @@ App::~App() {
         RenderDevice::Set(nullptr, 1.0f);
         SDL_DestroyRenderer(m_renderer);
     }
+    m_occlusion.Stop();
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_surface) SDL_FreeSurface(m_surface);
     Application::RemoveHooks();
@@ -242,6 +245,7 @@ void App::ResizeOutput(int width, int height) {
 void App::Dispatch(const SDL_Event& e) {
     Application::HandleEvent(e);
     if (e.type == SDL_WINDOWEVENT) {
+        m_occlusion.Reselect();
         switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 RefreshOutputSize();
@@ -263,6 +267,19 @@ void App::Dispatch(const SDL_Event& e) {
         }
     } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
         m_redrawForced = true;
+    } else if (e.type == SDL_SYSWMEVENT) {
+        // Covered is not the background: the game is still the one in front, its sound plays.
+        switch (m_occlusion.Read(e)) {
+            case WindowOcclusion::Notice::Covered:
+                SetHidden(true);
+                break;
+            case WindowOcclusion::Notice::Visible:
+                SetHidden(false);
+                break;
+            case WindowOcclusion::Notice::Other:
+                break;
+        }
+        return;
     }
     Input::HandleEvent(e);
 }

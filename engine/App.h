@@ -6,8 +6,9 @@
 //
 // The live loop draws only frames whose picture changed and, while nothing moves, waits for
 // input (SDL_WaitEventTimeout) instead of spinning at the frame rate. A window nobody can see
-// (minimised, hidden, a hidden browser tab) draws nothing at all and wakes only a few times a
-// second to keep the game's clock and routines going.
+// (minimised, hidden, covered by other windows where X11 tells, a hidden browser tab) draws
+// nothing at all and wakes only a few times a second to keep the game's clock and routines
+// going.
 //
 // Headless runs open no window and no audio device. With the software renderer (the default
 // there) they draw into a memory surface without any video driver, so pictures are exact;
@@ -22,6 +23,7 @@
 
 #include "engine/DrawList.h"
 #include "engine/Renderer.h"
+#include "engine/WindowOcclusion.h"
 
 struct AppConfig {
     bool headless = false;
@@ -153,6 +155,7 @@ class App {
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;  // headless software output
+    WindowOcclusion m_occlusion;       // tells a window covered by others
     uint32_t m_sdlSystems = 0;
     DrawList m_list;
     DrawList m_shown;  // the list of the picture on screen

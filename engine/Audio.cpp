@@ -126,6 +126,7 @@ void Audio::Shutdown() {
         clip->m_path.clear();
         clip->m_length = 0;
         clip->m_loggedMissing = false;
+        clip->m_awaited = false;
     }
     if (mixer) {
         Mix_CloseAudio();
@@ -149,8 +150,9 @@ AudioClip* Audio::Find(std::string_view name, bool create) {
 }
 
 void Audio::Resolve(AudioClip& clip) {
-    if (!clip.m_path.empty()) return;
-    for (const char* ext : {".wav", ".ogg"}) {
+    if (!clip.m_path.empty() || clip.m_awaited) return;
+    constexpr const char* kExts[] = {".wav", ".ogg"};
+    for (const char* ext : kExts) {
         std::string p = Resources::PathOf("Sounds/" + clip.m_name + ext);
         // Through SDL_RWops, so packaged phone assets are found too.
         if (SDL_RWops* rw = SDL_RWFromFile(p.c_str(), "rb")) {
@@ -159,14 +161,41 @@ void Audio::Resolve(AudioClip& clip) {
             return;
         }
     }
+    if (s_requester)
+        for (const char* ext : kExts)
+            if (s_requester("Sounds/" + clip.m_name + ext)) {
+                clip.m_awaited = true;
+                return;
+            }
     if (!clip.m_loggedMissing) {
         clip.m_loggedMissing = true;
         Debug::LogError(fmt::format("No Resources = Sounds/{}", clip.m_name));
     }
 }
 
+void Audio::SetFileRequester(FileRequester requester) {
+    s_requester = std::move(requester);
+}
+
+void Audio::FileArrived(std::string_view rel, bool ok) {
+    constexpr std::string_view kDir = "Sounds/";
+    if (rel.substr(0, kDir.size()) != kDir) return;
+    std::string_view name = rel.substr(kDir.size());
+    name = name.substr(0, name.rfind('.'));
+    AudioClip* clip = Find(name, false);
+    if (!clip || !clip->m_awaited) return;  // not asked for yet: found when it is
+    clip->m_awaited = false;
+    if (!ok) {
+        Debug::LogWarning(fmt::format("Sound not fetched = {}; it plays silence", rel));
+        return;
+    }
+    if (clip->m_asEffect) LoadClip(name);
+    if (clip->m_asMusic) LoadMusic(name);
+}
+
 const AudioClip* Audio::LoadClip(std::string_view name) {
     AudioClip* clip = Find(name, true);
+    clip->m_asEffect = true;
     Resolve(*clip);
     if (clip->missing()) return clip;
     if (hasMixer()) {
@@ -192,6 +221,7 @@ const AudioClip* Audio::LoadClip(std::string_view name) {
 
 const AudioClip* Audio::LoadMusic(std::string_view name) {
     AudioClip* clip = Find(name, true);
+    clip->m_asMusic = true;
     Resolve(*clip);
     if (clip->missing()) return clip;
     if (hasMixer()) {
@@ -222,6 +252,7 @@ void Audio::UnloadClip(std::string_view name) {
                 if (Mix_GetChunk(ch) == clip->m_chunk) Mix_HaltChannel(ch);
     }
     clip->Release();
+    clip->m_asEffect = clip->m_asMusic = false;
 }
 
 void Audio::PlayOneShot(const AudioClip* clip, float volume) {

@@ -2,6 +2,7 @@
 // The sound output on SDL2_mixer: effects played once on free mixer channels, and one music
 // source (play, stop, pause, mute, volume). Without a sound card it falls back to SDL's
 // dummy driver and plays on silently; headless runs open no device at all.
+#include <functional>
 #include <string_view>
 
 #include "engine/AudioClip.h"
@@ -24,6 +25,15 @@ class Audio {
     static const AudioClip* LoadMusic(std::string_view name);
     // Frees the clip's data; the pointer stays valid and plays silence until loaded again.
     static void UnloadClip(std::string_view name);
+
+    // Builds that fetch sound files while the game runs (the browser) install a requester:
+    // asked with a missing file's path under the content folder ("Sounds/button.ogg"), it
+    // answers true when the file is on its way. Its clip then plays silence, without an
+    // error, until FileArrived, which loads what the game asked of the clip (effect or music).
+    using FileRequester = std::function<bool(std::string_view rel)>;
+    static void SetFileRequester(FileRequester requester);
+    // A fetched file is in place (ok), or could not be fetched (the next load asks again).
+    static void FileArrived(std::string_view rel, bool ok);
 
     // Plays the clip once on a free channel (the oldest one is taken when all are busy).
     static void PlayOneShot(const AudioClip* clip, float volume = 1.0f);
@@ -60,6 +70,7 @@ class Audio {
     static void Resolve(AudioClip& clip);
     static void ApplyMusicVolume();
 
+    static inline FileRequester s_requester;
     static inline Mode s_mode = Mode::Off;
     static inline const AudioClip* s_musicClip = nullptr;
     static inline bool s_musicPlaying = false;

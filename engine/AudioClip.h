@@ -31,4 +31,8 @@ class AudioClip {
     Mix_Music* m_music = nullptr;
     float m_length = 0;
     bool m_loggedMissing = false;
+    // The file is being fetched; what the game loaded it as, to load it so when it lands.
+    bool m_awaited = false;
+    bool m_asEffect = false;
+    bool m_asMusic = false;
 };

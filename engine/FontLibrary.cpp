@@ -315,12 +315,16 @@ void FontLibrary::FaceFileArrived(std::string_view file, bool ok) {
                      it->compare(it->size() - name.size(), name.size(), name) == 0
                  ? s.missingFiles.erase(it)
                  : std::next(it);
-    ++s.epoch;
-    RenderDevice::NoteTextureChanged();
+    RelayAllTexts();
 }
 
 uint64_t FontLibrary::faceEpoch() {
     return S().epoch;
+}
+
+void FontLibrary::RelayAllTexts() {
+    ++S().epoch;
+    RenderDevice::NoteTextureChanged();
 }
 
 TTF_Font* FontLibrary::Get(Face face, bool bold, int pixelSize, const char* script, bool rtl,

@@ -67,6 +67,9 @@ class FontLibrary {
     static void FaceFileArrived(std::string_view file, bool ok);
     // Changes whenever a face became available late; texts compare it with their layout's.
     static uint64_t faceEpoch();
+    // Lays every text out again: something layouts depend on arrived late (a face, the Thai
+    // line-break dictionary).
+    static void RelayAllTexts();
 
     // Closes every cached font and frees the face files (tests, shutdown; call it before
     // TTF_Quit). Fonts are reopened on demand.

@@ -28,7 +28,9 @@ bool IsOpening(uint32_t c) {
 struct State {
     bool unibreakReady = false;
     bool thaiTried = false;
+    bool thaiAwaited = false;
     ThBrk* thai = nullptr;
+    LineBreaker::DictionaryRequester requester;
     std::vector<char> brks;
     std::vector<wchar_t> word;
     std::vector<int> pos;
@@ -41,12 +43,15 @@ State& S() {
 
 ThBrk* ThaiBreaker() {
     State& s = S();
-    if (!s.thaiTried) {
-        s.thaiTried = true;
-        s.thai = th_brk_new(nullptr);
-        if (!s.thai) Debug::LogError("No Thai dictionary: Thai lines break between clusters");
-    }
-    return s.thai;
+    if (s.thai || s.thaiTried || s.thaiAwaited) return s.thai;
+    s.thaiTried = true;
+    s.thai = th_brk_new(nullptr);
+    if (s.thai) return s.thai;
+    if (s.requester && s.requester())
+        s.thaiAwaited = true;
+    else
+        Debug::LogError("No Thai dictionary: Thai lines break between clusters");
+    return nullptr;
 }
 
 // Without the dictionary: between clusters, never after a leading vowel or before a
@@ -72,6 +77,28 @@ bool LineBreaker::NeverStartsLine(uint32_t c) {
 
 bool LineBreaker::HasThaiDictionary() {
     return ThaiBreaker() != nullptr;
+}
+
+void LineBreaker::SetDictionaryRequester(DictionaryRequester requester) {
+    State& s = S();
+    s.requester = std::move(requester);
+    s.thaiAwaited = false;
+    if (!s.thai) s.thaiTried = false;
+}
+
+void LineBreaker::RequestDictionary() {
+    State& s = S();
+    if (!s.thai && !s.thaiAwaited) s.thaiTried = false;
+    ThaiBreaker();
+}
+
+void LineBreaker::DictionaryArrived(bool ok) {
+    State& s = S();
+    s.thaiAwaited = false;
+    // A file in place is opened by the next Thai text; a failed fetch waits for the next
+    // RequestDictionary.
+    s.thaiTried = !ok;
+    if (!ok) Debug::LogWarning("Thai dictionary not fetched: Thai lines break between clusters");
 }
 
 void LineBreaker::Breaks(const uint32_t* cps, size_t n, const char* lang,

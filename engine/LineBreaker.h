@@ -5,6 +5,7 @@
 // or full stop, a small kana or a prolonged-sound mark.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class LineBreaker {
@@ -15,6 +16,16 @@ class LineBreaker {
                        std::vector<uint8_t>& allow);
     // False when the Thai dictionary could not be opened: Thai then breaks between clusters.
     static bool HasThaiDictionary();
+    // Builds that fetch the dictionary while the game runs (the browser) install a
+    // requester, asked when it is not there; it answers true when the file is on its way.
+    // Thai then breaks between clusters, without an error, until DictionaryArrived (the
+    // caller lays the texts out again).
+    using DictionaryRequester = std::function<bool()>;
+    static void SetDictionaryRequester(DictionaryRequester requester);
+    // Opens the dictionary or asks for it now, before a text needs it; after a failed fetch
+    // this asks again.
+    static void RequestDictionary();
+    static void DictionaryArrived(bool ok);
     // Characters that never start a line in Japanese and Chinese (and closers anywhere).
     static bool NeverStartsLine(uint32_t c);
 };

@@ -69,6 +69,11 @@ const ShapedText& TextMesh::drawLayout() const {
     return m_texture.drawLayout();
 }
 
+void TextMesh::PrepareDraw() const {
+    Refresh();
+    (void)m_texture.texture();
+}
+
 float TextMesh::GetWidth() const {
     return layout().width * emSize() / float(kMeasurePixels);
 }

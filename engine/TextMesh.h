@@ -56,9 +56,13 @@ class TextMesh : public Node {
     // The measuring layout (at kMeasurePixels) and the one the texture is drawn from.
     const ShapedText& layout() const;
     const ShapedText& drawLayout() const;
+    // The font size in pixels the texture is drawn at.
+    int PixelSize() const;
+    // Lays the text out and draws its texture now, so the font at its size is open and holds
+    // its glyphs before a frame needs them.
+    void PrepareDraw() const;
 
   private:
-    int PixelSize() const;
     void Refresh() const;
 
     std::string m_text;

@@ -18,6 +18,21 @@ void UIScrollArea::OnEndDrag(const PointerEventData&) {
     m_dragging = false;
 }
 
+void UIScrollArea::Update() {
+    const float lines = Input::mouseScrollDelta();
+    if (lines == 0 || wheelStep <= 0 || !content || m_dragging || !IsUnderPointer()) return;
+    // Lines towards the player show what follows: content moves up, or towards the reading
+    // start in a list that only scrolls sideways.
+    const float d = -lines * wheelStep;
+    ScrollBy(vertical ? Vector2{0, d} : Vector2{content->IsPlacedMirrored() ? d : -d, 0});
+}
+
+bool UIScrollArea::IsUnderPointer() const {
+    for (const Node* n = Input::Raycast(Input::mousePosition()); n; n = n->parent())
+        if (n == this) return true;
+    return false;
+}
+
 void UIScrollArea::OnDrag(const PointerEventData& e) {
     if (!m_dragging) return;
     const Canvas* canvas = Canvas::Of(this);

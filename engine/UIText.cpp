@@ -6,6 +6,7 @@
 #include "engine/AccessibilityOptions.h"
 #include "engine/DrawList.h"
 #include "engine/FontLibrary.h"
+#include "engine/GraphemeBreak.h"
 #include "engine/RenderDevice.h"
 
 namespace {
@@ -119,9 +120,53 @@ int UIText::appliedFontSize() const {
     return BestFitSize(m_fontSize, scaled(m_fontSize));
 }
 
+const std::string& UIText::CutText(int size) const {
+    const Rect r = rect();
+    const bool bold = m_fontStyle == FontStyle::Bold;
+    CutKey& k = m_cutKey;
+    if (k.width == r.width && k.size == size && k.bold == bold &&
+        k.epoch == FontLibrary::faceEpoch() && k.text == m_text && k.font == m_font)
+        return m_cut;
+    k = CutKey{m_text, m_font, bold, r.width, size, FontLibrary::faceEpoch()};
+    m_cut = m_text;
+    if (r.width <= 0 || size <= 0 || m_text.empty()) return m_cut;
+    const TextLayoutParams p = Params(size, false);
+    const float limit = r.width / CanvasPerPixel(size) + 0.01f;
+    int w = 0, h = 0;
+    TextShaper::Measure(m_text, p, w, h);
+    if ((float)w <= limit) return m_cut;
+    // The longest run of whole clusters that fits with the ellipsis (widths grow with the
+    // run, so halving finds it in a few measurements).
+    static std::vector<size_t> bounds;
+    static std::string probe;
+    GraphemeBreak::Boundaries(m_text, bounds);
+    auto cut = [&](size_t count) {
+        probe.assign(m_text, 0, bounds[count]);
+        while (!probe.empty() && probe.back() == ' ') probe.pop_back();
+        probe += "\xE2\x80\xA6";  // U+2026
+    };
+    size_t lo = 0, hi = bounds.size() - 2;  // clusters kept; the whole text is too wide
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        cut(mid);
+        TextShaper::Measure(probe, p, w, h);
+        if ((float)w <= limit)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    cut(lo);
+    m_cut = probe;
+    return m_cut;
+}
+
+const std::string& UIText::shownText() const {
+    return ellipsis && !wrap ? CutText(appliedFontSize()) : m_text;
+}
+
 void UIText::Refresh() const {
     int size = appliedFontSize();
-    m_texture.SetLayout(m_text, Params(size, wrap));
+    m_texture.SetLayout(ellipsis && !wrap ? CutText(size) : m_text, Params(size, wrap));
     m_texture.SetDrawPixelSize(PixelsFor(size));
 }
 

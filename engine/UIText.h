@@ -2,7 +2,8 @@
 // Text on the UI canvas, tinted by the graphic's colour: shaped text placed inside its
 // rectangle by alignment, wrapped at the rectangle's width unless wrap is off, optionally
 // sized to fit (best fit, off by default). fontSize is in canvas units. Preferred width and
-// height tell layouts how large the text wants to be.
+// height tell layouts how large the text wants to be. With ellipsis on, a line wider than the
+// rectangle is cut between two characters as a reader sees them and ends with "…" (names).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class UIText : public UIGraphic {
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
+    // Cut what does not fit the rectangle's width and end it with "…" (for one-line texts).
+    bool ellipsis = false;
 
     int32_t sortingLayer = 0;
     int32_t sortingOrder = 0;
@@ -44,6 +47,8 @@ class UIText : public UIGraphic {
     float preferredHeight() const;
     // The size actually drawn (best fit applied).
     int appliedFontSize() const;
+    // What is drawn: the text, or its cut form with the ellipsis.
+    const std::string& shownText() const;
     // The drawn quad in local canvas units.
     Rect GetTextBounds() const;
 
@@ -59,6 +64,8 @@ class UIText : public UIGraphic {
     // The largest size in [minSize, maxSize] that fits the rectangle (minSize when none does).
     int BestFitSize(int minSize, int maxSize) const;
     void Refresh() const;
+    // The text cut to the rectangle's width at this size (cached).
+    const std::string& CutText(int size) const;
 
     std::string m_text;
     std::string m_font = "GodoB";
@@ -79,6 +86,15 @@ class UIText : public UIGraphic {
     mutable std::string m_unwrappedText, m_unwrappedFont;
     mutable bool m_unwrappedBold = false;
     mutable int m_unwrappedWidth = -1;
+    struct CutKey {
+        std::string text, font;
+        bool bold = false;
+        float width = -1;
+        int size = 0;
+        uint64_t epoch = 0;
+    };
+    mutable CutKey m_cutKey;
+    mutable std::string m_cut;
     // The face epoch both caches above were measured with (FontLibrary::faceEpoch).
     mutable uint64_t m_fitEpoch = 0, m_unwrappedEpoch = 0;
 };

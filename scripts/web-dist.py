@@ -73,6 +73,8 @@ def main():
     ap.add_argument('--manifest', required=True)
     ap.add_argument('--asset', action='append', default=[])
     ap.add_argument('--lazy', action='append', default=[], help='REL=FILE fetched on demand')
+    ap.add_argument('--lazy-dir', action='append', default=[],
+                    help='REL=DIR: every file of DIR fetched on demand as REL/NAME')
     ap.add_argument('--extra', action='append', default=[],
                     help='REL=FILE shipped under its own name (pages the game links to)')
     ap.add_argument('--title', default='Orrivale')
@@ -100,6 +102,12 @@ def main():
     for entry in a.lazy:
         rel, _, src = entry.partition('=')
         lazy[rel] = add(src)
+    every = {}  # fetched right after the first frame on every visit
+    for entry in a.lazy_dir:
+        rel, _, src = entry.partition('=')
+        for name in sorted(os.listdir(src)):
+            if not name.startswith('.') and os.path.isfile(os.path.join(src, name)):
+                lazy[f'{rel}/{name}'] = every[f'{rel}/{name}'] = add(os.path.join(src, name))
 
     with open(a.manifest, encoding='utf-8') as f:
         manifest = json.load(f)
@@ -109,14 +117,16 @@ def main():
     man_name = hashed_name('app.webmanifest', man_bytes)
     shipped[man_name] = man_bytes
 
-    # The worker keeps the files every visit needs; fetched-on-demand ones (other scripts'
-    # fonts, the music) join its cache when the page first asks for them.
-    core = ['./'] + [files[k]['url'] for k in ('js', 'wasm', 'data')] + [man_name] + sorted(icons.values())
+    # The worker keeps the files every visit needs (the sounds and music too: the page
+    # fetches them after the first frame and registers the worker once they are here);
+    # fetched-on-demand ones (other scripts' fonts) join its cache when the page asks for them.
+    kept = [files[k] for k in ('js', 'wasm', 'data')] + [every[r] for r in sorted(every)]
+    core = ['./'] + [f['url'] for f in kept] + [man_name] + sorted(icons.values())
     version = digest(json.dumps([core, sorted(v['url'] for v in lazy.values())]).encode())
     with open(a.sw, encoding='utf-8') as f:
         sw = f.read()
     sw = sw.replace('/*@VERSION@*/""', json.dumps(version)).replace('/*@CORE@*/[]', json.dumps(core))
-    sw = sw.replace('/*@SIZES@*/{}', json.dumps({files[k]['url']: files[k]['size'] for k in ('js', 'wasm', 'data')}))
+    sw = sw.replace('/*@SIZES@*/{}', json.dumps({f['url']: f['size'] for f in kept}))
     if '@VERSION@' in sw or '@CORE@' in sw or '@SIZES@' in sw:
         sys.exit('web-dist: the worker template lost a placeholder')
 

@@ -23,6 +23,7 @@ constexpr int32_t kMaxRows = 100;
 constexpr size_t kMaxIdempotencyKey = 128;
 
 thread_local std::chrono::steady_clock::time_point t_started;
+thread_local double t_seconds = 0;
 
 void Answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
@@ -174,6 +175,9 @@ void GameServer::Routes() {
     http.set_write_timeout(m_options.writeTimeoutSeconds, 0);
     http.set_keep_alive_timeout(m_options.readTimeoutSeconds);
     http.set_keep_alive_max_count(1000);
+    // An answer goes out in two writes (head, body): without this the body waits for the
+    // client's delayed acknowledgement of the head, 40 ms on Linux, on every request.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(m_options.maxBody);
 
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -232,13 +236,18 @@ void GameServer::Routes() {
             }
         });
     // One line per request: what was asked and how it went, never a header or a body.
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    // Counted before the answer is written, so a client that reads the metrics right after an
+    // answer finds that answer counted; the line is logged once it went out.
+    http.set_post_routing_handler([this](const httplib::Request&, httplib::Response& res) {
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t_started).count();
         if (seconds < 0 || seconds > 3600) seconds = 0;
+        t_seconds = seconds;
         m_metrics.Request(res.status, seconds);
+    });
+    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         std::fprintf(stderr, "%s %s %d %.2fms %s\n", req.method.c_str(), req.path.c_str(),
-                     res.status, seconds * 1000.0, req.remote_addr.c_str());
+                     res.status, t_seconds * 1000.0, req.remote_addr.c_str());
     });
 
     using Handler = void (GameServer::*)(const httplib::Request&, httplib::Response&);

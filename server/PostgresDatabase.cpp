@@ -1,6 +1,6 @@
 #include "server/PostgresDatabase.h"
 
-#include <optional>
+#include <memory>
 #include <pqxx/pqxx>
 #include <unordered_map>
 
@@ -8,11 +8,9 @@ namespace {
 
 class PostgresConnection : public SqlConnection {
   public:
+    // Every statement is a range of an index whatever its values, so the server's own plan
+    // cache is left to keep one plan per statement.
     explicit PostgresConnection(const std::string& uri) try : m_conn(uri) {
-        // Ranks depend on where a score falls: each query is planned for its own values, not
-        // once for all (a generic plan counts a million rows the slow way).
-        pqxx::nontransaction tx(m_conn);
-        tx.exec("SET plan_cache_mode = force_custom_plan");
     } catch (const std::exception& e) {
         throw StoreError(std::string("postgresql connect: ") + e.what());
     }
@@ -68,7 +66,15 @@ class PostgresConnection : public SqlConnection {
     }
     void Begin() override {
         try {
-            m_txn.emplace(m_conn);
+            m_txn = std::make_unique<pqxx::work>(m_conn);
+        } catch (const std::exception& e) {
+            throw StoreError(std::string("postgresql begin: ") + e.what());
+        }
+    }
+    void BeginRead() override {
+        try {
+            m_txn =
+                std::make_unique<pqxx::transaction<pqxx::repeatable_read, pqxx::read_only>>(m_conn);
         } catch (const std::exception& e) {
             throw StoreError(std::string("postgresql begin: ") + e.what());
         }
@@ -104,7 +110,7 @@ class PostgresConnection : public SqlConnection {
     }
 
     pqxx::connection m_conn;
-    std::optional<pqxx::work> m_txn;
+    std::unique_ptr<pqxx::transaction_base> m_txn;
     std::unordered_map<const char*, std::string> m_names;
 };
 

@@ -11,6 +11,7 @@ class PostgresDatabase : public SqlDatabase {
     explicit PostgresDatabase(std::string uri);
     const char* Kind() const override { return "postgresql"; }
     const char* SerialKey() const override { return "BIGSERIAL PRIMARY KEY"; }
+    const char* RowLock() const override { return " FOR UPDATE"; }
     std::unique_ptr<SqlConnection> Connect() override;
 
   private:

@@ -26,6 +26,7 @@ bool ToDouble(const std::string& s, double& out) {
 const char* ServerOptions::Usage() {
     return "orrivale-server [--listen HOST:PORT] [--db sqlite:FILE|postgresql://...]\n"
            "  [--res DIR] [--cert FILE --key FILE] [--cors-origin ORIGIN] [--threads N]\n"
+           "  [--db-connections N] [--writers N]\n"
            "  [--read-timeout S] [--write-timeout S]\n"
            "  [--rate-address PER_S:BURST] [--rate-token PER_S:BURST] [--rate-bad-token "
            "PER_S:BURST]\n";
@@ -54,6 +55,11 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         {"--key", [&](const std::string& v) { return !(o.keyFile = v).empty(); }},
         {"--cors-origin", [&](const std::string& v) { return !(o.corsOrigin = v).empty(); }},
         {"--threads", [&](const std::string& v) { return ToInt(v, o.threads) && o.threads > 0; }},
+        {"--db-connections",
+         [&](const std::string& v) {
+             return ToInt(v, o.readConnections) && o.readConnections > 0;
+         }},
+        {"--writers", [&](const std::string& v) { return ToInt(v, o.writers) && o.writers > 0; }},
         {"--read-timeout",
          [&](const std::string& v) {
              return ToInt(v, o.readTimeoutSeconds) && o.readTimeoutSeconds > 0;

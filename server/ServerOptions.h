@@ -14,6 +14,9 @@ struct ServerOptions {
     std::string certFile, keyFile;  // TLS when both are given
     std::string corsOrigin;         // the browser build's origin ("" : no CORS)
     int threads = 8;
+    // Database connections for reads (at most threads) and score writers (PostgreSQL only).
+    int readConnections = 16;
+    int writers = 2;
     int readTimeoutSeconds = 5;
     int writeTimeoutSeconds = 5;
     size_t maxBody = 256 * 1024;

@@ -63,6 +63,7 @@ class ServerStore {
 
     virtual int64_t CreatePlayer(const std::string& name, const std::string& tokenHash,
                                  int64_t unixSeconds) = 0;
+    // May answer from a cache: the name can lag a rename made by another process.
     virtual std::optional<StoredPlayer> PlayerByTokenHash(const std::string& tokenHash) = 0;
     virtual void RenamePlayer(int64_t playerId, const std::string& name) = 0;
 

@@ -25,6 +25,8 @@ class SqlConnection {
     virtual void Script(const std::string& sql) = 0;
     // A write transaction that other writers wait for.
     virtual void Begin() = 0;
+    // A read-only transaction that sees one snapshot; ended by Commit.
+    virtual void BeginRead() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     // Serialises concurrent schema upgrades (another process may be starting too).
@@ -37,6 +39,9 @@ class SqlDatabase {
     virtual const char* Kind() const = 0;
     // The column type of an auto-numbered 64-bit key.
     virtual const char* SerialKey() const = 0;
+    // What follows a SELECT to lock its rows until the transaction ends ("" when a write
+    // transaction already excludes other writers).
+    virtual const char* RowLock() const = 0;
     virtual std::unique_ptr<SqlConnection> Connect() = 0;
 };
 

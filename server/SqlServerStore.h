@@ -4,18 +4,29 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "server/RankBuckets.h"
+#include "server/ScoreWriter.h"
 #include "server/ServerStore.h"
 #include "server/SqlDatabase.h"
 
 class SqlServerStore : public ServerStore {
   public:
     // Opens the first connection and brings the schema up to date (throws StoreError).
-    SqlServerStore(std::unique_ptr<SqlDatabase> db, size_t connections);
+    // connections serve reads; each of the writers stores queued scores on one more.
+    SqlServerStore(std::unique_ptr<SqlDatabase> db, size_t connections, size_t writers = 1);
     ~SqlServerStore() override;
 
-    static constexpr int32_t kSchemaVersion = 1;
+    static constexpr int32_t kSchemaVersion = 2;
+    // The most scores one transaction stores.
+    static constexpr size_t kMaxBatch = 256;
+    // The most signed-in players kept in memory (then the cache starts again).
+    static constexpr size_t kCachedPlayers = 200000;
+    // Recounts the rank structure from the bests (after bests were written outside the store).
+    static const char* const kRebuildRanks;
     // The all-time board's key in the bests table; weeks are their own numbers (>= 0).
     static constexpr int64_t kAllTime = -1;
 
@@ -41,11 +52,20 @@ class SqlServerStore : public ServerStore {
     std::unique_ptr<SqlConnection> Acquire();
     void Release(std::unique_ptr<SqlConnection> conn);
     void Migrate(SqlConnection& conn);
+    std::vector<ScoreStored> StoreBatch(const std::vector<const ScoreWrite*>& writes);
+    std::vector<ScoreStored> StoreAll(SqlConnection& conn,
+                                      const std::vector<const ScoreWrite*>& writes);
 
     std::unique_ptr<SqlDatabase> m_db;
+    const std::string m_rowLock;  // what locks the rows a SELECT reads
     size_t m_max;
     std::mutex m_mutex;
     std::condition_variable m_free;
     std::vector<std::unique_ptr<SqlConnection>> m_idle;
     size_t m_open = 0;
+    // Token hashes already seen: a token never changes owner, so most requests sign in
+    // without asking the database.
+    std::mutex m_playersMutex;
+    std::unordered_map<std::string, StoredPlayer> m_players;
+    std::unique_ptr<ScoreWriter> m_writer;  // last: it stops first
 };

@@ -79,6 +79,8 @@ class SqliteConnection : public SqlConnection {
     }
     void Script(const std::string& sql) override { Plain(sql.c_str()); }
     void Begin() override { Plain("BEGIN IMMEDIATE"); }
+    // Deferred: the snapshot is taken at the first read and kept to the end.
+    void BeginRead() override { Plain("BEGIN"); }
     void Commit() override { Plain("COMMIT"); }
     void Rollback() override {
         if (!sqlite3_get_autocommit(m_db))

@@ -10,6 +10,8 @@ class SqliteDatabase : public SqlDatabase {
     explicit SqliteDatabase(std::string path);
     const char* Kind() const override { return "sqlite"; }
     const char* SerialKey() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+    // BEGIN IMMEDIATE holds the file's one write lock: no row locks needed.
+    const char* RowLock() const override { return ""; }
     std::unique_ptr<SqlConnection> Connect() override;
 
   private:

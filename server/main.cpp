@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
                      options->resDir.c_str());
     std::unique_ptr<ServerStore> store;
     try {
-        store = OpenStore::FromUri(options->db, (size_t)options->threads);
+        store = OpenStore::FromUri(options->db,
+                                   (size_t)std::min(options->threads, options->readConnections),
+                                   (size_t)options->writers);
     } catch (const StoreError& e) {
         std::fprintf(stderr, "orrivale-server: cannot open the database: %s\n", e.what());
         return 1;

@@ -42,8 +42,9 @@ void Install() {
     GameServiceManager::SetScreens(&GameServiceScreens::Instance());
     ShareManager::SetNoticeHandler([](std::string_view key, std::string_view argument) {
         std::string text = TranslateManager::Instance().GetTranslateText(key);
+        // The argument (a folder) is isolated: "~/Pictures" keeps its order in Arabic.
         if (const size_t at = text.find("{0}"); at != std::string::npos)
-            text.replace(at, 3, argument);
+            text.replace(at, 3, "\xE2\x81\xA8" + std::string(argument) + "\xE2\x81\xA9");
         UIToast::Show(text);
     });
 }

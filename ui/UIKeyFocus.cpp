@@ -31,7 +31,7 @@ UIKeyFocus::UIKeyFocus() : Node("UIKeyFocus") {
     }
 }
 
-Node* UIKeyFocus::Scope() const {
+Node* UIKeyFocus::Scope() {
     UIManager* ui = UIManager::instance;
     if (ui && ui->IsBackdropShielding()) {
         if (PopupBase* top = ui->GetCurrentOpenPopup()) return top;
@@ -39,25 +39,29 @@ Node* UIKeyFocus::Scope() const {
     return SceneManager::activeRoot();
 }
 
-void UIKeyFocus::Collect(Node* n) {
+void UIKeyFocus::CollectControls(std::vector<Node*>& out) {
+    Collect(Scope(), out);
+}
+
+void UIKeyFocus::Collect(Node* n, std::vector<Node*>& out) {
     if (!n || !n->activeSelf()) return;
     if (auto* b = dynamic_cast<UIButton*>(n)) {
-        if (b->interactable && b->raycastTarget && Canvas::Of(b)) m_candidates.push_back(b);
+        if (b->interactable && b->raycastTarget && Canvas::Of(b)) out.push_back(b);
     } else if (auto* c = dynamic_cast<Collider2D*>(n)) {
         // A plain collider with a click handler is a world button; derived ones (tray blocks)
         // have their own keys.
         if (typeid(*c) == typeid(Collider2D) && c->enabled && c->onPointerClick.Count() > 0 &&
             !Canvas::Of(c))
-            m_candidates.push_back(c);
+            out.push_back(c);
     }
-    for (size_t i = 0; i < n->childCount(); ++i) Collect(n->GetChild(i));
+    for (size_t i = 0; i < n->childCount(); ++i) Collect(n->GetChild(i), out);
 }
 
 Rect UIKeyFocus::ScreenRect(const Node* n) {
     const Canvas* canvas = Canvas::Of(n);
     Rect r{0, 0, 0, 0};
-    if (auto* b = dynamic_cast<const UIButton*>(n)) {
-        r = b->rect();
+    if (auto* t = dynamic_cast<const RectTransform*>(n)) {
+        r = t->rect();
     } else if (auto* c = dynamic_cast<const Collider2D*>(n)) {
         r = {c->offset.x - c->size.x / 2, c->offset.y - c->size.y / 2, c->size.x, c->size.y};
     }
@@ -79,7 +83,7 @@ Rect UIKeyFocus::ScreenRect(const Node* n) {
 
 const std::vector<Node*>& UIKeyFocus::candidates() {
     m_candidates.clear();
-    Collect(Scope());
+    Collect(Scope(), m_candidates);
     // Reading order: rows from the top (screen y grows upwards), then left to right; buttons
     // whose centres lie within a few pixels count as one row.
     std::stable_sort(m_candidates.begin(), m_candidates.end(), [](const Node* a, const Node* b) {

@@ -31,15 +31,18 @@ class UIKeyFocus : public Node {
     static void Press(Node* target);
     // The board holds a block by keys: the arrows and Enter are its, and the ring hides.
     static void SetBoardHolding(bool holding) { s_boardHolding = holding; }
+    // The buttons a press can reach now (those the focus walks), unsorted, into out.
+    static void CollectControls(std::vector<Node*>& out);
+    // A button's, collider's or rectangle's bounds in screen pixels.
+    static Rect ScreenRect(const Node* n);
 
   protected:
     void Update() override;
     void LateUpdate() override;
 
   private:
-    Node* Scope() const;
-    void Collect(Node* n);
-    static Rect ScreenRect(const Node* n);
+    static Node* Scope();
+    static void Collect(Node* n, std::vector<Node*>& out);
     void FocusIndex(int32_t i);
     void MoveTowards(Vector2 dir);
     void PlaceRing();

@@ -55,6 +55,7 @@ UIPopupLeaderboard::UIPopupLeaderboard() : PopupBaseAnimation(std::string(ClassN
     m_content->SetAnchor({0.5f, 1});
     m_content->SetSize({kListWidth, kListHeight});
     m_scroll->content = m_content;
+    m_scroll->wheelStep = 0;  // the popup's Update takes the wheel anywhere over it, row by row
     m_scroll->onValueChanged.Add([this](Vector2) { BindVisibleRows(); }, this);
     for (int32_t i = 0; i < kRowViews; ++i) m_rows[i] = MakeRow(m_content, "Row");
 
@@ -94,6 +95,10 @@ UIPopupLeaderboard::RowView UIPopupLeaderboard::MakeRow(RectTransform* parent,
                      false);
     r.name = L::Text(r.root, "TextName", {300, 44}, {-46, 0}, 28, L::kTextColor, false);
     r.name->alignment = TextAnchor::MiddleLeft;
+    // Names run up to twenty wide letters: a little smaller at most, then cut with "…", so
+    // the rows keep one size.
+    r.name->resizeTextMinSize = 24;
+    r.name->ellipsis = true;
     r.score = L::Text(r.root, "TextScore", {190, 44}, {kListWidth * 0.5f - 110, 0}, 28,
                       L::kTextColor, false);
     r.score->alignment = TextAnchor::MiddleRight;

@@ -55,6 +55,8 @@ UIPopupSignIn::UIPopupSignIn() : PopupBaseAnimation(std::string(ClassName)) {
     m_imgField->SetSize({500, 86});
     m_imgField->SetAnchoredPosition({0, 0});
     m_textName = L::Text(m_imgField, "TextName", {460, 60}, {0, 0}, 36, L::kTextColor, false);
+    // Twenty letters fit once sized down; a wider name than that still ends with "…".
+    m_textName->ellipsis = true;
     m_imgCaret = m_imgField->AddChild<UIImage>("Caret");
     m_imgCaret->SetSize({3, 44});
     m_imgCaret->color = L::kGoldColor;
@@ -131,9 +133,11 @@ bool UIPopupSignIn::CanShow(std::string_view name) {
         name,
         [](char32_t cp, void* ctx) {
             if (cp <= ' ') return;
-            for (int f = 0; f < static_cast<int>(FontLibrary::Face::Count); ++f)
-                if (FontLibrary::Provides(static_cast<FontLibrary::Face>(f), false, cp, true))
-                    return;
+            // The game's own faces, then the system's (the browser has none of the latter).
+            for (bool system : {false, true})
+                for (int f = 0; f < static_cast<int>(FontLibrary::Face::Count); ++f)
+                    if (FontLibrary::Provides(static_cast<FontLibrary::Face>(f), false, cp, system))
+                        return;
             *static_cast<bool*>(ctx) = false;
         },
         &drawable);

@@ -27,11 +27,20 @@ void UIPopupThanks::OnActivate() {
     m_textTitle->SetText(tm.GetTranslateText("normal302"));
     m_textExplain->SetText(tm.GetTranslateText("normal304"));
     m_textPlayAgain->SetText(tm.GetTranslateText("normal303"));
+    m_playAgainPressed = false;
+    m_btnPlayAgain->onClick.Remove(this);
+    m_btnPlayAgain->onClick.Add([this] { OnClickPlayAgain(); }, this);
     PopupBaseAnimation::OnActivate();
+}
+
+void UIPopupThanks::OnCompleteOpenAniamtion() {
+    PopupBaseAnimation::OnCompleteOpenAniamtion();
+    if (m_playAgainPressed) Close();
 }
 
 void UIPopupThanks::OnDeactivate() {
     DataManager::ingame().isPause = false;
+    m_btnPlayAgain->onClick.Remove(this);
     PopupBaseAnimation::OnDeactivate();
 }
 
@@ -40,17 +49,16 @@ void UIPopupThanks::Update() {
     DataManager::ingame().isPause = true;
 }
 
-void UIPopupThanks::AddButtonEvent() {
-    m_btnPlayAgain->onClick.Add([this] { OnClickPlayAgain(); }, this);
-}
+// Play again is connected for the whole time the popup is up (OnActivate to OnDeactivate).
+void UIPopupThanks::AddButtonEvent() {}
 
-void UIPopupThanks::RemoveButtonEvent() {
-    m_btnPlayAgain->onClick.Remove(this);
-}
+void UIPopupThanks::RemoveButtonEvent() {}
 
 void UIPopupThanks::OnClickPlayAgain() {
+    if (m_playAgainPressed) return;
     GamePopupsSound::PlayButton();
-    Close();
+    m_playAgainPressed = true;
+    if (IsOpenComplete()) Close();
 }
 
 void UIPopupThanks::AndroidBackKey() {

@@ -1,6 +1,8 @@
 #pragma once
 // Where a page that cannot close itself goes when the player quits: thanks, a word that the
-// progress is kept, and a button to play on. The back key plays on too.
+// progress is kept, and a button to play on. The back key plays on too. It opens as the Yes
+// of the exit question is pressed, so Play again answers from the first frame: a press while
+// it still opens closes it once it is fully shown.
 #include <string_view>
 
 #include "ui/PopupBaseAnimation.h"
@@ -15,6 +17,7 @@ class UIPopupThanks : public PopupBaseAnimation {
     UIPopupThanks();
 
     void OnActivate() override;
+    void OnCompleteOpenAniamtion() override;
     void OnDeactivate() override;
     void Update() override;
     void AddButtonEvent() override;
@@ -27,4 +30,7 @@ class UIPopupThanks : public PopupBaseAnimation {
     UIText* m_textExplain = nullptr;
     UIButton* m_btnPlayAgain = nullptr;
     UIText* m_textPlayAgain = nullptr;
+
+  private:
+    bool m_playAgainPressed = false;
 };

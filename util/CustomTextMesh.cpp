@@ -1,6 +1,7 @@
 #include "util/CustomTextMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -98,6 +99,27 @@ void CustomTextMesh::FitRow(std::initializer_list<CustomTextMesh*> row) {
         TextMesh* tm = t ? t->textMesh() : nullptr;
         if (tm && t->m_originFontSize > 0) tm->SetCharacterSize(t->m_originFontSize * share);
     }
+}
+
+void CustomTextMesh::PrepareSizes(std::span<const std::string> lengths, std::string_view glyphs) {
+    TextMesh* tm = textMesh();
+    if (!tm) return;
+    const std::string text = tm->text();
+    const float size = tm->characterSize();
+    std::array<int, 16> seen{};
+    size_t seenCount = 0;
+    for (const std::string& sample : lengths) {
+        tm->SetText(sample);
+        if (m_isAutoSize) SetAutoSize();
+        const int px = tm->PixelSize();
+        if (std::find(seen.begin(), seen.begin() + seenCount, px) != seen.begin() + seenCount)
+            continue;
+        if (seenCount < seen.size()) seen[seenCount++] = px;
+        tm->SetText(glyphs);
+        tm->PrepareDraw();
+    }
+    tm->SetText(text);
+    tm->SetCharacterSize(size);
 }
 
 void CustomTextMesh::SetReplaceDot() {

@@ -3,6 +3,7 @@
 // change: by shrinking the character size in steps of 0.001 (auto size), or by cutting the
 // text and ending it with ".." (replace dot).
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class CustomTextMesh : public Node {
     // take the smallest share of their starting size, so no label looks shrunk beside its
     // neighbours.
     static void FitRow(std::initializer_list<CustomTextMesh*> row);
+    // Opens, ahead of time, every font size auto size picks for the texts of `lengths` (a
+    // counter's numbers of one to n digits) and draws `glyphs` once at each, so a number that
+    // gains a digit later opens and rasterises nothing in its frame. Text and size stay.
+    void PrepareSizes(std::span<const std::string> lengths, std::string_view glyphs);
 
     TextMesh* textMesh();
 

@@ -27,6 +27,14 @@ class DesktopNative : public INative {
 
     bool isEnableNetwork = false;
 
+  protected:
+    // For a platform that watches the network: sets the flag, telling subscribers of a change.
+    void SetNetwork(bool connected) {
+        if (connected == isEnableNetwork) return;
+        isEnableNetwork = connected;
+        m_eventChangeNetworkState.Invoke(connected);
+    }
+
   private:
     // The first of SDL's preferred locales, then LC_ALL, LC_MESSAGES, LANG.
     static void SystemLocale(std::string& language, std::string& country);

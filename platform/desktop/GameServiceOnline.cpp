@@ -1,25 +1,24 @@
 #include "platform/desktop/GameServiceOnline.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "core/IngameData.h"
 #include "core/ReplayCodec.h"
 #include "data/DataManager.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
+#include "engine/Resources.h"
 #include "services/FramePump.h"
 #include "services/GPGSIds.h"
 #include "services/GameServiceManager.h"
 #include "services/IGameServiceScreens.h"
-#include "util/FileInOut.h"
+#include "services/NativeManager.h"
 #include "util/Serialization.h"
 
 using nlohmann::json;
@@ -43,13 +42,18 @@ std::optional<GameServiceOnline::Replay> LiveReplay() {
 constexpr int32_t kRows = 100;
 constexpr int32_t kAroundRows = 10;
 
-struct Answer {
-    int status = -1;  // -1: no answer at all
-    std::string body;
-    int retryAfter = 0;
-};
+bool Answered(const OnlineAnswer& a) {
+    return a.status > 0 && a.status < 500;
+}
 
-LeaderboardPage PageFrom(const json& top, const json& around, int64_t* total) {
+std::optional<json> Object(const OnlineAnswer& a) {
+    if (a.status != 200) return std::nullopt;
+    auto j = json::parse(a.body, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    return j;
+}
+
+LeaderboardPage PageFrom(const json& top, const json& around) {
     LeaderboardPage page;
     page.ok = true;
     for (const auto& e : top.value("entries", json::array()))
@@ -63,67 +67,46 @@ LeaderboardPage PageFrom(const json& top, const json& around, int64_t* total) {
                              me.value("score", int64_t{0})};
     }
     page.total = top.value("total", int64_t{0});
-    if (total) *total = page.total;
     return page;
 }
 
 }  // namespace
 
-struct GameServiceOnline::Http {
-    explicit Http(const std::string& url) : client(url) {
-        client.set_connection_timeout(2, 0);
-        client.set_read_timeout(5, 0);
-        client.set_write_timeout(5, 0);
-    }
-    Answer Send(const std::string& method, const std::string& path, const std::string& body,
-                const std::string& token, const std::string& key) {
-        httplib::Headers h;
-        if (!token.empty()) h.emplace("Authorization", "Bearer " + token);
-        if (!key.empty()) h.emplace("Idempotency-Key", key);
-        httplib::Result r = method == "GET" ? client.Get(path.c_str(), h)
-                            : method == "PUT"
-                                ? client.Put(path.c_str(), h, body, "application/json")
-                                : client.Post(path.c_str(), h, body, "application/json");
-        Answer a;
-        if (!r) return a;
-        a.status = r->status;
-        a.body = r->body;
-        if (r->has_header("Retry-After"))
-            a.retryAfter = std::atoi(r->get_header_value("Retry-After").c_str());
-        return a;
-    }
-    httplib::Client client;
-};
-
 void GameServiceOnline::SetReplaySource(ReplaySource source) {
     ReplaySlot() = std::move(source);
 }
 
-GameServiceOnline::GameServiceOnline(std::string baseUrl, std::string dataDir)
-    : m_baseUrl(std::move(baseUrl)),
-      m_dataDir(dataDir.empty() ? Application::persistentDataPath() : std::move(dataDir)) {
+std::string GameServiceOnline::ConfiguredUrl(const std::string& option) {
+    if (!option.empty()) return option;
+    if (auto text = Resources::LoadText("Config/server")) {
+        auto j = json::parse(*text, nullptr, false);
+        if (j.is_object() && j["url"].is_string()) return j["url"].get<std::string>();
+    }
+    return {};
+}
+
+GameServiceOnline::GameServiceOnline(std::unique_ptr<IOnlineTransport> transport,
+                                     std::string dataDir)
+    : m_dataDir(dataDir.empty() ? Application::persistentDataPath() : std::move(dataDir)),
+      m_transport(std::move(transport)) {
     const std::string db =
         m_dataDir.empty() ? ":memory:" : m_dataDir + "/" + GameServiceStore::kFileName;
     m_local = std::make_unique<GameServiceDesktop>(std::make_unique<GameServiceStore>(db));
     m_outbox = std::make_unique<OnlineOutbox>(db);
-    m_http = std::make_unique<Http>(m_baseUrl);
+    m_network.AddEventChangeNetwork([this](bool connected) {
+        if (connected) Retry();  // a connect report sends what waits, whatever the back-off
+    });
 }
 
 GameServiceOnline::~GameServiceOnline() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
     if (m_pumpToken) FramePump::Unregister(m_pumpToken);
 }
 
 void GameServiceOnline::Init() {
     m_local->Init();
     if (!m_pumpToken) m_pumpToken = FramePump::Register([this] { Pump(); });
+    FollowDevice();
     Debug::Log("Game service : online");
-    if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
     QueueAccount();
 }
 
@@ -148,6 +131,7 @@ void GameServiceOnline::WriteToken(const std::string& token) {
     bool ok = ::write(fd, token.data(), token.size()) == (ssize_t)token.size();
     ::close(fd);
     if (!ok) Debug::LogError("Online: cannot keep the account's token");
+    OnlineOutbox::NotifyChanged();
 }
 
 bool GameServiceOnline::hasAccount() {
@@ -165,6 +149,7 @@ int64_t GameServiceOnline::SaveVersion() {
 void GameServiceOnline::WriteSaveVersion(int64_t v) {
     if (m_dataDir.empty()) return;
     std::ofstream(m_dataDir + "/" + kSaveVersionFile, std::ios::trunc) << v;
+    OnlineOutbox::NotifyChanged();
 }
 
 void GameServiceOnline::QueueAccount() {
@@ -173,7 +158,7 @@ void GameServiceOnline::QueueAccount() {
     const auto& player = m_local->localPlayer();
     if (!player || hasAccount()) return;
     m_outbox->Put("player", "player", json{{"name", player->name}}.dump(), "");
-    Retry();
+    Wake();
 }
 
 void GameServiceOnline::Login(std::function<void(bool)> actionLoginResult,
@@ -200,40 +185,44 @@ void GameServiceOnline::QueueGame(int64_t score) {
     if (key == m_lastReplayKey) return;
     m_lastReplayKey = key;
     m_outbox->Put("score", "game:" + replay->id, replay->json, key);
-    Retry();
+    Wake();
 }
 
 void GameServiceOnline::SaveData(std::vector<uint8_t> data,
                                  std::function<void(bool)> actionSaveResult) {
     if (m_local->localPlayer()) {
         const std::string b64 = Util::Serialization::ToBase64(data);
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
         m_outbox->Put("save", "save", b64, "save:" + std::to_string(stamp));
-        Retry();
+        Wake();
     }
     m_local->SaveData(std::move(data), std::move(actionSaveResult));
 }
 
+void GameServiceOnline::Fetch(OnlineRequest request, IOnlineTransport::Done done) {
+    m_transport->Send(std::move(request), Guard(std::move(done)));
+}
+
 void GameServiceOnline::LoadData(
     std::function<void(bool, std::optional<std::vector<uint8_t>>)> actionLoadResult) {
-    auto fallback = [this, actionLoadResult]() mutable { m_local->LoadData(actionLoadResult); };
-    std::lock_guard lock(m_mutex);
-    m_jobs.push_back([this, actionLoadResult, fallback]() mutable {
-        const std::string token = ReadToken();
-        Answer a = token.empty() ? Answer{} : m_http->Send("GET", "/v1/savegame", "", token, "");
-        m_online = a.status > 0 && a.status < 500;
-        auto j = json::parse(a.body, nullptr, false);
-        if (a.status == 200 && j.is_object() && j["data"].is_string()) {
-            auto bytes = Util::Serialization::FromBase64(j["data"].get<std::string>());
-            if (bytes) {
-                WriteSaveVersion(j.value("version", int64_t{0}));
-                Post([actionLoadResult, got = std::move(bytes)]() { actionLoadResult(true, got); });
-                return;
+    const std::string token = ReadToken();
+    if (token.empty() || !m_network.GetIsEnableNetwork()) {
+        m_local->LoadData(std::move(actionLoadResult));
+        return;
+    }
+    Fetch(
+        {"GET", "/v1/savegame", "", token, ""},
+        [this, actionLoadResult = std::move(actionLoadResult)](OnlineAnswer a) mutable {
+            m_online = Answered(a);
+            if (auto j = Object(a); j && (*j)["data"].is_string()) {
+                if (auto bytes = Util::Serialization::FromBase64((*j)["data"].get<std::string>())) {
+                    WriteSaveVersion(j->value("version", int64_t{0}));
+                    actionLoadResult(true, std::move(bytes));
+                    return;
+                }
             }
-        }
-        Post(fallback);  // offline or nothing stored online: this machine's copy
-    });
-    m_wake.notify_all();
+            m_local->LoadData(std::move(actionLoadResult));  // offline or nothing online
+        });
 }
 
 void GameServiceOnline::ShowLeaderboard() {
@@ -241,66 +230,100 @@ void GameServiceOnline::ShowLeaderboard() {
 }
 
 void GameServiceOnline::ShowLeaderboard(const std::string& id) {
-    const bool signedIn = m_local->localPlayer().has_value();
-    const std::string name = signedIn ? m_local->localPlayer()->name : "";
-    std::lock_guard lock(m_mutex);
-    m_jobs.push_back([this, id, signedIn, name] {
-        const std::string token = ReadToken();
-        auto get = [&](const std::string& query, bool mine) -> std::optional<json> {
-            Answer a =
-                m_http->Send("GET", "/v1/leaderboards/best" + query, "", mine ? token : "", "");
-            if (a.status != 200) return std::nullopt;
-            auto j = json::parse(a.body, nullptr, false);
-            if (!j.is_object()) return std::nullopt;
-            return j;
-        };
-        const std::string rows = "&limit=" + std::to_string(kRows);
-        const std::string near = "&around=me&limit=" + std::to_string(kAroundRows);
-        auto allTop = get("?span=all" + rows, false);
-        auto weekTop = allTop ? get("?span=week" + rows, false) : std::nullopt;
-        std::optional<json> allMe, weekMe;
-        if (allTop && weekTop && !token.empty()) {
-            allMe = get("?span=all" + near, true);
-            weekMe = get("?span=week" + near, true);
-        }
-        m_online = allTop && weekTop;
-        if (!m_online) {
-            Post([this, id] {
-                m_local->SetOfflineNotice(true);
-                m_local->ShowLeaderboard(id);
-                m_local->SetOfflineNotice(false);
-            });
-            return;
-        }
-        auto data = std::make_shared<LeaderboardScreenData>();
-        data->leaderboardId = id;
-        data->signedIn = signedIn;
-        data->playerName = name;
-        data->allTime = PageFrom(*allTop, allMe.value_or(json()), nullptr);
-        data->thisWeek = PageFrom(*weekTop, weekMe.value_or(json()), nullptr);
-        Post([this, data] {
-            auto* screens = GameServiceManager::screens();
-            if (!screens) {
-                Debug::Log("Leaderboard: no screen to show it on");
-                return;
-            }
-            std::function<void()> signOut;
-            if (data->signedIn) signOut = [this] { m_local->SignOut(); };
-            screens->ShowLeaderboard(std::move(*data), std::move(signOut));
-        });
-    });
-    m_wake.notify_all();
+    // What waits in the outbox (a score just reported at the sign-in, say) goes first, so the
+    // board shows it ranked; a server that is being waited on is not waited for again.
+    const bool waiting = m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry;
+    if (m_network.GetIsEnableNetwork() && !waiting && m_outbox->Count() > 0) {
+        m_boardAfterSend = id;
+        m_maybeQueued = true;
+        SendNext();
+        return;
+    }
+    FetchBoards(id);
 }
 
-void GameServiceOnline::Post(std::function<void()> answer) {
-    std::lock_guard lock(m_mutex);
-    m_answers.push_back(std::move(answer));
+void GameServiceOnline::ShowWaitingBoard() {
+    if (!m_boardAfterSend) return;
+    const std::string id = std::move(*m_boardAfterSend);
+    m_boardAfterSend.reset();
+    FetchBoards(id);
+}
+
+void GameServiceOnline::FetchBoards(const std::string& id) {
+    auto offline = [this, id] {
+        m_local->SetOfflineNotice(true);
+        m_local->ShowLeaderboard(id);
+        m_local->SetOfflineNotice(false);
+    };
+    if (!m_network.GetIsEnableNetwork()) {
+        m_online = false;
+        offline();
+        return;
+    }
+    // The four boards are asked at once; the screen opens when the last answer is in.
+    struct Boards {
+        std::optional<json> allTop, weekTop, allMe, weekMe;
+        int waiting = 0;
+        bool mine = false;
+    };
+    auto boards = std::make_shared<Boards>();
+    const std::string token = ReadToken();
+    boards->mine = !token.empty() && m_local->localPlayer().has_value();
+    auto finish = [this, id, boards, offline] {
+        if (--boards->waiting > 0) return;
+        m_online = boards->allTop && boards->weekTop;
+        if (!m_online) {
+            offline();
+            return;
+        }
+        auto* screens = GameServiceManager::screens();
+        if (!screens) {
+            Debug::Log("Leaderboard: no screen to show it on");
+            return;
+        }
+        const auto& player = m_local->localPlayer();
+        LeaderboardScreenData data;
+        data.leaderboardId = id;
+        data.signedIn = player.has_value();
+        data.playerName = player ? player->name : "";
+        data.allTime = PageFrom(*boards->allTop, boards->allMe.value_or(json()));
+        data.thisWeek = PageFrom(*boards->weekTop, boards->weekMe.value_or(json()));
+        std::function<void()> signOut;
+        if (data.signedIn) signOut = [this] { m_local->SignOut(); };
+        screens->ShowLeaderboard(std::move(data), std::move(signOut));
+    };
+    auto ask = [&](const std::string& query, bool mine, std::optional<json> Boards::*slot) {
+        ++boards->waiting;
+        Fetch({"GET", "/v1/leaderboards/best" + query, "", mine ? token : "", ""},
+              [boards, slot, finish](OnlineAnswer a) {
+                  (*boards).*slot = Object(a);
+                  finish();
+              });
+    };
+    const std::string rows = "&limit=" + std::to_string(kRows);
+    const std::string near = "&around=me&limit=" + std::to_string(kAroundRows);
+    ask("?span=all" + rows, false, &Boards::allTop);
+    ask("?span=week" + rows, false, &Boards::weekTop);
+    if (boards->mine) {
+        ask("?span=all" + near, true, &Boards::allMe);
+        ask("?span=week" + near, true, &Boards::weekMe);
+    }
+}
+
+void GameServiceOnline::FollowDevice() {
+    // Read every frame rather than only on the bridge's change notices: a bridge that never
+    // announces its first state (the desktop's) still wakes the line, and the state only
+    // tells its subscribers of a change.
+    if (NativeManager::native())
+        m_network.CallbackNetworkState(NativeManager::GetIsEnableNetwork() ? "true" : "false");
 }
 
 void GameServiceOnline::Pump() {
     m_local->Pump();
-    // A finished game is sent with its final score, whatever was reported on the way.
-    if (!ReplaySlot()) {
+    FollowDevice();
+    // A finished game is sent with its final score, whatever was reported on the way; one
+    // finished before the sign-in is sent once signed in.
+    if (!ReplaySlot() && m_local->localPlayer()) {
         const ReplayData& r = DataManager::ingame().replay;
         if (r.isComplete && !r.moves.empty() && (r.seed != m_sentSeed || r.score != m_sentScore)) {
             m_sentSeed = r.seed;
@@ -308,93 +331,102 @@ void GameServiceOnline::Pump() {
             QueueGame(r.score);
         }
     }
-    std::vector<std::function<void()>> ready;
-    {
-        std::lock_guard lock(m_mutex);
-        ready.swap(m_answers);
-    }
-    for (auto& fn : ready) fn();
+    m_transport->Pump();
+    SendNext();
+}
+
+void GameServiceOnline::Wake() {
+    m_maybeQueued = true;
 }
 
 void GameServiceOnline::Retry() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_kick = true;
-    }
-    m_wake.notify_all();
+    m_maybeQueued = true;
+    m_nextTry = {};
+    m_retrySeconds = 0;
+    SendNext();
 }
 
-void GameServiceOnline::WorkerLoop() {
-    int backoff = 0;  // seconds to wait before the next attempt after a failure
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(m_mutex);
-            if (backoff > 0)
-                m_wake.wait_for(lock, std::chrono::seconds(backoff),
-                                [&] { return m_stop || m_kick || !m_jobs.empty(); });
-            else
-                m_wake.wait_for(lock, std::chrono::seconds(30),
-                                [&] { return m_stop || m_kick || !m_jobs.empty(); });
-            if (m_stop) return;
-            m_kick = false;
-            if (!m_jobs.empty()) {
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-        }
-        if (job) {
-            job();
-            continue;
-        }
-        backoff = 0;
-        while (auto item = m_outbox->Oldest()) {
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_stop) return;
-                if (!m_jobs.empty()) break;  // a screen waits: its read goes first
-            }
-            if (!Send(*item)) {
-                backoff = 2;
-                break;
-            }
-            m_outbox->Remove(item->id, item->key);
-        }
-        if (backoff == 0) {
-            std::lock_guard lock(m_mutex);
-            if (!m_jobs.empty()) m_kick = true;
-        }
+void GameServiceOnline::SendNext() {
+    // Nothing is tried while the device is disconnected: its connect report wakes the line.
+    if (m_sending) return;  // its answer carries on
+    if (!m_maybeQueued || !m_network.GetIsEnableNetwork() ||
+        (m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry)) {
+        ShowWaitingBoard();
+        return;
     }
-}
-
-bool GameServiceOnline::Send(const OnlineOutbox::Item& item) {
+    auto item = m_outbox->Oldest();
+    if (!item) {
+        m_maybeQueued = false;
+        ShowWaitingBoard();
+        return;
+    }
     const std::string token = ReadToken();
-    Answer a;
-    if (item.kind == "player") {
-        if (!token.empty()) return true;  // made already
-        a = m_http->Send("POST", "/v1/players", item.body, "", "");
-        m_online = a.status > 0 && a.status < 500;
-        if (a.status == 201) {
-            auto j = json::parse(a.body, nullptr, false);
-            if (j.is_object() && j["token"].is_string()) WriteToken(j["token"].get<std::string>());
-            return true;
+    // Without an account the account goes first, wherever it waits in the line.
+    if (token.empty() && item->kind != "player") {
+        item = m_outbox->Oldest("player");
+        if (!item) {
+            m_maybeQueued = false;  // made on sign-in, which has not happened here
+            ShowWaitingBoard();
+            return;
         }
-    } else if (item.kind == "score") {
-        if (token.empty()) return false;  // the account comes first
-        a = m_http->Send("POST", "/v1/scores", item.body, token, item.key);
-        m_online = a.status > 0 && a.status < 500;
+    }
+    OnlineRequest request;
+    if (item->kind == "player") {
+        if (!token.empty()) {  // made already
+            m_outbox->Remove(item->id, item->key);
+            SendNext();
+            return;
+        }
+        request = {"POST", "/v1/players", item->body, "", ""};
+    } else if (item->kind == "score" || item->kind == "save") {
+        if (item->kind == "score")
+            request = {"POST", "/v1/scores", item->body, token, item->key};
+        else
+            request = {"PUT", "/v1/savegame",
+                       json{{"version", SaveVersion()}, {"data", item->body}}.dump(), token,
+                       item->key};
+    } else {
+        m_outbox->Remove(item->id, item->key);  // a kind this build does not know: dropped
+        SendNext();
+        return;
+    }
+    m_sending = true;
+    ++m_attempts;
+    Fetch(std::move(request), [this, item = *item](OnlineAnswer a) {
+        m_sending = false;
+        m_online = Answered(a);
+        if (Settle(item, a)) {
+            m_outbox->Remove(item.id, item.key);
+            m_retrySeconds = 0;
+            m_nextTry = {};
+            SendNext();
+            return;
+        }
+        // Waits: the server is down, busy or asked to slow down. The wait grows so a server
+        // that stays down costs a request a minute, not one a frame.
+        m_retrySeconds = m_retrySeconds == 0 ? kFirstRetrySeconds
+                                             : std::min(m_retrySeconds * 2, kLastRetrySeconds);
+        const int wait = std::max(m_retrySeconds, std::min(a.retryAfter, kLastRetrySeconds));
+        m_nextTry = Clock::now() + std::chrono::seconds(wait);
+        ShowWaitingBoard();
+    });
+}
+
+bool GameServiceOnline::Settle(const OnlineOutbox::Item& item, const OnlineAnswer& a) {
+    auto j = json::parse(a.body, nullptr, false);
+    if (item.kind == "player" && a.status == 201) {
+        if (j.is_object() && j["token"].is_string()) WriteToken(j["token"].get<std::string>());
+        return true;
+    }
+    if (item.kind == "score") {
         if (a.status == 201) return true;
         if (a.status == 422) {
             Debug::LogError("Online: the server refused a game's replay");
             return true;
         }
-    } else if (item.kind == "save") {
-        if (token.empty()) return false;
+    }
+    if (item.kind == "save") {
         const int64_t base = SaveVersion();
-        a = m_http->Send("PUT", "/v1/savegame", json{{"version", base}, {"data", item.body}}.dump(),
-                         token, item.key);
-        m_online = a.status > 0 && a.status < 500;
-        auto j = json::parse(a.body, nullptr, false);
         if (a.status == 200 && j.is_object()) {
             WriteSaveVersion(j.value("version", base + 1));
             return true;
@@ -405,8 +437,6 @@ bool GameServiceOnline::Send(const OnlineOutbox::Item& item) {
             WriteSaveVersion(j.value("version", base));
             return true;
         }
-    } else {
-        return true;  // a kind this build does not know: dropped
     }
     if (a.status < 0 || a.status >= 500 || a.status == 429 || a.status == 401) return false;
     // Any other refusal will not change by sending it again.

@@ -2,23 +2,23 @@
 // The game service on a server of our own (orrivale-server): the local profile keeps working
 // as before (scores, saved games and the local board stay on this machine whatever the
 // network does), and everything the server should know goes through an outbox in the same
-// database, sent in order from a worker thread when the server answers. The account is made
-// on the first sign-in; its token is kept in the data folder, readable by the owner only. The
-// leaderboard screen shows the global boards, or this machine's marked offline.
-#include <atomic>
-#include <condition_variable>
-#include <deque>
+// database, sent one row at a time through the platform's transport while the device is
+// connected and the server answers. The account is made on the first sign-in; its token is
+// kept in the data folder, readable by the owner only. The leaderboard screen shows the
+// global boards, or this machine's marked offline. Everything runs on the game's thread; the
+// transport does the waiting.
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/desktop/GameServiceDesktop.h"
 #include "platform/desktop/OnlineOutbox.h"
+#include "platform/desktop/OnlineTransport.h"
 #include "services/IGameService.h"
+#include "services/NetworkState.h"
 
 class GameServiceOnline : public IGameService {
   public:
@@ -30,16 +30,22 @@ class GameServiceOnline : public IGameService {
     // live game keeps (IngameData::replay). Tests set their own.
     using ReplaySource = std::function<std::optional<Replay>()>;
     static void SetReplaySource(ReplaySource source);
+    // The server to use: the --server option, else resources/Config/server.json's "url"; ""
+    // for none (the local profile).
+    static std::string ConfiguredUrl(const std::string& option);
 
     static constexpr const char* kTokenFile = "online-token";
     static constexpr const char* kSaveVersionFile = "online-save-version";
+    // The wait after a send got no answer doubles from the first to the last.
+    static constexpr int kFirstRetrySeconds = 2;
+    static constexpr int kLastRetrySeconds = 60;
 
-    // baseUrl: "http://host:port" or "https://host"; dataDir: where the token and the
-    // database live ("" : the player's data folder).
-    GameServiceOnline(std::string baseUrl, std::string dataDir = {});
+    // dataDir: where the token and the database live ("" : the player's data folder).
+    GameServiceOnline(std::unique_ptr<IOnlineTransport> transport, std::string dataDir = {});
     ~GameServiceOnline() override;
 
     SaveDataValid GetSaveDataValid() const override { return m_local->GetSaveDataValid(); }
+    // Also follows the device's network state (NativeManager) from now on.
     void Init() override;
     Token AddEventChangeLogin(LoginSubscriber s) override {
         return m_local->AddEventChangeLogin(s);
@@ -69,42 +75,61 @@ class GameServiceOnline : public IGameService {
     bool online() const { return m_online; }
     bool hasAccount();
     int64_t pending() { return m_outbox->Count(); }
+    // Requests the outbox has made (answered or not): a disconnected device makes none.
+    int64_t attempts() const { return m_attempts; }
     GameServiceDesktop& local() { return *m_local; }
-    // Runs the answers that are ready (every frame, through FramePump).
+    // The device's connectivity: the outbox sends only while connected, and a connect report
+    // sends at once. Fed from the device's bridge after Init; tests report to it directly.
+    NetworkState& network() { return m_network; }
+    // Runs the answers that are ready and sends what is due (every frame, through FramePump).
     void Pump();
-    // Wakes the worker now (the server may be back) instead of at its next retry.
+    // Sends now (the server may be back) instead of at the next retry.
     void Retry();
 
   private:
-    struct Http;
+    using Clock = std::chrono::steady_clock;
     void QueueAccount();
     // Puts the live game, at score, in the outbox (once per state of each game).
     void QueueGame(int64_t score);
-    void WorkerLoop();
-    // Sends one row; false when it must wait (no answer, no account yet, asked to slow down).
-    bool Send(const OnlineOutbox::Item& item);
-    void Post(std::function<void()> answer);
+    void SendNext();
+    void FetchBoards(const std::string& id);
+    // Opens the board asked for while the outbox was being sent, once it is empty or waits.
+    void ShowWaitingBoard();
+    void FollowDevice();
+    // Whether the row is finished with (sent, or refused for good).
+    bool Settle(const OnlineOutbox::Item& item, const OnlineAnswer& a);
+    void Wake();
     std::string ReadToken();
     void WriteToken(const std::string& token);
     int64_t SaveVersion();
     void WriteSaveVersion(int64_t v);
+    void Fetch(OnlineRequest request, IOnlineTransport::Done done);
+    // A callback that does nothing once this service is gone.
+    template <typename F>
+    auto Guard(F f) {
+        return [alive = std::weak_ptr<bool>(m_alive), f = std::move(f)](auto&&... args) mutable {
+            if (alive.lock()) f(std::forward<decltype(args)>(args)...);
+        };
+    }
 
-    std::string m_baseUrl;
     std::string m_dataDir;
     std::unique_ptr<GameServiceDesktop> m_local;
     std::unique_ptr<OnlineOutbox> m_outbox;
-    std::unique_ptr<Http> m_http;  // used on the worker only
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    NetworkState m_network;
     uint64_t m_pumpToken = 0;
-    std::atomic<bool> m_online{false};
+    bool m_online = false;
     std::string m_lastReplayKey;
     uint64_t m_sentSeed = 0;  // the finished game last put in the outbox
     int64_t m_sentScore = -1;
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;  // reads for the screens, before the outbox
-    std::vector<std::function<void()>> m_answers;
-    bool m_kick = false;
-    bool m_stop = false;
-    std::thread m_worker;
+    bool m_sending = false;       // an outbox row is on its way
+    bool m_maybeQueued = true;    // false once the outbox was seen empty, until a new row
+    Clock::time_point m_nextTry;  // no send before this (after a send that got no answer)
+    int m_retrySeconds = 0;
+    int64_t m_attempts = 0;
+    std::optional<std::string> m_boardAfterSend;
+
+    // Last: destroyed first, so no answer runs into a half-destroyed service.
+    std::unique_ptr<IOnlineTransport> m_transport;
 };

@@ -27,7 +27,17 @@ struct Stmt {
     sqlite3_stmt* st = nullptr;
 };
 
+void (*g_changeHook)() = nullptr;
+
 }  // namespace
+
+void OnlineOutbox::SetChangeHook(void (*hook)()) {
+    g_changeHook = hook;
+}
+
+void OnlineOutbox::NotifyChanged() {
+    if (g_changeHook) g_changeHook();
+}
 
 OnlineOutbox::OnlineOutbox(const std::string& path) {
     if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
@@ -37,8 +47,12 @@ OnlineOutbox::OnlineOutbox(const std::string& path) {
         return;
     }
     sqlite3_busy_timeout(m_db, 5000);
+    // The browser's file system has no shared memory for a write-ahead log, and its copy to
+    // storage takes the folder's files as they are: one file, the default journal.
     const char* schema =
+#ifndef __EMSCRIPTEN__
         "PRAGMA journal_mode=WAL;"
+#endif
         "CREATE TABLE IF NOT EXISTS online_outbox (id INTEGER PRIMARY KEY AUTOINCREMENT,"
         " kind TEXT NOT NULL, slot TEXT NOT NULL UNIQUE, body TEXT NOT NULL, key TEXT NOT NULL)";
     if (sqlite3_exec(m_db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -56,13 +70,18 @@ bool OnlineOutbox::Put(const std::string& kind, const std::string& slot, const s
     Stmt s(m_db,
            "INSERT INTO online_outbox (kind, slot, body, key) VALUES (?1, ?2, ?3, ?4)"
            " ON CONFLICT (slot) DO UPDATE SET body = excluded.body, key = excluded.key");
-    return s.Text(1, kind).Text(2, slot).Text(3, body).Text(4, key).Step() == SQLITE_DONE;
+    const bool ok = s.Text(1, kind).Text(2, slot).Text(3, body).Text(4, key).Step() == SQLITE_DONE;
+    if (!ok) Debug::LogError("Online outbox: a row could not be kept");
+    NotifyChanged();
+    return ok;
 }
 
-std::optional<OnlineOutbox::Item> OnlineOutbox::Oldest() {
+std::optional<OnlineOutbox::Item> OnlineOutbox::Oldest(const std::string& kind) {
     std::lock_guard lock(m_mutex);
-    Stmt s(m_db, "SELECT id, kind, slot, body, key FROM online_outbox ORDER BY id LIMIT 1");
-    if (s.Step() != SQLITE_ROW) return std::nullopt;
+    Stmt s(m_db,
+           "SELECT id, kind, slot, body, key FROM online_outbox WHERE ?1 = '' OR kind = ?1"
+           " ORDER BY id LIMIT 1");
+    if (s.Text(1, kind).Step() != SQLITE_ROW) return std::nullopt;
     return Item{sqlite3_column_int64(s.st, 0), s.Col(1), s.Col(2), s.Col(3), s.Col(4)};
 }
 
@@ -72,6 +91,7 @@ void OnlineOutbox::Remove(int64_t id, const std::string& key) {
         .Int(1, id)
         .Text(2, key)
         .Step();
+    NotifyChanged();
 }
 
 int64_t OnlineOutbox::Count() {

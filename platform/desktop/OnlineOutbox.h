@@ -30,10 +30,16 @@ class OnlineOutbox {
 
     bool Put(const std::string& kind, const std::string& slot, const std::string& body,
              const std::string& key);
-    std::optional<Item> Oldest();
+    // The first row in line, or the first of one kind.
+    std::optional<Item> Oldest(const std::string& kind = {});
     // Only while the row still holds key: a row replaced during its sending stays.
     void Remove(int64_t id, const std::string& key);
     int64_t Count();
+
+    // Called after every change of the rows and of the files the online service keeps beside
+    // them (the browser copies the data folder to its storage then).
+    static void SetChangeHook(void (*hook)());
+    static void NotifyChanged();
 
   private:
     std::mutex m_mutex;

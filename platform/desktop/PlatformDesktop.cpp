@@ -1,11 +1,10 @@
 // The desktop: the simulated ads and the local services (DesktopServices), the data in SDL's
 // pref folder, and main's own frame loop.
-#include <nlohmann/json.hpp>
 #include "engine/App.h"
-#include "engine/Resources.h"
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/GameServiceOnline.h"
+#include "platform/desktop/HttpTransport.h"
 #include "platform/desktop/ShareDesktop.h"
 #include "services/GameServiceManager.h"
 
@@ -24,14 +23,9 @@ std::string Install(const Options& options) {
     // the local profile.
     GameServiceManager::SetPlatformFactory(
         [server = options.server]() -> std::unique_ptr<IGameService> {
-            std::string url = server;
-            if (url.empty())
-                if (auto text = Resources::LoadText("Config/server")) {
-                    auto j = nlohmann::json::parse(*text, nullptr, false);
-                    if (j.is_object() && j["url"].is_string()) url = j["url"].get<std::string>();
-                }
+            const std::string url = GameServiceOnline::ConfiguredUrl(server);
             if (url.empty()) return std::make_unique<GameServiceDesktop>();
-            return std::make_unique<GameServiceOnline>(url);
+            return std::make_unique<GameServiceOnline>(std::make_unique<HttpTransport>(url));
         });
     return {};
 }

@@ -25,23 +25,40 @@ std::string Tr(std::string_view key) {
     return TranslateManager::Instance().GetTranslateText(key);
 }
 
-// The small "Ad" label every ad carries.
-UIImage* Badge(Node* parent, Vector2 position, float scale) {
-    auto* badge = parent->AddChild<UIImage>("Badge");
-    badge->color = kBadge;
-    badge->SetAnchoredPosition(position);
-    UIText* t = L::Text(badge, "TextAd", {60 * scale, 30 * scale}, {0, 0},
-                        static_cast<int>(22 * scale), L::kDarkTextColor, false);
-    t->SetText(Tr("normal100"));
-    // The label is one word in every language but not one length ("Ad", "Anzeige"): the
-    // badge grows with it, keeping its left edge.
-    const float textWidth = std::max(60 * scale, t->preferredWidth() + 8 * scale);
-    t->SetSize({textWidth, 30 * scale});
-    badge->SetSize({textWidth + 4 * scale, 34 * scale});
-    badge->SetAnchoredPosition({position.x + (textWidth - 60 * scale) * 0.5f, position.y});
-    return badge;
+// The banner's corner: the "Ad" badge in its top-left corner and the icon below it, both in
+// the column left of the headline, so a long label ("Quảng cáo") never reaches the icon.
+constexpr float kBannerBadgeScale = 0.7f;
+constexpr float kBannerBadgeLeft = -351, kBannerBadgeTop = 46;
+constexpr float kBannerColumnRight = -221;  // the headline starts at -215
+constexpr float kBannerIconSize = 62;
+constexpr Vector2 kBannerIcon{-268, -13};
+
+SimulatedAdCanvas::Badge MakeBadge(Node* parent, float left, float top, float scale,
+                                   float maxWidth) {
+    SimulatedAdCanvas::Badge b;
+    b.back = parent->AddChild<UIImage>("Badge");
+    b.back->color = kBadge;
+    b.text = L::Text(b.back, "TextAd", {60 * scale, 30 * scale}, {0, 0},
+                     static_cast<int>(22 * scale), L::kDarkTextColor, false);
+    b.left = left;
+    b.top = top;
+    b.scale = scale;
+    b.maxWidth = maxWidth;
+    return b;
 }
 }  // namespace
+
+// The label is one word in every language but not one length ("Ad", "Anzeige"): the badge
+// grows with it up to its room, keeping its top-left corner (best fit shrinks what is left).
+void SimulatedAdCanvas::FitBadge(const Badge& b) {
+    b.text->SetText(Tr("normal100"));
+    const float s = b.scale;
+    const float textWidth =
+        std::clamp(b.text->preferredWidth() + 8 * s, 60 * s, b.maxWidth - 4 * s);
+    b.text->SetSize({textWidth, 30 * s});
+    b.back->SetSize({textWidth + 4 * s, 34 * s});
+    b.back->SetAnchoredPosition({b.left + (textWidth + 4 * s) * 0.5f, b.top - 17 * s});
+}
 
 SimulatedAdCanvas::SimulatedAdCanvas() : Canvas("SimulatedAdCanvas") {
     sortingOrder = kSortingOrder;
@@ -71,14 +88,16 @@ void SimulatedAdCanvas::BuildBanner() {
     line->color = {1, 1, 1, 0.18f};
 
     m_bannerIcon = strip->AddChild<UIImage>("Icon");
-    m_bannerIcon->SetSize({76, 76});
-    m_bannerIcon->SetAnchoredPosition({-268, 0});
+    m_bannerIcon->SetSize({kBannerIconSize, kBannerIconSize});
+    m_bannerIcon->SetAnchoredPosition(kBannerIcon);
     m_bannerHeadline = L::Text(strip, "TextHeadline", {330, 76}, {-50, 0}, 26, L::kTextColor, true);
     L::Button action =
         L::WideButton(strip, "BtnAction", "btn_gold", {210, 62}, {224, 0}, {}, L::kDarkTextColor);
     m_bannerAction = action.text;
     action.button->raycastTarget = false;  // the whole strip is the touch area
-    Badge(strip, {-330, 28}, 0.7f);
+    m_bannerBadge = MakeBadge(strip, kBannerBadgeLeft, kBannerBadgeTop, kBannerBadgeScale,
+                              kBannerColumnRight - kBannerBadgeLeft);
+    FitBadge(m_bannerBadge);
 
     m_bannerTouch = strip->AddChild<UIAdTouchArea>("TouchArea");
     m_bannerTouch->Stretch();
@@ -95,7 +114,9 @@ void SimulatedAdCanvas::BuildCard() {
     m_card = root;
 
     UIImage* panel = L::Panel(root, {640, 1000}, {0, 10});
-    Badge(panel, {-262, 462}, 1.0f);
+    // Clear of the close button on the right.
+    m_cardBadge = MakeBadge(panel, -292, 479, 1.0f, 440);
+    FitBadge(m_cardBadge);
     m_btnClose = panel->AddChild<UIButton>("BtnClose");
     m_btnClose->SetSprite("btn_close");
     m_btnClose->SetSize({76, 76});
@@ -170,6 +191,7 @@ void SimulatedAdCanvas::ShowBanner(const SimulatedHouseAd& ad) {
     if (m_banner->activeSelf() && m_bannerIcon->sprite && m_bannerIcon->sprite->name == ad.icon)
         return;
     m_bannerIcon->SetSprite(ad.icon);
+    FitBadge(m_bannerBadge);  // the language may have changed since the last banner
     m_bannerHeadline->SetText(Tr(ad.headlineKey));
     m_bannerAction->SetText(Tr(ad.actionKey));
     m_banner->SetActive(true);
@@ -200,6 +222,7 @@ void SimulatedAdCanvas::RefreshSecondTexts() {
 
 void SimulatedAdCanvas::ShowCard(const SimulatedHouseAd& ad, bool isReward, float seconds) {
     RefreshSecondTexts();
+    FitBadge(m_cardBadge);
     m_cardImage->SetSprite(ad.image);
     m_cardIcon->SetSprite(ad.icon);
     m_cardHeadline->SetText(Tr(ad.headlineKey));

@@ -42,6 +42,19 @@ class SimulatedAdCanvas : public Canvas {
     UIButton* agreeButton() const { return m_btnAgree; }
     UIButton* declineButton() const { return m_btnDecline; }
     UIAdTouchArea* bannerTouch() const { return m_bannerTouch; }
+    UIImage* bannerIcon() const { return m_bannerIcon; }
+    RectTransform* bannerStrip() const { return m_banner; }
+    UIText* bannerHeadline() const { return m_bannerHeadline; }
+
+    // The "Ad" label every ad carries: a tinted box around a word, grown from its top-left
+    // corner up to maxWidth.
+    struct Badge {
+        UIImage* back = nullptr;
+        UIText* text = nullptr;
+        float left = 0, top = 0, scale = 1, maxWidth = 0;
+    };
+    const Badge& bannerBadge() const { return m_bannerBadge; }
+    const Badge& cardBadge() const { return m_cardBadge; }
 
     std::function<void()> onClose, onAction, onBanner;
     std::function<void(bool agree)> onConsent;
@@ -51,12 +64,14 @@ class SimulatedAdCanvas : public Canvas {
     void BuildCard();
     void BuildConsent();
     void RefreshSecondTexts();
+    static void FitBadge(const Badge& b);
 
     RectTransform* m_banner = nullptr;
     UIImage* m_bannerIcon = nullptr;
     UIText* m_bannerHeadline = nullptr;
     UIText* m_bannerAction = nullptr;
     UIAdTouchArea* m_bannerTouch = nullptr;
+    Badge m_bannerBadge, m_cardBadge;
 
     RectTransform* m_card = nullptr;
     UIImage* m_cardImage = nullptr;

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Audio.h"
 #include "engine/FontLibrary.h"
+#include "engine/LineBreaker.h"
 
 #include <emscripten.h>
 
@@ -18,6 +20,8 @@ EM_JS(int, orrivale_fetch_later, (const char* rel), {
 
 namespace {
 constexpr std::string_view kFonts = "Fonts/";
+// Where libthai looks for its dictionary; only Thai text needs it.
+constexpr std::string_view kThaiDictionary = "/usr/share/libthai/thbrk.tri";
 
 bool Fetch(std::string_view rel) {
     const std::string path(rel);
@@ -29,13 +33,23 @@ void BrowserFiles::Install() {
     FontLibrary::SetFaceRequester([](std::string_view regular, std::string_view bold) {
         const bool a = Fetch(std::string(kFonts) + std::string(regular));
         const bool b = Fetch(std::string(kFonts) + std::string(bold));
+        // The Thai face comes with its word dictionary, before a text needs it.
+        if (regular.find("Thai") != std::string_view::npos) LineBreaker::RequestDictionary();
         return a && b;
     });
+    LineBreaker::SetDictionaryRequester([] { return Fetch(kThaiDictionary); });
+    Audio::SetFileRequester([](std::string_view rel) { return Fetch(rel); });
 }
 
 // The page calls this when a fetched file is in place (ok) or could not be fetched.
 extern "C" EMSCRIPTEN_KEEPALIVE void orrivale_web_file_arrived(const char* rel, int ok) {
     std::string_view r = rel ? rel : "";
-    if (r.substr(0, kFonts.size()) == kFonts)
+    if (r.substr(0, kFonts.size()) == kFonts) {
         FontLibrary::FaceFileArrived(r.substr(kFonts.size()), ok != 0);
+    } else if (r == kThaiDictionary) {
+        LineBreaker::DictionaryArrived(ok != 0);
+        if (ok) FontLibrary::RelayAllTexts();
+    } else {
+        Audio::FileArrived(r, ok != 0);
+    }
 }

@@ -9,6 +9,7 @@
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
 #include "platform/desktop/GameServiceStore.h"
+#include "platform/desktop/OnlineOutbox.h"
 #include "ui/TranslateManager.h"
 
 namespace {
@@ -82,6 +83,7 @@ void BrowserStorage::OnPageHidden(bool hidden) {
 void BrowserStorage::Install() {
     PlayerPrefs::SetChangeHook(&MarkChanged);
     GameServiceStore::SetChangeHook(&MarkChanged);
+    OnlineOutbox::SetChangeHook(&MarkChanged);
 }
 
 void BrowserStorage::FlushIfChanged() {

@@ -11,7 +11,9 @@
   var args = [];
   try {
     var q = new URLSearchParams(location.search);
-    var allowed = {lang: /^[A-Za-z]{2,3}$/, country: /^[A-Za-z]{2}$/, seed: /^[0-9]{1,12}$/};
+    // server: an origin only (scheme, host, port), no path, user or query to smuggle in.
+    var allowed = {lang: /^[A-Za-z]{2,3}$/, country: /^[A-Za-z]{2}$/, seed: /^[0-9]{1,12}$/,
+                   server: /^https?:\/\/[A-Za-z0-9.-]+(:[0-9]{1,5})?$/};
     Object.keys(allowed).forEach(function (k) {
       var v = q.get(k);
       if (v !== null && allowed[k].test(v)) args.push('--' + k, v);
@@ -123,5 +125,11 @@
     window.addEventListener('beforeunload', function () { hidden(true); });
     window.addEventListener('pagehide', function () { hidden(true); });
     window.addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });
+    // The game service sends what it owes only while the page is online.
+    var network = function (up) {
+      if (Module['calledRun'] && Module['_orrivale_web_network']) Module['_orrivale_web_network'](up ? 1 : 0);
+    };
+    window.addEventListener('online', function () { network(true); });
+    window.addEventListener('offline', function () { network(false); });
   }
 })();

@@ -66,7 +66,8 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   const rel = url.pathname.slice(scope.pathname.length);
-  if (rel === 'sw.js') return;
+  // The game service's API, when a host serves it beside the page, is never cached.
+  if (rel === 'sw.js' || rel.startsWith('v1/')) return;
   if (request.mode === 'navigate' || rel === '' || rel === 'index.html') {
     event.respondWith(page(request));
     return;

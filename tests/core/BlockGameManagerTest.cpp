@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/BlockGameManager.h"
 #include "tests/core/CoreFixture.h"
 
@@ -76,6 +78,51 @@ TEST_F(Rules, FitScansAgreeWithCellByCellTestsOnRandomBoards) {
             ASSERT_EQ(rules.IsEnablePutBlockAnyMap(s), first);
         }
     }
+}
+
+// The lines a drop completes, by laying the block on the board and testing each of its rows and
+// columns cell by cell; the board is put back afterwards.
+int LinesByTrial(BlockGameManager& rules, const SlotData& s, int32_t x, int32_t y) {
+    const auto before = DataManager::ingame().mapDatas;
+    rules.PutBlock(x, y, s);
+    const BlockData& b = *s.blockData;
+    int n = 0;
+    for (int32_t c = x + b.minX; c <= x + b.maxX; ++c) n += rules.IsLineFull(DIR::VERTICAL, c);
+    for (int32_t r = y + b.minY; r <= y + b.maxY; ++r) n += rules.IsLineFull(DIR::HORIZONTAL, r);
+    DataManager::ingame().mapDatas = before;
+    return std::min(n, BlockGameManager::kRemoveLineCount);
+}
+
+// Boards mostly full, so that drops complete lines; a block without a colour fills nothing.
+TEST_F(Rules, LineCountsOfEveryDropAgreeWithTrialPlacementsOnRandomBoards) {
+    int withLines = 0;
+    for (int board = 0; board < 200; ++board) {
+        int fill = Random::Range(60, 100);
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                G().Tile(x, y).type =
+                    Random::Range(0, 100) < fill ? TILE_TYPE::TYPE_02 : TILE_TYPE::NONE;
+        for (TILE_TYPE type : {TILE_TYPE::TYPE_01, TILE_TYPE::NONE})
+            for (size_t shape = 0; shape < D().blocks.size(); ++shape) {
+                SlotData& s = Offer(0, shape, type);
+                const std::vector<PositionData> fits = rules.GetAllPutBlockData(s);
+                const auto& counted = rules.GetAllPutBlockLines(s);
+                ASSERT_EQ(counted.size(), fits.size()) << "board " << board << " shape " << shape;
+                for (size_t k = 0; k < fits.size(); ++k) {
+                    const PositionData p = fits[k];
+                    const int expected = LinesByTrial(rules, s, p.x, p.y);
+                    withLines += expected > 0;
+                    ASSERT_EQ(counted[k].position, p);
+                    ASSERT_EQ(counted[k].lines, expected)
+                        << "board " << board << " shape " << shape << " at " << p.x << "," << p.y;
+                    const auto& lines = rules.CheckRemoveLine(p.x, p.y, s);
+                    int n = 0;
+                    while (n < BlockGameManager::kRemoveLineCount && lines[n].isEnable) ++n;
+                    ASSERT_EQ(n, expected);
+                }
+            }
+    }
+    EXPECT_GT(withLines, 1000);
 }
 
 TEST_F(Rules, ColumnThenRowAndCrossingCellCleared) {

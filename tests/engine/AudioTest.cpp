@@ -199,6 +199,51 @@ TEST_F(AudioTest, UnloadedClipStaysValidAndReloads) {
     EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
+// The browser fetches the sounds after the first frame. A clip asked for before its file is
+// there is asked of the requester once, plays silence without an error, and is loaded as
+// what the game asked (effect or music) when the file lands; a failed fetch is asked again by
+// the next load.
+TEST_F(AudioTest, SoundsFetchedLaterPlaySilenceUntilTheyArrive) {
+    ASSERT_TRUE(Audio::Init(false));
+    std::vector<std::string> asked;
+    Audio::SetFileRequester([&](std::string_view rel) {
+        asked.emplace_back(rel);
+        return rel.ends_with(".wav");
+    });
+    Debug::Capture cap;
+    const AudioClip* late = Audio::LoadClip("late");
+    const AudioClip* song = Audio::LoadMusic("song");
+    EXPECT_TRUE(late->missing());
+    Audio::PlayOneShot(late);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(Audio::LoadClip("late"), late);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Sounds/late.wav", "Sounds/song.wav"}));
+    EXPECT_TRUE(cap.errors().empty()) << cap.errors().front();
+
+    Audio::FileArrived("Sounds/song.wav", false);
+    EXPECT_EQ(cap.Count("Sound not fetched = Sounds/song.wav"), 1u);
+    Audio::LoadMusic("song");
+    EXPECT_EQ(asked.size(), 3u);
+
+    WriteWav(m_root / "Sounds" / "late.wav", 0.5f);
+    WriteWav(m_root / "Sounds" / "song.wav", 2.0f);
+    Audio::FileArrived("Sounds/late.wav", true);
+    Audio::FileArrived("Sounds/song.wav", true);
+    EXPECT_FALSE(late->missing());
+    EXPECT_NEAR(late->length(), 0.5f, 0.01f);
+    Audio::PlayOneShot(late);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_NEAR(song->length(), 2.0f, 0.01f);
+    Audio::PlayMusic(song);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    // A file nobody asked for yet is found when the game first loads it.
+    Audio::FileArrived("Sounds/blip.wav", true);
+    EXPECT_NEAR(Audio::LoadClip("blip")->length(), 0.25f, 0.01f);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(cap.errors().empty()) << cap.errors().front();
+    Audio::SetFileRequester(nullptr);
+}
+
 TEST_F(AudioTest, HeadlessOpensNoDeviceButKnowsClipLengths) {
     ASSERT_TRUE(Audio::Init(true));
     EXPECT_EQ(Audio::mode(), Audio::Mode::Headless);

@@ -13,6 +13,7 @@
 #include "ui/SceneMain.h"
 #include "ui/SceneTermEU.h"
 #include "ui/SceneTermKR.h"
+#include "ui/UIPopupSettingsText.h"
 #include "ui/UIPopupShop.h"
 #include "util/Serialization.h"
 
@@ -130,6 +131,55 @@ TEST_F(FirstMinuteScreens, EveryTextFitsInEveryLanguage) {
         if (shoot) Shot(code + "_book_sliding");
         Steps(30);
         check("book_page2");
+    }
+}
+
+// The mouse wheel scrolls the long texts under the pointer, and only those: both terms boxes
+// of the first start and the terms opened from the settings, in every language.
+TEST_F(FirstMinuteScreens, TheWheelScrollsTheTextUnderThePointerInEveryLanguage) {
+    auto offset = [](const UIScrollArea* s) { return s->content->anchoredPosition().y; };
+    auto wheelOver = [this](const UIScrollArea* s, float lines) {
+        Input::SimulatePointerMove(ScreenOf(s));
+        Input::SimulateWheel(lines);
+        Steps(2);
+    };
+    for (int l = 0; l < TranslateManager::kLanguageCount; ++l) {
+        const std::string code(
+            TranslateManager::LanguageName(static_cast<TranslateManager::LANGUAGE_TYPE>(l)));
+        Fresh();
+        Launch("KR", code);
+        ASSERT_TRUE(ReachScene<SceneTermKR>()) << code;
+        SceneTermKR* terms = Scene<SceneTermKR>();
+        UIScrollArea* boxes[] = {terms->m_scrollPersonal, terms->m_scrollTerm};
+        for (int b = 0; b < 2; ++b) {
+            UIScrollArea* box = boxes[b];
+            UIScrollArea* other = boxes[1 - b];
+            const float otherAt = offset(other);
+            ASSERT_GT(box->content->rect().height, box->rect().height) << code << " box " << b;
+            EXPECT_EQ(offset(box), 0) << code << " box " << b;
+            wheelOver(box, -2);
+            EXPECT_GT(offset(box), 0) << code << " box " << b << ": the wheel did not scroll it";
+            EXPECT_EQ(offset(other), otherAt) << code << " box " << b << " moved the other";
+            wheelOver(box, 50);
+            EXPECT_EQ(offset(box), 0) << code << " box " << b << ": back at the top";
+        }
+
+        Fresh();
+        ClaimedToday();
+        PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+        Launch("US", code);
+        ASSERT_TRUE(ReachScene<SceneMain>()) << code;
+        auto* text = UIPopupSettingsText::Open("normal120", {"Table/personal", "Table/term"});
+        ASSERT_NE(text, nullptr);
+        Steps(40);
+        wheelOver(text->m_scroll, -3);
+        EXPECT_GT(offset(text->m_scroll), 0) << code << ": the settings' terms did not scroll";
+        // Away from the box (on the title) the wheel leaves it where it is.
+        const float at = offset(text->m_scroll);
+        Input::SimulatePointerMove(ScreenOf(text->m_textTitle));
+        Input::SimulateWheel(-3);
+        Steps(2);
+        EXPECT_EQ(offset(text->m_scroll), at) << code;
     }
 }
 

@@ -1,6 +1,8 @@
 // A player's first start, played through the real scenes with the pointer: the consent of
 // their country, the daily bonus, the tutorial, a whole first game to its result and the next
 // game; then the next day's start, which shows the bonus once.
+#include <algorithm>
+
 #include "board/BlockManager.h"
 #include "board/GameBlock.h"
 #include "core/BlockGameManager.h"
@@ -224,5 +226,81 @@ INSTANTIATE_TEST_SUITE_P(Countries, FirstStart, testing::Values("KR", "FR"),
                          [](const testing::TestParamInfo<const char*>& p) {
                              return std::string(p.param);
                          });
+
+using EarlyDrop = FirstStart;
+
+// A block dropped on the tutorial's cell while the board still opens (the sweep of its second
+// and third steps, with the next block already in the tray) goes back to the tray: the
+// opening's closing check would otherwise find the tray empty and end the game there. A drop
+// once the board has opened plays the step.
+TEST_F(EarlyDrop, ADropWhileTheBoardStillOpensGoesBackAndTheTutorialGoesOn) {
+    Launch("US");
+    ClaimBonus();
+    ASSERT_FALSE(HasFatalFailure());
+    GameManager* game = Game();
+    ASSERT_NE(game, nullptr);
+    auto* tray = Find<BlockManager>(SceneManager::activeRoot());
+    auto tutorialCell = [&](int32_t& ax, int32_t& ay) {
+        ax = ay = -1;
+        for (int32_t x = -4; x < 8; ++x)
+            for (int32_t y = -4; y < 8; ++y)
+                if (game->blockGameManager()->IsEnablePutBlockTutorial(x, y)) ax = x, ay = y;
+    };
+    // The first step as a player plays it.
+    ASSERT_TRUE(RunUntil([&] {
+        return D().tutorial() == TUTORIAL_TYPE::TUTORIAL_01 && !game->IsBusy() &&
+               G().slotData[1]->blockData;
+    }));
+    int32_t ax = -1, ay = -1;
+    tutorialCell(ax, ay);
+    ASSERT_GE(ax, 0);
+    Drop(1, ax, ay);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The second and third: pressed and dropped while the board still sweeps.
+    for (TUTORIAL_TYPE step : {TUTORIAL_TYPE::TUTORIAL_02, TUTORIAL_TYPE::TUTORIAL_03}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        int32_t slot = -1;
+        GameBlock* shown = nullptr;
+        ASSERT_TRUE(RunUntil([&] {
+            if (D().tutorial() != step || !game->IsBusy()) return false;
+            for (int32_t p = 0; p < 3; ++p)
+                if (GameBlock* b = tray->GetGameBlock(p);
+                    b && b->activeInHierarchy() && b->slotData() && b->slotData()->blockData &&
+                    b->slotData()->state == SlotData::SLOT_STATE::PUT_ENABLE)
+                    shown = b, slot = p;
+            return shown != nullptr;
+        })) << "no block to press while the board opens";
+        tutorialCell(ax, ay);
+        ASSERT_GE(ax, 0);
+        const BlockData& block = *shown->slotData()->blockData;
+        const Vector2 from = ToScreen(shown->position());
+        const float lift = (block.centerY - block.minY) * 0.78f + 1.17f;
+        const Vector3 held = tray->rootMoveBlock()->position() +
+                             Vector3((ax + block.centerX) * 0.78f, (ay + block.centerY) * 0.78f, 0);
+        const Vector2 to = ToScreen(held - Vector3(0, lift, 0));
+        CoreLink::PlayedSounds().clear();
+        Input::SimulatePointerDown(from);
+        Steps(1);
+        Input::SimulatePointerMove(to);
+        Steps(1);
+        Input::SimulatePointerUp(to);
+        Steps(1);
+        const auto& sounds = CoreLink::PlayedSounds();
+        ASSERT_NE(std::find(sounds.begin(), sounds.end(), CoreLink::SFX_TYPE::GRIP), sounds.end())
+            << "the block was not picked up";
+        ASSERT_TRUE(game->IsBusy()) << "the drop came after the opening";
+        EXPECT_FALSE(game->lastPut().accepted);
+        ASSERT_TRUE(RunUntil([&] { return !game->IsBusy(); }));
+        Steps(90);
+        ASSERT_NE(G().state, GAME_STATE::END) << "the opening ended the tutorial game";
+        ASSERT_EQ(D().tutorial(), step) << "the step was played before the board had opened";
+        Drop(slot, ax, ay);
+        EXPECT_TRUE(game->lastPut().accepted);
+        ASSERT_TRUE(RunUntil([&] { return D().tutorial() != step; }));
+    }
+    ASSERT_TRUE(RunUntil([] { return D().tutorial() == TUTORIAL_TYPE::TUTORIAL_END; }));
+    EXPECT_NE(G().state, GAME_STATE::END);
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/GameServiceOnline.h"
+#include "platform/desktop/HttpTransport.h"
 #include "server/ServerFixtures.h"
 #include "services/GameServiceManager.h"
 #include "services/IGameServiceScreens.h"
@@ -65,6 +66,14 @@ struct OnlineTest : ::testing::Test {
         return r ? json::parse(r->body, nullptr, false) : json();
     }
     std::string Token() { return ReadFile(dir + "/" + GameServiceOnline::kTokenFile); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    // A service on a connected device (tests have no device bridge: they report for it).
+    std::unique_ptr<GameServiceOnline> Connected() {
+        auto svc = std::make_unique<GameServiceOnline>(std::make_unique<HttpTransport>(Url()), dir);
+        svc->Init();
+        svc->network().CallbackNetworkState("true");
+        return svc;
+    }
 
     NameScreens screens;
     std::string dir, db;
@@ -73,8 +82,8 @@ struct OnlineTest : ::testing::Test {
 
 TEST_F(OnlineTest, TheQueueDrainsOnceAcrossAServerStopAndStart) {
     auto server = StartServer();
-    GameServiceOnline svc("http://127.0.0.1:" + std::to_string(port), dir);
-    svc.Init();
+    auto online = Connected();
+    GameServiceOnline& svc = *online;
     bool signedIn = false;
     svc.Login([&](bool ok) { signedIn = ok; }, {});
     ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn && svc.hasAccount(); }));
@@ -122,8 +131,8 @@ TEST_F(OnlineTest, TheQueueDrainsOnceAcrossAServerStopAndStart) {
 TEST_F(OnlineTest, TheOutboxOutlivesTheProgram) {
     {
         // Signed in and saving while the server is down, then the program ends.
-        GameServiceOnline svc("http://127.0.0.1:" + std::to_string(port), dir);
-        svc.Init();
+        auto online = Connected();
+        GameServiceOnline& svc = *online;
         bool signedIn = false;
         svc.Login([&](bool ok) { signedIn = ok; }, {});
         ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn && svc.GetSaveDataValid().isValid; }));
@@ -135,12 +144,93 @@ TEST_F(OnlineTest, TheOutboxOutlivesTheProgram) {
         EXPECT_FALSE(svc.hasAccount());
     }
     auto server = StartServer();
-    GameServiceOnline svc("http://127.0.0.1:" + std::to_string(port), dir);
-    svc.Init();
+    auto online = Connected();
+    GameServiceOnline& svc = *online;
     ASSERT_TRUE(PumpUntil(svc, [&] { return svc.pending() == 0; }));
     ASSERT_TRUE(svc.hasAccount());
     EXPECT_EQ(Get("/v1/savegame", Token())["data"],
               Util::Serialization::ToBase64(std::vector<uint8_t>{9, 9}));
+}
+
+TEST_F(OnlineTest, TheOutboxSendsOnlyWhileConnectedAndAtOnceOnAConnectReport) {
+    auto server = StartServer();
+    GameServiceOnline svc(std::make_unique<HttpTransport>(Url()), dir);
+    svc.Init();
+    bool signedIn = false;
+    svc.Login([&](bool ok) { signedIn = ok; }, {});
+    auto pumpFor = [&](int ms) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            svc.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    // No report yet: the device does not count as connected, and nothing is tried.
+    ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn; }));
+    pumpFor(500);
+    EXPECT_EQ(svc.attempts(), 0);
+    EXPECT_EQ(svc.pending(), 1);
+    EXPECT_FALSE(svc.hasAccount());
+
+    // The connect report sends at once, without waiting for a frame.
+    svc.network().CallbackNetworkState("true");
+    EXPECT_EQ(svc.attempts(), 1);
+    ASSERT_TRUE(PumpUntil(svc, [&] { return svc.pending() == 0 && svc.hasAccount(); }));
+
+    // Disconnected: a save waits and no request goes out, however many frames pass.
+    svc.network().CallbackNetworkState("false");
+    int saved = 0;
+    svc.SaveData({1, 2}, [&](bool ok) { saved += ok; });
+    ASSERT_TRUE(PumpUntil(svc, [&] { return saved == 1; }));
+    pumpFor(500);
+    EXPECT_EQ(svc.attempts(), 1);
+    EXPECT_EQ(svc.pending(), 1);
+
+    // Connected with the server down: tried, then waited on, not tried every frame.
+    server->Signal(SIGTERM);
+    ASSERT_EQ(server->Wait(), 0);
+    svc.network().CallbackNetworkState("true");
+    pumpFor(3000);
+    const int64_t tried = svc.attempts() - 1;
+    EXPECT_GE(tried, 1);
+    EXPECT_LE(tried, 3);
+    EXPECT_EQ(svc.pending(), 1);
+
+    // Back: a connect report (after a drop) does not wait out the back-off.
+    server = StartServer();
+    svc.network().CallbackNetworkState("false");
+    const int64_t before = svc.attempts();
+    svc.network().CallbackNetworkState("true");
+    EXPECT_EQ(svc.attempts(), before + 1);
+    ASSERT_TRUE(PumpUntil(svc, [&] { return svc.pending() == 0; }));
+    EXPECT_EQ(Get("/v1/savegame", Token())["version"], 1);
+}
+
+// The result popup's button reports the best score and opens the board at once: the board
+// shows that score ranked, not the board from before it was sent.
+TEST_F(OnlineTest, TheBoardOpenedRightAfterAReportShowsThatScore) {
+    auto games = RecordedGames(dir, 1, 5);
+    ASSERT_EQ(games.size(), 1u);
+    GameServiceOnline::SetReplaySource([&]() -> std::optional<GameServiceOnline::Replay> {
+        return GameServiceOnline::Replay{"g", games[0]};
+    });
+    auto server = StartServer();
+    auto online = Connected();
+    GameServiceOnline& svc = *online;
+    bool signedIn = false;
+    svc.Login([&](bool ok) { signedIn = ok; }, {});
+    ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn; }));
+    const int64_t score = json::parse(games[0])["score"];
+    svc.ReportLeaderboard(score, "board");
+    svc.ShowLeaderboard();
+    ASSERT_TRUE(PumpUntil(svc, [&] { return screens.boards.size() == 1; }));
+    GameServiceOnline::SetReplaySource({});
+    const auto& board = screens.boards[0];
+    EXPECT_FALSE(board.offline);
+    ASSERT_EQ(board.allTime.top.size(), 1u);
+    EXPECT_EQ(board.allTime.top[0].score, score);
+    ASSERT_TRUE(board.allTime.player.has_value());
+    EXPECT_EQ(board.allTime.player->rank, 1);
 }
 
 TEST_F(OnlineTest, GamesPlayedWithTheServerDownReachTheBoardOnce) {
@@ -151,8 +241,8 @@ TEST_F(OnlineTest, GamesPlayedWithTheServerDownReachTheBoardOnce) {
         return GameServiceOnline::Replay{"g" + std::to_string(current), games[current]};
     });
     auto server = StartServer();
-    GameServiceOnline svc("http://127.0.0.1:" + std::to_string(port), dir);
-    svc.Init();
+    auto online = Connected();
+    GameServiceOnline& svc = *online;
     bool signedIn = false;
     svc.Login([&](bool ok) { signedIn = ok; }, {});
     ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn && svc.hasAccount(); }));

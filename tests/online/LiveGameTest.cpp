@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/desktop/DesktopNative.h"
 #include "platform/desktop/GameServiceOnline.h"
+#include "platform/desktop/HttpTransport.h"
 #include "server/ServerFixtures.h"
 #include "services/GameServiceManager.h"
 #include "services/IGameServiceScreens.h"
+#include "services/NativeManager.h"
 #include "tests/core/GameFixture.h"
 
 using namespace server_test;
@@ -35,14 +38,19 @@ class LiveGameTest : public GameFixture {
         ASSERT_GT(server->port(), 0);
         GameServiceManager::SetScreens(&prompt);
         const std::string url = "http://127.0.0.1:" + std::to_string(server->port());
-        GameServiceManager::SetServiceFactory(
-            [url, d = dir] { return std::make_unique<GameServiceOnline>(url, d); });
+        // The desktop's own bridge: connected once started, which wakes the outbox.
+        NativeManager::SetNative(std::make_unique<DesktopNative>());
+        NativeManager::Init();
+        GameServiceManager::SetServiceFactory([url, d = dir] {
+            return std::make_unique<GameServiceOnline>(std::make_unique<HttpTransport>(url), d);
+        });
         GameServiceManager::Instance().Init();
         svc = static_cast<GameServiceOnline*>(GameServiceManager::Instance().gameService.get());
     }
     void TearDown() override {
         GameServiceManager::ResetForTests();
         GameServiceManager::SetScreens(nullptr);
+        NativeManager::ResetForTests();
         server.reset();
         std::filesystem::remove_all(dir);
         GameFixture::TearDown();

@@ -1,12 +1,17 @@
 // The store on both databases: the same ranks, windows, retries and saved-game versions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
+#include <thread>
 
 #include "server/OpenStore.h"
+#include "server/PostgresDatabase.h"
 #include "server/ServerFixtures.h"
 #include "server/SqlServerStore.h"
+#include "server/SqliteDatabase.h"
 
 using namespace server_test;
 
@@ -23,7 +28,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
             m_dir = TempDir("store");
             m_uri = "sqlite:" + m_dir + "/server.sqlite3";
         }
-        store = OpenStore::FromUri(m_uri, 4);
+        store = OpenStore::FromUri(m_uri, 4, 2);
     }
     void TearDown() override {
         store.reset();
@@ -158,6 +163,136 @@ TEST_P(StoreTest, TextIsStoredAsGivenAndTheSchemaUpgradesOnce) {
     EXPECT_EQ(player->name, name);
     EXPECT_EQ(store->Achievements(p).size(), 2u);
     EXPECT_FALSE(store->PlayerByTokenHash("h1' OR '1'='1").has_value());
+}
+
+// The board as a brute force sees it: every best, sorted by score, then who reached it first.
+struct Best {
+    int64_t player, score, at;
+};
+
+std::vector<BoardRow> BruteForce(std::vector<Best> bests) {
+    std::sort(bests.begin(), bests.end(), [](const Best& a, const Best& b) {
+        return std::tie(b.score, a.at, a.player) < std::tie(a.score, b.at, b.player);
+    });
+    std::vector<BoardRow> out;
+    for (const auto& b : bests) {
+        int64_t above = 0;
+        for (const auto& o : bests) above += o.score > b.score;
+        out.push_back(BoardRow{1 + above, b.player, "p" + std::to_string(b.player), b.score});
+    }
+    return out;
+}
+
+TEST_P(StoreTest, RanksMatchABruteForceThroughRaisesTiesAndAWeekChange) {
+    // Scores bunched so that many tie, and spread across every bucket width of the counts.
+    std::mt19937_64 rng(21);
+    const int64_t spans[] = {40, 300, 70000, 20000000};
+    auto randomScore = [&] {
+        const int64_t span = spans[rng() % 4];
+        return (int64_t)(rng() % (uint64_t)span) * (span > 300 ? 1 : 7);
+    };
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 48; ++i) ids.push_back(store->CreatePlayer("", "h" + std::to_string(i), 1));
+    for (int64_t id : ids) store->RenamePlayer(id, "p" + std::to_string(id));
+    std::map<int64_t, std::map<int64_t, Best>> model;  // board -> player -> best
+    int64_t clock = 100;
+    auto check = [&](const char* when) {
+        for (const auto& [board, bests] : model) {
+            SCOPED_TRACE(std::string(when) + ", board " + std::to_string(board));
+            const BoardSpan span = board < 0 ? BoardSpan::ALL : BoardSpan::WEEK;
+            const int64_t week = board < 0 ? 8 : board;
+            std::vector<Best> all;
+            for (const auto& [p, b] : bests) all.push_back(b);
+            const std::vector<BoardRow> want = BruteForce(all);
+            auto same = [&](const std::vector<BoardRow>& got, size_t from, size_t n) {
+                ASSERT_EQ(got.size(), n);
+                for (size_t i = 0; i < n; ++i) {
+                    EXPECT_EQ(got[i].playerId, want[from + i].playerId) << i;
+                    EXPECT_EQ(got[i].rank, want[from + i].rank) << i;
+                    EXPECT_EQ(got[i].score, want[from + i].score) << i;
+                    EXPECT_EQ(got[i].name, want[from + i].name) << i;
+                }
+            };
+            same(store->Top(span, week, 100), 0, want.size());
+            EXPECT_EQ(store->PlayerCount(span, week), (int64_t)want.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                const size_t radius = 1 + i % 3;
+                const size_t from = i > radius ? i - radius : 0;
+                const size_t to = std::min(want.size(), i + radius + 1);
+                same(store->Around(span, week, want[i].playerId, (int32_t)radius), from, to - from);
+                for (int64_t d : {-1, 0, 1}) {
+                    const int64_t s = want[i].score + d;
+                    int64_t rank = 1;
+                    for (const auto& b : all) rank += b.score > s;
+                    EXPECT_EQ(store->RankOf(span, week, s), rank) << s;
+                }
+            }
+        }
+    };
+    // Each round every player sends one game at once from several threads, so the writes
+    // share transactions; a few clocks repeat, so ties at the same moment fall to the id.
+    auto round = [&](int64_t week, int players) {
+        std::vector<ScoreWrite> writes;
+        for (int i = 0; i < players; ++i) {
+            ScoreWrite w;
+            w.playerId = ids[(size_t)i];
+            w.score = randomScore();
+            w.unixSeconds = clock + (int64_t)(rng() % 3);
+            w.week = week;
+            w.idempotencyKey = "r" + std::to_string(clock) + "-" + std::to_string(i);
+            writes.push_back(w);
+        }
+        clock += 10;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t)
+            threads.emplace_back([&, t] {
+                for (size_t i = (size_t)t; i < writes.size(); i += 6) store->SubmitScore(writes[i]);
+            });
+        for (auto& t : threads) t.join();
+        for (const auto& w : writes)
+            for (int64_t board : {SqlServerStore::kAllTime, week}) {
+                auto [it, fresh] =
+                    model[board].emplace(w.playerId, Best{w.playerId, w.score, w.unixSeconds});
+                if (!fresh && w.score > it->second.score)
+                    it->second = Best{w.playerId, w.score, w.unixSeconds};
+            }
+    };
+    round(7, 30);
+    check("first scores");
+    round(7, 48);
+    round(7, 48);
+    check("raised and kept bests");
+    round(8, 20);
+    check("a new week");
+
+    // A database whose counts predate them gets them from its bests when it upgrades.
+    store.reset();
+    {
+        std::unique_ptr<SqlDatabase> db;
+        if (GetParam() == "postgresql")
+            db = std::make_unique<PostgresDatabase>(m_uri);
+        else
+            db = std::make_unique<SqliteDatabase>(m_uri.substr(7));
+        auto conn = db->Connect();
+        conn->Script("DROP TABLE rank_counts; DELETE FROM schema_version WHERE version = 2");
+    }
+    store = OpenStore::FromUri(m_uri, 2);
+    EXPECT_EQ(store->SchemaVersion(), SqlServerStore::kSchemaVersion);
+    check("counts rebuilt by the upgrade");
+}
+
+TEST_P(StoreTest, ConcurrentRetriesOfOneGameCountOnce) {
+    int64_t p = Player("ann");
+    std::vector<ScoreStored> got(16);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = Submit(p, 100 + (int64_t)i, 10, "same-game"); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& g) { return !g.duplicate; }), 1);
+    for (const auto& g : got) EXPECT_EQ(g.score, got[0].score);
+    EXPECT_EQ(store->PlayerCount(BoardSpan::ALL, 7), 1);
+    EXPECT_EQ(store->Top(BoardSpan::ALL, 7, 5).at(0).score, got[0].score);
+    EXPECT_EQ(store->RankOf(BoardSpan::ALL, 7, got[0].score - 1), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, ::testing::Values("sqlite", "postgresql"),

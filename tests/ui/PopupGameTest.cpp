@@ -651,30 +651,35 @@ TEST_F(PopupFixture, ExitNoClosesAndYesQuits) {
 }
 
 // A page cannot close itself: Yes saves, says goodbye and plays on from there, rather than
-// stopping the frames and leaving a frozen picture.
+// stopping the frames and leaving a frozen picture. Play again answers from the goodbye's
+// first frame: a press while it opens is not lost (the game under it would stay paused).
 TEST_F(PopupFixture, WhereThePageCannotCloseYesSaysGoodbyeAndPlaysOn) {
-    Application::ResetForTests();
-    Application::SetCanCloseItself(false);
-    PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
-    ProgressSave::Arm();
-    D().coin(70);
-    auto* exit = Open<UIPopupExit>();
-    Click(exit->m_btnYes);
-    Steps(30);
-    EXPECT_FALSE(Application::isQuitting());
-    EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN), 70) << "saved before the goodbye";
-    auto* thanks = UIManager::Instance()->GetOpenPopup<UIPopupThanks>();
-    ASSERT_NE(thanks, nullptr);
-    EXPECT_EQ(thanks->m_textTitle->text(), "Thanks for playing!");
-    EXPECT_EQ(thanks->m_textPlayAgain->text(), "Play Again");
-    EXPECT_TRUE(G().isPause);
-    Click(thanks->m_btnPlayAgain);
-    Steps(30);
-    EXPECT_FALSE(IsOpen(thanks));
-    EXPECT_FALSE(G().isPause);
-    EXPECT_FALSE(Application::isQuitting());
-    ProgressSave::Disarm();
-    Application::ResetForTests();
+    for (int framesBeforePlayAgain : {30, 1, 0}) {
+        SCOPED_TRACE(framesBeforePlayAgain);
+        Application::ResetForTests();
+        Application::SetCanCloseItself(false);
+        PlayerPrefs::SetInt(SaveKeyString::TUTORIAL, 1);
+        ProgressSave::Arm();
+        D().coin(70);
+        auto* exit = Open<UIPopupExit>();
+        Click(exit->m_btnYes);
+        Steps(framesBeforePlayAgain);
+        EXPECT_FALSE(Application::isQuitting());
+        EXPECT_EQ(PlayerPrefs::GetInt(SaveKeyString::COIN), 70) << "saved before the goodbye";
+        auto* thanks = UIManager::Instance()->GetOpenPopup<UIPopupThanks>();
+        ASSERT_NE(thanks, nullptr);
+        EXPECT_EQ(thanks->m_textTitle->text(), "Thanks for playing!");
+        EXPECT_EQ(thanks->m_textPlayAgain->text(), "Play Again");
+        EXPECT_TRUE(G().isPause);
+        Click(thanks->m_btnPlayAgain);
+        Steps(30);
+        EXPECT_FALSE(IsOpen(thanks));
+        EXPECT_FALSE(IsOpen(exit));
+        EXPECT_FALSE(G().isPause);
+        EXPECT_FALSE(Application::isQuitting());
+        ProgressSave::Disarm();
+        Application::ResetForTests();
+    }
 }
 
 // --- New block -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/UINativeADItem.h"
 #include "board/BlockManager.h"
 #include "board/BoardTemplates.h"
 #include "board/EffectTemplates.h"
@@ -41,6 +42,7 @@
 #include "engine/SceneManager.h"
 #include "engine/TextMesh.h"
 #include "engine/TextRender.h"
+#include "engine/UIButton.h"
 #include "engine/UIText.h"
 #include "platform/desktop/SimulatedAdCanvas.h"
 #include "platform/desktop/SimulatedHouseAds.h"
@@ -52,6 +54,7 @@
 #include "ui/SceneTermEU.h"
 #include "ui/SceneTermKR.h"
 #include "ui/TranslateManager.h"
+#include "ui/UIKeyFocus.h"
 #include "ui/UIManager.h"
 #include "ui/UIPopupBack.h"
 #include "ui/UIPopupContinue.h"
@@ -337,10 +340,23 @@ class ScreenTextsTest : public CoreFixture {
                          data.signedIn = true;
                          data.playerName = "Nova";
                          data.allTime.ok = data.thisWeek.ok = true;
+                         // Names of the longest kind in several scripts: cut with "…" to
+                         // keep to their column.
+                         const std::string longNames[] = {
+                             "Maximilian-Alexander", "WWWWWWWWWWWWWWWWWWWW",
+                             "\u0639\u0628\u062f\u0627\u0644\u0644\u0647 "
+                             "\u0627\u0644\u0639\u062b\u0645\u0627\u0646\u064a "
+                             "\u0627\u0644\u0643\u0628\u064a\u0631",
+                             "\u0e2a\u0e21\u0e40\u0e01\u0e35\u0e22\u0e23\u0e15\u0e34 "
+                             "\u0e28\u0e23\u0e35\u0e2a\u0e38\u0e27\u0e23\u0e23\u0e13",
+                             "\u30a2\u30ec\u30af\u30b5\u30f3\u30c0\u30fc\u30fb\u30de"
+                             "\u30af\u30b7\u30df\u30ea\u30a2\u30f3\u30fb\u30d5\u30a9"
+                             "\u30f3\u30fb\u30d9"};
                          for (int i = 0; i < 14; ++i)
-                             data.allTime.top.push_back({i + 1, i + 1,
-                                                         "Player " + std::to_string(i + 1),
-                                                         90000 - i * 997});
+                             data.allTime.top.push_back(
+                                 {i + 1, i + 1,
+                                  i < 5 ? longNames[i] : "Player " + std::to_string(i + 1),
+                                  90000 - i * 997});
                          data.allTime.player = data.allTime.top[6];
                          data.allTime.total = 14;
                          data.thisWeek = data.allTime;
@@ -560,6 +576,112 @@ TEST_P(ScreenTextsInLanguage, EveryScreenReadsWell) {
         D().bestScore(best);
         D().tutorial(tutorial);
         G().score = score;
+    }
+}
+
+// The "Ad" label of every ad keeps clear of the ad's icon, headline and close button in every
+// language: it grows with its word ("Quảng cáo") into room of its own.
+TEST_P(ScreenTextsInLanguage, AdLabelsKeepClearOfTheIconsBesideThem) {
+    const LANGUAGE lang = std::get<0>(GetParam());
+    AccessibilityOptions::SetTextScalePercent(std::get<1>(GetParam()));
+    TranslateManager::Instance().SetLanguageData(lang);
+    const std::string code(TranslateManager::LanguageName(lang));
+    auto box = [](const Node* n) { return UIKeyFocus::ScreenRect(n); };
+    auto apart = [](Rect a, Rect b) {
+        return a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
+               a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
+    };
+    auto inside = [](Rect in, Rect out) {
+        return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f &&
+               in.x + in.width <= out.x + out.width + 0.5f &&
+               in.y + in.height <= out.y + out.height + 0.5f;
+    };
+    SimulatedAdCanvas* ads = AdCanvas();
+    ads->ShowBanner(kSimulatedHouseAds[0]);
+    Steps(2);
+    const Rect banner = box(ads->bannerBadge().back);
+    EXPECT_EQ(ads->bannerBadge().text->text(),
+              TranslateManager::Instance().GetTranslateText("normal100"));
+    EXPECT_TRUE(apart(banner, box(ads->bannerIcon()))) << code << ": banner label on the icon";
+    EXPECT_TRUE(apart(banner, box(ads->bannerHeadline())))
+        << code << ": banner label on the headline";
+    EXPECT_TRUE(inside(banner, box(ads->bannerStrip()))) << code << ": banner label off the strip";
+    EXPECT_LE(ads->bannerBadge().text->GetTextBounds().width,
+              ads->bannerBadge().text->rect().width + 0.5f)
+        << code;
+    ads->HideBanner();
+    ads->ShowCard(kSimulatedHouseAds[0], true, 15);
+    Steps(2);
+    EXPECT_TRUE(apart(box(ads->cardBadge().back), box(ads->closeButton()))) << code;
+
+    // The native ad in the popups (the exit question's).
+    auto* holder = ui->OpenPopup<UIPopupExit>();
+    ASSERT_NE(holder, nullptr);
+    Steps(30);
+    UINativeADItem* item = nullptr;
+    std::vector<Node*> stack{holder};
+    while (!stack.empty() && !item) {
+        Node* n = stack.back();
+        stack.pop_back();
+        item = dynamic_cast<UINativeADItem*>(n);
+        for (size_t i = 0; i < n->childCount(); ++i) stack.push_back(n->GetChild(i));
+    }
+    ASSERT_NE(item, nullptr);
+    item->SetAdLabel();
+    const Rect label = box(item->m_imgAdLabel);
+    EXPECT_TRUE(apart(label, box(item->m_imgNativeIcon))) << code << ": native label on the icon";
+    EXPECT_TRUE(apart(label, box(item->m_imgNativeADChoice))) << code;
+    CloseAll();
+}
+
+// A notice never covers a button a press can reach: over the result (its Play button at the
+// bottom, where notices usually sit), the pause menu and the board's HUD.
+TEST_P(ScreenTextsInLanguage, NoticesCoverNoButton) {
+    const LANGUAGE lang = std::get<0>(GetParam());
+    AccessibilityOptions::SetTextScalePercent(std::get<1>(GetParam()));
+    TranslateManager::Instance().SetLanguageData(lang);
+    const TranslateManager& tm = TranslateManager::Instance();
+    const std::string code(TranslateManager::LanguageName(lang));
+    GamePopups* gp = &popups;
+    auto top = [this] { return static_cast<Node*>(ui->GetCurrentOpenPopup()); };
+    const std::pair<const char*, std::function<Node*()>> screens[] = {
+        {"result", [gp, top] { return gp->OpenPopupResult(), top(); }},
+        {"pause", [this] { return static_cast<Node*>(ui->OpenPopup<UIPopupPause>()); }},
+        {"hud", [this] { return Reshow(), static_cast<Node*>(hud); }},
+    };
+    std::string saved = tm.GetTranslateText("normal454");  // two lines in most languages
+    if (size_t at = saved.find("{0}"); at != std::string::npos)
+        saved.replace(at, 3, "\xE2\x81\xA8~/Pictures\xE2\x81\xA9");
+    const std::string notices[] = {tm.GetTranslateText("normal375"), saved,
+                                   tm.GetTranslateText("normal193")};
+    std::vector<Node*> controls;
+    for (const auto& [name, open] : screens) {
+        ASSERT_NE(open(), nullptr) << name;
+        Steps(50);
+        controls.clear();
+        UIKeyFocus::CollectControls(controls);
+        EXPECT_FALSE(controls.empty()) << name;
+        for (const std::string& notice : notices) {
+            UIToast* toast = UIToast::Show(notice);
+            ASSERT_NE(toast, nullptr);
+            Steps(20);  // faded in
+            const Rect at = UIKeyFocus::ScreenRect(toast->panel());
+            for (const Node* c : controls) {
+                const Rect r = UIKeyFocus::ScreenRect(c);
+                const bool apart = r.x + r.width <= at.x || at.x + at.width <= r.x ||
+                                   r.y + r.height <= at.y || at.y + at.height <= r.y;
+                EXPECT_TRUE(apart)
+                    << code << "/" << name << ": '" << notice << "' covers " << c->name();
+            }
+            if (const char* dir = std::getenv("ORRIVALE_TEXT_SHOTS")) {
+                std::filesystem::create_directories(dir);
+                app->RequestScreenshot(std::string(dir) + "/" + code + "_notice_over_" + name +
+                                       "_" + std::to_string(&notice - notices) + ".png");
+                app->Step(kDt);
+            }
+            toast->Hide();
+        }
+        CloseAll();
     }
 }
 

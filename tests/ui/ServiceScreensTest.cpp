@@ -1,6 +1,7 @@
 // The game's side of the platform services: the result popup's leaderboard path through the
 // sign-in prompt, the leaderboard screen, and the share notice.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include "core/IngameData.h"
 #include "data/Data.h"
 #include "engine/Application.h"
+#include "engine/FontLibrary.h"
 #include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/UIButton.h"
@@ -185,17 +187,23 @@ TEST_F(ServiceScreensTest, ThePromptKeepsTheNameShortAndPrintable) {
 }
 
 // Names that would show blank or as boxes on the board are refused at the prompt, which says
-// so and stays open; a name that shows goes through.
+// so and stays open; a name that shows goes through, also where there are no system fonts
+// (the browser) and only the game's own faces draw it.
 struct RefusedName {
     const char* name;
     std::string text;
     bool refused;
+    bool systemFonts = true;
 };
 
 class PromptNames : public ServiceScreensTest, public testing::WithParamInterface<RefusedName> {};
 
 TEST_P(PromptNames, RefuseWhatCannotBeSeen) {
     const RefusedName& c = GetParam();
+    FontLibrary::SetSystemFontsEnabled(c.systemFonts);
+    struct Restore {
+        ~Restore() { FontLibrary::SetSystemFontsEnabled(true); }
+    } restore;
     ResultActions::ShowLeaderboard();
     Steps(30);
     UIPopupSignIn* prompt = OpenPopup<UIPopupSignIn>();
@@ -223,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedName{"combining_marks_alone", "\u0301\u0308\u0323", true},
                     RefusedName{"format_characters", "\u00AD\u2061\u061C", true},
                     RefusedName{"no_font_draws_it", "\U000F0000\U000F0001", true},
-                    RefusedName{"a_letter_with_its_mark", "Jose\u0301", false}),
+                    RefusedName{"a_letter_with_its_mark", "Jose\u0301", false},
+                    RefusedName{"latin_with_no_system_fonts", "Wren Web", false, false},
+                    RefusedName{"no_font_draws_it_with_no_system_fonts", "\U000F0000", true,
+                                false}),
     [](const testing::TestParamInfo<RefusedName>& p) { return std::string(p.param.name); });
 
 TEST_F(ServiceScreensTest, TheBoardScrollsThroughManyEntriesWithAFewRowViews) {

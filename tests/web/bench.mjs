@@ -17,6 +17,9 @@ const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const MB = 1000 * 1000;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
+// BENCH_ONLY=effects runs only the busiest-frame figures (the two bench_effects builds).
+const effectsOnly = process.env.BENCH_ONLY === 'effects';
+if (!effectsOnly) {
 console.log('== shipped files (dist/): raw, brotli, gzip ==');
 for (const f of fs.readdirSync(dist).filter((n) => !/\.(br|gz)$/.test(n)).sort()) {
   const size = (n) => (fs.existsSync(path.join(dist, n)) ? fs.statSync(path.join(dist, n)).size : NaN);
@@ -59,10 +62,25 @@ async function visit(link, {offlineAfter = false} = {}) {
   await page.goto(base, {waitUntil: 'load'});
   await waitFirstFrame(page, 120000);
   const first = await page.evaluate(() => window.orrivaleFirstFrameAt);
-  const beforeFirst = bytes;
+  // Where the time went: each download's end, the compiled program, the script started
+  // (program and data both here), main entered.
+  const steps = await page.evaluate(() => {
+    const out = {};
+    for (const e of performance.getEntriesByType('resource')) {
+      const m = e.name.match(/\.(wasm|data|js)$/);
+      if (m) out[m[1]] = e.responseEnd;
+    }
+    for (const m of performance.getEntriesByType('mark'))
+      if (m.name.startsWith('orrivale-')) out[m.name.slice(9)] = m.startTime;
+    return out;
+  });
+  // What arrived before the first frame, from the page's own timings (the counter above
+  // runs on while the first frame is being waited for).
+  const beforeFirst = await page.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.responseEnd <= t).reduce((n, e) => n + e.transferSize, 0), first);
   await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, 'the offline copy', 120000);
   await new Promise((ok) => setTimeout(ok, 1500));  // the music, fetched after the first frame
-  const out = {first, bytes, beforeFirst, errors: [...errors]};
+  const out = {first, bytes, beforeFirst, steps, errors: [...errors]};
   if (offlineAfter) {
     await page.setOfflineMode(true);
     await page.reload({waitUntil: 'load'});
@@ -78,26 +96,33 @@ async function visit(link, {offlineAfter = false} = {}) {
   return out;
 }
 
+const timeline = (t) => ['js', 'data', 'wasm', 'compiled', 'script', 'main']
+  .map((k) => `${k} ${Number.isFinite(t[k]) ? t[k].toFixed(0) : '?'}`).join(', ') + ' ms';
+
 console.log('\n== first visit, English, fresh profile, served by scripts/serve-dist.py ==');
 const loop = [];
 for (let i = 0; i < 3; ++i) loop.push(await visit(null, {offlineAfter: i === 0}));
-console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: music, offline copy)  [goal <= 2.5 MB]`);
+console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: sounds, music, icons, offline copy)  [goal <= 2.5 MB]`);
+console.log(`  loopback, first run: ${timeline(loop[0].steps)}`);
 console.log(`first frame, loopback: median ${median(loop.map((v) => v.first)).toFixed(0)} ms (runs ${loop.map((v) => v.first.toFixed(0)).join(', ')})`);
 for (const [name, link] of Object.entries(links).slice(1)) {
   const v = await visit(link);
   const goal = /fast/.test(name) ? 2500 : 8000;
   console.log(`first frame, ${name}: ${v.first.toFixed(0)} ms  [goal <= ${goal} ms]  (${(v.bytes / MB).toFixed(2)} MB)`);
+  console.log(`  ${timeline(v.steps)}`);
 }
 console.log(`second visit offline: ${Number.isFinite(loop[0].offline) && !loop[0].offlineRetry ? `first frame after ${loop[0].offline.toFixed(0)} ms` : 'did not start'}  [goal: starts]`);
 const errs = loop.flatMap((v) => v.errors);
 console.log(`console errors on a clean load: ${loop[0].errors.length} (all runs: ${errs.length})  [goal 0]${errs.length ? '\n  ' + [...new Set(errs)].join('\n  ') : ''}`);
 host.kill();
+}
 
 // The allocation count on the developer build's page (its counting operator new); frame
 // timings on an isolated page.
-const dev = await serve(path.join(web, 'dev'));
+const dev = effectsOnly ? null : await serve(path.join(web, 'dev'));
 const isolated = await serve(web, {isolated: true, query: ''});
 
+if (!effectsOnly) {
 console.log('\n== heap allocations per steady frame in the browser (the board, nothing moving) ==');
 {
   const browser = await launch(tempProfile('bench'));
@@ -142,6 +167,7 @@ console.log('\n== redraws per second at rest in the browser (the board, no input
   console.log(`at rest (32-42 s after it): ${((b.drawn - a.drawn) / 10).toFixed(1)} redraws/s, ${((b.run - a.run) / 10).toFixed(1)} frames run/s  [goal 0 redraws]`);
   await browser.close();
 }
+}
 
 // The summary lines bench_effects prints, both builds.
 function figures(text) {
@@ -155,6 +181,16 @@ function figures(text) {
 }
 
 console.log('\n== busiest board frame (bench_effects: the continue\'s board clear burst) ==');
+// The ratio means something only between builds at one optimisation level.
+const buildType = (dir) => {
+  try {
+    return (fs.readFileSync(path.join(dir, 'CMakeCache.txt'), 'utf8').match(/^CMAKE_BUILD_TYPE:STRING=(.*)$/m) || [])[1] || '?';
+  } catch (e) {
+    return '?';
+  }
+};
+const levels = [buildType(native), buildType(web)];
+console.log(`builds: native ${levels[0]}, browser ${levels[1]}${levels[0] === levels[1] ? ' (one optimisation level)' : '  [not one level: the ratio compares unlike builds]'}`);
 let nativeText = '';
 try {
   nativeText = execFileSync(path.join(native, 'bench/bench_effects'), ['--benchmark_filter=^$'],
@@ -174,15 +210,18 @@ await page.goto(isolated.url + 'bench_effects.html');
 for (let t = 0; t < 480 && !log.some((l) => l.startsWith('heap allocations per start frame')); ++t)
   await new Promise((ok) => setTimeout(ok, 500));
 await browser.close();
-dev.close();
+dev?.close();
 isolated.close();
 const n = figures(nativeText), w = figures(log.join('\n'));
 const row = (label, a, b) => console.log(`${label.padEnd(34)} native ${a.toFixed(3).padStart(7)}  browser ${b.toFixed(3).padStart(7)}  ratio ${(b / a).toFixed(2)}`);
 row('start frame, median ms', n.start, w.start);
 row('busy frames, median ms', n.busy, w.busy);
 row('busy frames, worst ms', n.worst, w.worst);
-console.log(`busiest frame's own work, browser / native: ${(w.worst / n.worst).toFixed(2)} (worst), ${(w.busy / n.busy).toFixed(2)} (median)  [goal <= 2]`);
+console.log(`busiest frame's own work, browser / native: ${(w.worst / n.worst).toFixed(2)} (worst), ${(w.busy / n.busy).toFixed(2)} (median)  [goal <= 1.3]`);
 const slowest = (text) => (text.match(/slowest busy frames[^\n]*/) || ['slowest busy frames: ?'])[0];
 console.log(`native  ${slowest(nativeText)}`);
 console.log(`browser ${slowest(log.join('\n'))}`);
 console.log(`heap allocations per busy frame: native ${n.allocs.toFixed(2)}, browser ${w.allocs.toFixed(2)}  [goal 0]`);
+const opens = (text) => (text.match(/font opens during the bursts[^\n]*/) || ['font opens: ?'])[0];
+console.log(`native  ${opens(nativeText)}`);
+console.log(`browser ${opens(log.join('\n'))}`);

@@ -253,7 +253,7 @@ test('a full storage shows a notice on the page', async () => {
   await browser.close();
 });
 
-test('quitting in the browser says goodbye instead of freezing the page', async () => {
+test('quitting in the browser says goodbye and plays on, with the progress stored', async () => {
   const browser = await launch(tempProfile('quit'));
   const {page, log} = await open(browser);
   await tapToStart(page);
@@ -264,14 +264,19 @@ test('quitting in the browser says goodbye instead of freezing the page', async 
   await nextFrames(page, 40);
   const f0 = (await state(page)).frame;
   await tapButton(page, 'BtnYes');
-  // The question closes and the goodbye opens, each with its animation.
+  // The question closes and the goodbye opens, each with its animation; Play again is
+  // pressed as soon as the goodbye is there, as a quick player would.
   await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).popup === 'UIPopupThanks',
                 'the goodbye after Yes', 15000);
   const s = await state(page);
   // The loop sleeps once the screen is still, so a few frames (the goodbye opening) are all
-  // a live page draws here; a frozen one draws none.
+  // a live page draws here; a frozen one draws none, and the drag below must still score.
   check(s.frame > f0, 'the page stopped drawing');
   check(s.popup === 'UIPopupThanks', `the goodbye is not shown: ${s.popup}`);
+  await tapButton(page, 'BtnPlayAgain');
+  await waitFor(page, () => JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).popup === '',
+                'the goodbye to close after Play again', 15000);
+  await placeAndScore(page);
   noPageErrors(log);
   await browser.close();
 });
@@ -360,7 +365,7 @@ test('dist holds only what ships: the page, the worker and hashed files, each wh
   const manifest = JSON.parse(fs.readFileSync(path.join(dist, [...referenced].find((n) => n.endsWith('.webmanifest'))), 'utf8'));
   for (const icon of manifest.icons) referenced.add(icon.src);
   for (const n of plain) {
-    check(n === 'index.html' || n === 'sw.js' || /^[a-z0-9-]+\.[0-9a-f]{12}\.[a-z0-9]+$/i.test(n), `unexpected file in dist: ${n}`);
+    check(n === 'index.html' || n === 'sw.js' || /^[a-z0-9_-]+\.[0-9a-f]{12}\.[a-z0-9]+$/i.test(n), `unexpected file in dist: ${n}`);
     check(n === 'index.html' || n === 'sw.js' || referenced.has(n), `nothing loads ${n}`);
   }
   for (const n of referenced) check(plain.includes(n), `the page asks for ${n}, which dist lacks`);
@@ -375,8 +380,13 @@ test('dist holds only what ships: the page, the worker and hashed files, each wh
   check(!plain.some((n) => /orrivale-dev|CMake|\.a$|compile_commands/.test(n)), 'build files in dist');
   check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.length === 3, 'manifest');
   check(!/user-scalable=no/.test(page), 'the page forbids zooming');
-  // Only faces some languages need and the music are fetched later.
-  check(Object.keys(files.lazy).every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/bgm/.test(k)), 'lazy files: ' + Object.keys(files.lazy));
+  // Only faces some languages need, the Thai dictionary, and the sounds and music (after
+  // the first frame) are fetched later; the data file holds none of them.
+  const later = Object.keys(files.lazy);
+  check(later.every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/|^\/usr\/share\/libthai\/thbrk\.tri$/.test(k)), 'lazy files: ' + later);
+  check(later.includes('Sounds/bgm.ogg') && later.includes('Sounds/button.wav') && later.includes('/usr/share/libthai/thbrk.tri'), 'lazy files: ' + later);
+  const data = fs.readFileSync(path.join(dist, files.data.url)).toString('latin1');
+  check(!/Sounds\/|thbrk/.test(data), 'the data file still holds sounds or the dictionary');
 });
 
 test('hashed names follow the content: one changed file renames only itself', async () => {
@@ -445,6 +455,12 @@ test('a second visit plays offline from the service worker', async () => {
   const {files} = shippedFiles();
   for (const f of ['/', '/' + files.wasm.url, '/' + files.data.url, '/' + files.js.url])
     check(fromWorker.includes(f), `${f} did not come from the offline copy (got ${fromWorker.join(', ')})`);
+  // The sounds and the music, fetched after the first frame, are in the copy too.
+  const sounds = Object.entries(files.lazy).filter(([k]) => /^Sounds\//.test(k)).map(([, f]) => '/' + f.url);
+  await waitFor(page, (n) => performance.getEntriesByType('resource').filter((e) => /\/[\w-]+\.[0-9a-f]{12}\.(wav|ogg)$/.test(e.name)).length >= n,
+    'the sounds', 30000, sounds.length);
+  for (const f of sounds) check(fromWorker.includes(f), `${f} did not come from the offline copy`);
+  check(!log.some((l) => /Download: .* failed|No Resources/.test(l)), 'a sound was missing offline: ' + log.filter((l) => /Download|Sound/.test(l)).join(' | '));
   await tapToStart(page);
   await nextFrames(page, 20);
   const pic = await pictureStats(page, path.join(shots, 'offline.png'));
@@ -453,13 +469,17 @@ test('a second visit plays offline from the service worker', async () => {
   await browser.close();
 });
 
-test('Japanese fetches its font pack once; English fetches no other script\'s faces', async () => {
+test('Japanese fetches its font pack once, Thai its faces and dictionary; English fetches no other script\'s faces', async () => {
   const browser = await launch(tempProfile('fonts'));
   const packs = async (query, until) => {
     const page = await browser.newPage();
     const log = watch(page);
     const asked = [];
-    page.on('request', (r) => { const m = new URL(r.url()).pathname.match(/NotoSans(CJK\w+|ArabicUI|ThaiUI)-(\w+)\./); if (m) asked.push(m[1].replace(/^CJK/, '') + '-' + m[2]); });
+    page.on('request', (r) => {
+      const p = new URL(r.url()).pathname, m = p.match(/NotoSans(CJK\w+|ArabicUI|ThaiUI)-(\w+)\./);
+      if (m) asked.push(m[1].replace(/^CJK/, '') + '-' + m[2]);
+      if (/thbrk\./.test(p)) asked.push('thbrk');
+    });
     await page.goto(srv.url + query, {waitUntil: 'load'});
     await waitFirstFrame(page);
     await until(page);
@@ -478,6 +498,15 @@ test('Japanese fetches its font pack once; English fetches no other script\'s fa
   check(!ja.log.some((l) => /No Font File/.test(l)), 'a face was missing: ' + ja.log.filter((l) => /Font/.test(l)).join(' | '));
   const en = await packs('&lang=EN', async (page) => { await tapToStart(page); await waitMove(page); });
   check(en.asked.length === 0, 'English fetched ' + en.asked.join(', '));
+  // Thai: its faces and its word dictionary, once each, and no text without them.
+  const th = await packs('&lang=TH', async (page) => {
+    await tapToStart(page);
+    await waitMove(page);
+    await nextFrames(page, 30);
+    await pictureStats(page, path.join(shots, 'thai.png'));
+  });
+  check(JSON.stringify(th.asked) === JSON.stringify(['ThaiUI-Bold', 'ThaiUI-Regular', 'thbrk']), 'Thai fetched ' + th.asked.join(', '));
+  check(!th.log.some((l) => /No Thai dictionary|No Font File/.test(l)), 'Thai went without: ' + th.log.filter((l) => /Thai|Font/.test(l)).join(' | '));
   await browser.close();
 });
 

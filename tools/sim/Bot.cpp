@@ -36,13 +36,9 @@ std::optional<Bot::Move> Bot::Choose(BlockGameManager& rules, bool tutorial) con
     int32_t bestScore = -1;
     for (int32_t k = 0; k < count; ++k) {
         SlotData& s = *slots[enabled[k]];
-        const auto& all = rules.GetAllPutBlockData(s);
         int32_t size = (int32_t)s.blockData->tiles.size();
-        for (const PositionData& p : all) {
-            const auto& lines = rules.CheckRemoveLine(p.x, p.y, s);
-            int32_t n = 0;
-            while (n < (int32_t)lines.size() && lines[n].isEnable) ++n;
-            int32_t score = n * 1000 + size * 10 - p.y;
+        for (const auto& [p, lines] : rules.GetAllPutBlockLines(s)) {
+            int32_t score = lines * 1000 + size * 10 - p.y;
             if (score > bestScore) {
                 bestScore = score;
                 best = Move{enabled[k], p.x, p.y};
