@@ -8,7 +8,10 @@ progress of the last credit the run's log proves (the clear's sound, or the bonu
 landing), or of the credit just before it when none is proven yet, and pass SQLite's
 integrity check.
 
-  python3 bench/kill_campaign.py [--kills 100] [--jobs 3] [--build build]
+  python3 bench/kill_campaign.py [--kills 100] [--jobs 3] [--build build] [--res-dir DIR]
+
+A run whose game never started (no log line from its start) counts as a failure, so a program
+that cannot find its content cannot pass for one whose store held.
 """
 import argparse, concurrent.futures, os, random, signal, sqlite3, subprocess, tempfile, time
 
@@ -49,7 +52,10 @@ def stored(folder):
     return (row[0] if row else None), ok
 
 
-def one(n, build, seconds):
+STARTED = "Game service :"
+
+
+def one(n, build, seconds, res_dir=None):
     kind = "clear" if n % 2 else "bonus"
     script, scenario, proof, before, after = KINDS[kind]
     with tempfile.TemporaryDirectory() as tmp:
@@ -58,6 +64,8 @@ def one(n, build, seconds):
             f.write(script)
         args = [os.path.join(build, "orrivale-dev"), "--headless", "--log-sound", "--frames",
                 "100000", "--data-dir", data, "--input", os.path.join(tmp, "script.jsonl")]
+        if res_dir:
+            args += ["--res-dir", res_dir]
         if scenario:
             with open(os.path.join(tmp, "board.json"), "w") as f:
                 f.write(SCENARIO)
@@ -73,7 +81,9 @@ def one(n, build, seconds):
             if os.path.exists(os.path.join(data, "orrivale.log")) else ""
         coin, integrity = stored(data)
         proven = proof in log
-        if proven:
+        if STARTED not in log:
+            good = False
+        elif proven:
             good = coin == after
         else:
             # Not proven yet: the credit may have landed in the frames before its sound.
@@ -88,11 +98,12 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--min", type=float, default=3.0)
     ap.add_argument("--max", type=float, default=9.0)
+    ap.add_argument("--res-dir", default=None, help="content folder, for a copied program")
     a = ap.parse_args()
     random.seed(18)
     results = []
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        for r in pool.map(lambda n: one(n, a.build, (a.min, a.max)), range(a.kills)):
+        for r in pool.map(lambda n: one(n, a.build, (a.min, a.max), a.res_dir), range(a.kills)):
             results.append(r)
     bad = [r for r in results if not (r[3] and r[4])]
     after = sum(1 for r in results if r[1])

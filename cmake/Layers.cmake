@@ -796,3 +796,10 @@ if(ORRIVALE_DEV_HOOKS)
     target_link_libraries(orrivale-dev PRIVATE orrivale_dev_web)
   endif()
 endif()
+
+# GCC 12 at -O3 (the benchmarks' Release build) reports an overlapping copy inside std::string
+# in these files that cannot happen, a known false positive of its -Wrestrict.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(platform/desktop/ShareDesktop.cpp app/DevServices.cpp
+    PROPERTIES COMPILE_OPTIONS -Wno-restrict)
+endif()
