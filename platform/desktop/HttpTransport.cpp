@@ -9,6 +9,9 @@ struct HttpTransport::Client {
         http.set_connection_timeout(2, 0);
         http.set_read_timeout(5, 0);
         http.set_write_timeout(5, 0);
+        // A request goes out as head then body: without this the body waits on the server's
+        // delayed acknowledgement, some 40 ms a request.
+        http.set_tcp_nodelay(true);
     }
     OnlineAnswer Send(const OnlineRequest& r) {
         httplib::Headers h;
