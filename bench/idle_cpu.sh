@@ -98,9 +98,11 @@ cpu_between() {
 # Clearing the scenario's star row lights Crux's first star, which twinkles from then on.
 "$BIN" --headless --data-dir "$TMP/star" --scenario "$SCENARIO" --drag 5,0 --drop \
     --drag-frame 300 --frames 560 >/dev/null 2>&1
-# A first start claims the daily bonus with a tap and leaves the tutorial to come next.
+# A first start claims the daily bonus with a tap and leaves the tutorial to come next; a
+# country and an ad network that ask no consent keep the privacy screens out of its way.
+NOCONSENT=(--country US --ads consent=notrequired)
 printf '{"frame": 420, "down": [150, 690]}\n{"frame": 424, "up": [150, 690]}\n' >"$TMP/claim.jsonl"
-"$BIN" --headless --data-dir "$TMP/tutorial" --lang EN --input "$TMP/claim.jsonl" \
+"$BIN" --headless --data-dir "$TMP/tutorial" --lang EN "${NOCONSENT[@]}" --input "$TMP/claim.jsonl" \
     --frames 900 >/dev/null 2>&1
 
 # One program's screens, all at once (each has its own X server and data folder), in seconds
@@ -114,8 +116,8 @@ screens() {
     cpu_between "$d/still" 3 8 0 "$bin" --scenario "$SCENARIO" --data-dir "$d/still" &
     cpu_between "$d/hint15" 10 14 0 "$bin" --scenario "$SCENARIO" --data-dir "$d/hint15" &
     cpu_between "$d/hint45" 40 46 0 "$bin" --scenario "$SCENARIO" --data-dir "$d/hint45" &
-    cpu_between "$d/tutorial" 3 9 0 "$bin" --data-dir "$d/data-tutorial" &
-    cpu_between "$d/tutorial45" 40 46 0 "$bin" --data-dir "$d/data-tutorial45" &
+    cpu_between "$d/tutorial" 3 9 0 "$bin" "${NOCONSENT[@]}" --data-dir "$d/data-tutorial" &
+    cpu_between "$d/tutorial45" 40 46 0 "$bin" "${NOCONSENT[@]}" --data-dir "$d/data-tutorial45" &
     # The pause popup opens a second into the main scene, over the twinkling star.
     cpu_between "$d/pause" 3 9 0 "$bin" --ad-demo pause --data-dir "$d/data-star" &
     cpu_between "$d/pause45" 40 46 0 "$bin" --ad-demo pause --data-dir "$d/data-star45" &
