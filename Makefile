@@ -25,6 +25,9 @@ CONFIGURE := bash scripts/cmake-configure.sh
 # The test binaries that start threads (the leaderboard store's worker, the online service's
 # sender, the server's store pool): the ThreadSanitizer lane.
 TSAN_TESTS ?= test_services test_flow test_ui test_online test_server
+# The sanitizer lanes build at -O1: their tests run about twice as fast as at -O0, and the
+# reports keep their lines.
+SAN_OPT := -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g"
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
@@ -49,14 +52,14 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORRIVALE_SANITIZE=ON -DORRIVALE_BENCH=OFF
+	$(CONFIGURE) $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(SAN_OPT) -DORRIVALE_SANITIZE=ON -DORRIVALE_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Only the TSAN_TESTS binaries are built; -R '\.' runs their cases (Suite.Name) and leaves out
 # the placeholders of the binaries not built here and the tests that are not cases of a binary.
 test-tsan: deps
-	$(CONFIGURE) $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORRIVALE_TSAN=ON -DORRIVALE_BENCH=OFF
+	$(CONFIGURE) $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(SAN_OPT) -DORRIVALE_TSAN=ON -DORRIVALE_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest -R '\.' --output-on-failure -j $(JOBS)

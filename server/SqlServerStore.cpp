@@ -226,10 +226,10 @@ class SqlServerStore::Lease {
 
 namespace {
 
-// Runs f in a write transaction; rolls back and rethrows on failure.
+// Runs f between begin and a commit; rolls back and rethrows on failure.
 template <typename F>
-auto InTransaction(SqlConnection& conn, F f) {
-    conn.Begin();
+auto Within(SqlConnection& conn, void (SqlConnection::*begin)(), F f) {
+    (conn.*begin)();
     try {
         auto result = f();
         conn.Commit();
@@ -240,18 +240,16 @@ auto InTransaction(SqlConnection& conn, F f) {
     }
 }
 
+// Runs f in a write transaction.
+template <typename F>
+auto InTransaction(SqlConnection& conn, F f) {
+    return Within(conn, &SqlConnection::Begin, f);
+}
+
 // Runs f on one snapshot of the database, so that counts and rows agree.
 template <typename F>
 auto InSnapshot(SqlConnection& conn, F f) {
-    conn.BeginRead();
-    try {
-        auto result = f();
-        conn.Commit();
-        return result;
-    } catch (...) {
-        conn.Rollback();
-        throw;
-    }
+    return Within(conn, &SqlConnection::BeginRead, f);
 }
 
 }  // namespace

@@ -35,7 +35,6 @@
 
 namespace {
 constexpr int32_t kOrderSky = -100;
-constexpr Vector2 kSkySize{7.2f, 12.8f};
 }  // namespace
 
 std::unique_ptr<Node> SceneMain::BuildScene() {
@@ -147,15 +146,17 @@ void SceneMain::FitScreen() {
     m_fittedHeight = Screen::height();
     if (!m_camera) return;
     CameraRate::Apply(m_camera);
-    // Taller screens show more sky: it grows with the camera and keeps its proportions.
-    if (m_spriteBack && m_fittedWidth > 0 && m_fittedHeight > 0) {
-        float half = m_camera->orthographicSize;
-        float halfWidth = half * static_cast<float>(m_fittedWidth) / m_fittedHeight;
-        // A hair over the view, so rounding of the game area never shows an edge.
-        float k = std::max({1.0f, half * 2 / kSkySize.y, halfWidth * 2 / kSkySize.x}) * 1.01f;
-        m_spriteBack->size = kSkySize * k;
-        m_spriteBack->SetPosition({m_camera->position().x, m_camera->position().y, 0});
-    }
+    FitSky(m_camera, m_spriteBack, m_fittedWidth, m_fittedHeight);
+}
+
+void SceneMain::FitSky(Camera* camera, SpriteRenderer* sky, int width, int height) {
+    if (!camera || !sky || width <= 0 || height <= 0) return;
+    float half = camera->orthographicSize;
+    float halfWidth = half * static_cast<float>(width) / height;
+    // A hair over the view, so rounding of the game area never shows an edge.
+    float k = std::max({1.0f, half * 2 / kSkySize.y, halfWidth * 2 / kSkySize.x}) * 1.01f;
+    sky->size = kSkySize * k;
+    sky->SetPosition({camera->position().x, camera->position().y, 0});
 }
 
 void RegisterMainScene() {

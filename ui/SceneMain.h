@@ -28,6 +28,11 @@ class SceneMain : public SceneBase {
     // The board and tray views sit this far below their shared layout, leaving room above the
     // board for the HUD and the constellation picture.
     static constexpr Vector3 kBoardOffset{0, -0.75f, 0};
+    // The night sky behind the board, at the camera's rate.
+    static constexpr Vector2 kSkySize{7.2f, 12.8f};
+    // Taller or wider screens show more sky: it grows with the camera, keeps its proportions
+    // and stays centred on it.
+    static void FitSky(Camera* camera, SpriteRenderer* sky, int width, int height);
 
     SceneMain() : SceneBase("SceneMain") {}
 

@@ -24,7 +24,6 @@
 
 namespace {
 constexpr int32_t kOrderSky = -100;
-constexpr Vector2 kSkySize{7.2f, 12.8f};
 }  // namespace
 
 std::unique_ptr<Node> SceneReplay::BuildScene() {
@@ -37,7 +36,7 @@ std::unique_ptr<Node> SceneReplay::BuildScene() {
 
     auto* sky = root->AddChild<SpriteRenderer>("SpriteBack");
     sky->SetSprite("bg_night_sky");
-    sky->size = kSkySize;
+    sky->size = SceneMain::kSkySize;
     sky->sortingOrder = kOrderSky;
     sky->fillsWindow = true;
 
@@ -96,13 +95,7 @@ void SceneReplay::FitScreen() {
     m_fittedHeight = Screen::height();
     if (!m_camera) return;
     CameraRate::Apply(m_camera);
-    if (m_spriteBack && m_fittedWidth > 0 && m_fittedHeight > 0) {
-        float half = m_camera->orthographicSize;
-        float halfWidth = half * static_cast<float>(m_fittedWidth) / m_fittedHeight;
-        float k = std::max({1.0f, half * 2 / kSkySize.y, halfWidth * 2 / kSkySize.x}) * 1.01f;
-        m_spriteBack->size = kSkySize * k;
-        m_spriteBack->SetPosition({m_camera->position().x, m_camera->position().y, 0});
-    }
+    SceneMain::FitSky(m_camera, m_spriteBack, m_fittedWidth, m_fittedHeight);
 }
 
 void RegisterReplayScene() {
