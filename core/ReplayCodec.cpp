@@ -52,7 +52,9 @@ class ByteReader {
             // The tenth byte may carry only the top bit.
             if (shift == 63 && b > 1) return false;
             v |= uint64_t{b & 0x7Fu} << shift;
-            if ((b & 0x80) == 0) return true;
+            // Only the shortest form: a padded number (0x80 0x00 for 0) would write back
+            // shorter, and the same record must always read and write the same bytes.
+            if ((b & 0x80) == 0) return b != 0 || shift == 0;
         }
         return false;
     }

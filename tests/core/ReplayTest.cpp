@@ -318,6 +318,14 @@ TEST_F(Replays, DamagedInputIsRefusedWithAReason) {
          }()),
          "bytes after the last move"},
         {"version", ReplayCodec::Base64UrlEncode({9}), "unknown version 9"},
+        // The version written padded (0x81 0x00 for 1): it would write back one byte shorter.
+        {"padded_number", ReplayCodec::Base64UrlEncode([&] {
+             auto b = ReplayCodec::ToBinary(*replay);
+             b[0] = static_cast<uint8_t>(b[0] | 0x80);
+             b.insert(b.begin() + 1, uint8_t{0});
+             return b;
+         }()),
+         ""},
     };
     for (const BadInput& c : links) {
         ReplayVerifier::Result r = ReplayVerifier::VerifyLink(c.text);
