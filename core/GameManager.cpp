@@ -311,26 +311,7 @@ void GameManager::InitWatch(const ReplayData& replay) {
 // The tutorial's three set drops score into the game that follows them; they are not shown
 // again, the watched game starts on the board they leave.
 void GameManager::PlayWatchTutorial() {
-    IngameData& g = Ingame();
-    BlockGameManager& rules = *m_blockGameManager;
-    const TUTORIAL_TYPE steps[] = {TUTORIAL_TYPE::TUTORIAL_01, TUTORIAL_TYPE::TUTORIAL_02,
-                                   TUTORIAL_TYPE::TUTORIAL_03};
-    for (TUTORIAL_TYPE step : steps) {
-        rules.SetTutorialStep(step);
-        rules.PlayGame();
-        SlotData& slot = *g.slotData[1];
-        PositionData at = BlockGameManager::TutorialPosition(step);
-        if (!slot.blockData || !rules.IsEnablePutBlock(at.x, at.y, *slot.blockData)) continue;
-        rules.PutBlock(at.x, at.y, slot);
-        const RemoveLines& lines = rules.GetRemoveLines(at.x, at.y, *slot.blockData);
-        rules.RemoveLine(lines);
-        PointData p = PointRules::CalculatePoint(at.x, at.y, &*slot.blockData, lines, g.putCount,
-                                                 g.combo, rules.IsEmptyMapTile());
-        g.score = PointRules::AddScore(g.score, p.point);
-        slot.SetEmpty();
-    }
-    for (int32_t i = 0; i < ConstData::blockCount; ++i) rules.CreateBlock(i);
-    rules.CheckSpwanData(false);
+    PointRules::PlayTutorialDrops(*m_blockGameManager);
 }
 
 int32_t GameManager::CountStarsOnTiles() const {

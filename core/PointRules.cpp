@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ConstData.h"
+#include "core/IngameData.h"
 
 namespace PointRules {
 
@@ -90,6 +91,28 @@ int32_t NextCombo(int32_t combo, const RemoveLines& lines) {
 int64_t AddScore(int64_t score, int64_t points) {
     if (points > 0 && score > INT64_MAX - points) return INT64_MAX;
     return score + points;
+}
+
+void PlayTutorialDrops(BlockGameManager& rules) {
+    IngameData& g = rules.ingameData();
+    const TUTORIAL_TYPE steps[] = {TUTORIAL_TYPE::TUTORIAL_01, TUTORIAL_TYPE::TUTORIAL_02,
+                                   TUTORIAL_TYPE::TUTORIAL_03};
+    for (TUTORIAL_TYPE step : steps) {
+        rules.SetTutorialStep(step);
+        rules.PlayGame();
+        SlotData& slot = *g.slotData[1];
+        PositionData at = BlockGameManager::TutorialPosition(step);
+        if (!slot.blockData || !rules.IsEnablePutBlock(at.x, at.y, *slot.blockData)) continue;
+        rules.PutBlock(at.x, at.y, slot);
+        const RemoveLines& lines = rules.GetRemoveLines(at.x, at.y, *slot.blockData);
+        rules.RemoveLine(lines);
+        PointData p = CalculatePoint(at.x, at.y, &*slot.blockData, lines, g.putCount, g.combo,
+                                     rules.IsEmptyMapTile());
+        g.score = AddScore(g.score, p.point);
+        slot.SetEmpty();
+    }
+    for (int32_t i = 0; i < ConstData::blockCount; ++i) rules.CreateBlock(i);
+    rules.CheckSpwanData(false);
 }
 
 }  // namespace PointRules

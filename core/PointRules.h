@@ -21,5 +21,9 @@ PointData CalculatePoint(int32_t x, int32_t y, const BlockData* block, const Rem
 int32_t NextCombo(int32_t combo, const RemoveLines& lines);
 // Score plus points, held at the top instead of wrapping.
 int64_t AddScore(int64_t score, int64_t points);
+// The tutorial's three set drops, scored into the game the rules serve (no views, no record),
+// then the game's first tray drawn: how a watched or verified record that starts with the
+// tutorial reaches its first board.
+void PlayTutorialDrops(BlockGameManager& rules);
 
 }  // namespace PointRules

@@ -108,25 +108,7 @@ class Check {
 
     // The three fixed tutorial drops score into the first game; then its tray is drawn.
     void PlayTutorial() {
-        const TUTORIAL_TYPE steps[] = {TUTORIAL_TYPE::TUTORIAL_01, TUTORIAL_TYPE::TUTORIAL_02,
-                                       TUTORIAL_TYPE::TUTORIAL_03};
-        for (TUTORIAL_TYPE step : steps) {
-            m_rules.SetTutorialStep(step);
-            m_rules.PlayGame();
-            SlotData& slot = *m_game.slotData[1];
-            PositionData at = BlockGameManager::TutorialPosition(step);
-            if (!slot.blockData || !m_rules.IsEnablePutBlock(at.x, at.y, *slot.blockData)) continue;
-            m_rules.PutBlock(at.x, at.y, slot);
-            const auto& lines = m_rules.GetRemoveLines(at.x, at.y, *slot.blockData);
-            m_rules.RemoveLine(lines);
-            PointData p =
-                PointRules::CalculatePoint(at.x, at.y, &*slot.blockData, lines, m_game.putCount,
-                                           m_game.combo, m_rules.IsEmptyMapTile());
-            m_game.score = PointRules::AddScore(m_game.score, p.point);
-            slot.SetEmpty();
-        }
-        for (int32_t i = 0; i < ConstData::blockCount; ++i) m_rules.CreateBlock(i);
-        m_rules.CheckSpwanData(false);
+        PointRules::PlayTutorialDrops(m_rules);
         CheckEnablePutBlock();
     }
 
