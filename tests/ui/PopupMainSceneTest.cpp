@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "GameStaticsReset.h"
 #include "ads/AdManager.h"
 #include "board/BlockManager.h"
 #include "board/GameTile.h"
@@ -64,15 +65,7 @@ class PopupMainSceneTest : public testing::Test {
         Resources::ClearTemplates();
         PlayerPrefs::Close();
     }
-    static void ResetStatics() {
-        UIManager::ResetForTests();
-        SceneManager::Reset();
-        ConstellationManager::ResetForTests();
-        EventManager::ResetForTests();
-        DataManager::ResetForTests();
-        TranslateManager::ResetForTests();
-        AdManager::ResetForTests();
-    }
+    static void ResetStatics() { ResetGameStatics(); }
     static Data& D() { return DataManager::data(); }
 
     SceneMain* Load(bool tutorialDone) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "GameStaticsReset.h"
 #include "ads/AdManager.h"
 #include "board/UIIngame.h"
 #include "constellation/ConstellationManager.h"
@@ -71,15 +72,7 @@ class SettingsTest : public testing::Test {
         Resources::ClearTemplates();
         PlayerPrefs::Close();
     }
-    static void ResetStatics() {
-        UIManager::ResetForTests();
-        SceneManager::Reset();
-        ConstellationManager::ResetForTests();
-        EventManager::ResetForTests();
-        DataManager::ResetForTests();
-        TranslateManager::ResetForTests();
-        AdManager::ResetForTests();
-    }
+    static void ResetStatics() { ResetGameStatics(); }
     // Frames without drawing: these tests read state, not pixels.
     void Steps(int n) {
         for (int i = 0; i < n; ++i) {
