@@ -695,7 +695,7 @@ function startServer(listen, db, origin) {
 async function playToEnd(page, timeout = 180000) {
   await page.evaluate(() => Module._orrivale_debug_end_soon(1));
   const end = Date.now() + timeout;
-  let stuckSince = 0;
+  let stuck = null, plain = false, drops = 0, fallbacks = 0;
   for (;;) {
     const s = await state(page);
     if (s.popup === 'UIPopupResult' && !s.busy) {
@@ -722,16 +722,27 @@ async function playToEnd(page, timeout = 180000) {
       await nextFrames(page, 10);
     } else if (s.move && !s.busy && !s.popup) {
       await dragMove(page);
+      drops += 1;
+      // A first-fit drop made while stuck was one drop: the quiet ones take over again, or a
+      // slow machine would play first fit (which clears lines) for the rest of the game.
+      if (plain) await page.evaluate(() => Module._orrivale_debug_end_soon(1));
+      plain = false;
     }
-    // No move, no popup, nothing running for a while: the quiet drops ran out of fitting
-    // places the pointer can reach; the plain first fit takes over.
-    const idle = !s.popup && !s.busy && !s.move && !s.adClose;
-    if (!idle) stuckSince = 0;
-    else if (!stuckSince) stuckSince = Date.now();
-    else if (Date.now() - stuckSince > 3000) await page.evaluate(() => Module._orrivale_debug_end_soon(0));
+    // No move, no popup, nothing running for a while (in frames as well as seconds, so a
+    // slow machine is not taken for a stuck game): the quiet drops ran out of fitting places
+    // the pointer can reach; the plain first fit makes the next drop.
+    const idle = !s.popup && !s.busy && !s.move && !s.adClose && !s.claim;
+    if (!idle) stuck = null;
+    else if (!stuck) stuck = {at: Date.now(), frame: s.run};
+    else if (!plain && Date.now() - stuck.at > 3000 && s.run - stuck.frame > 120) {
+      await page.evaluate(() => Module._orrivale_debug_end_soon(0));
+      plain = true;
+      fallbacks += 1;
+    }
     if (Date.now() > end) {
       await pictureStats(page, path.join(shots, 'game-did-not-end.png'));
-      throw new Error(`the game did not end (popup "${s.popup}", score ${s.score}, state ${s.state})`);
+      throw new Error(`the game did not end (popup "${s.popup}", score ${s.score}, state ${s.state}, ` +
+        `${drops} drops, ${fallbacks} first-fit fallbacks)`);
     }
     await new Promise((ok) => setTimeout(ok, 100));
   }
