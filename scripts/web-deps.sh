@@ -122,13 +122,20 @@ pids+=($!)
 (
     # The journal-free WAL mode needs shared memory the browser's file system lacks; without
     # it SQLite keeps a rollback journal, so a committed store is always one whole file.
-    # The stores use plain tables through prepared statements: the JSON functions, UTF-16
-    # texts, shared cache, tracing, progress callbacks, declared column types, incremental
-    # blobs, automatic indexes and the schema-reading pragmas are left out (none of these
-    # changes the SQL grammar, so the ready-made amalgamation stays right).
-    mkdir -p "$B/sqlite" && cd "$B/sqlite" && "$(src sqlite3)/configure" >cfg.log 2>&1 &&
+    # The stores use plain tables and indexes through prepared statements: the JSON
+    # functions, UTF-16 texts, shared cache, tracing, progress callbacks, declared column
+    # types, incremental blobs, automatic indexes and the schema-reading pragmas are left out,
+    # and so are the parts of the language they never use (window functions, triggers, views,
+    # common table expressions, foreign keys, generated columns, ALTER TABLE, ANALYZE,
+    # REINDEX, EXPLAIN, virtual tables, auto-vacuum). Those change the grammar: configure
+    # hands them to the parser generator, so the amalgamation is made without them.
+    G=(-DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_CTE
+        -DSQLITE_OMIT_FOREIGN_KEY -DSQLITE_OMIT_GENERATED_COLUMNS -DSQLITE_OMIT_ALTERTABLE
+        -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_EXPLAIN
+        -DSQLITE_OMIT_VIRTUALTABLE -DSQLITE_OMIT_AUTOVACUUM)
+    mkdir -p "$B/sqlite" && cd "$B/sqlite" && CFLAGS="${G[*]}" "$(src sqlite3)/configure" >cfg.log 2>&1 &&
         make sqlite3.c >build.log 2>&1 &&
-        emcc -Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
+        emcc -Oz "${G[@]}" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL \
             -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 \
             -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_PROGRESS_CALLBACK \
             -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_INCRBLOB \
