@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -118,8 +119,19 @@ int GameServer::Bind() {
         std::fprintf(stderr, "orrivale-server: the certificate or key cannot be used\n");
         return -1;
     }
-    if (m_options.port == 0) return m_http->bind_to_any_port(m_options.host);
-    return m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
+    m_listenSocket = -1;
+    const int port =
+        m_options.port == 0
+            ? m_http->bind_to_any_port(m_options.host)
+            : (m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
+    // The library listens with a queue of 5: clients arriving together beyond that have their
+    // handshake dropped and retransmitted a second, then three, then seven seconds later, long
+    // enough for a kept-alive client's first request to time out unanswered. Listening again
+    // on the same socket only changes its queue (the kernel caps it at somaxconn).
+    if (port > 0 && m_listenSocket >= 0 && ::listen(m_listenSocket, SOMAXCONN) != 0)
+        std::fprintf(stderr, "orrivale-server: the connection queue stays short (errno %d)\n",
+                     errno);
+    return port;
 }
 
 bool GameServer::Serve() {
@@ -179,6 +191,10 @@ void GameServer::Routes() {
     // client's delayed acknowledgement of the head, 40 ms on Linux, on every request.
     http.set_tcp_nodelay(true);
     http.set_payload_max_length(m_options.maxBody);
+    http.set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = sock;
+    });
 
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         t_started = std::chrono::steady_clock::now();
