@@ -274,7 +274,10 @@ TEST_P(StoreTest, RanksMatchABruteForceThroughRaisesTiesAndAWeekChange) {
         else
             db = std::make_unique<SqliteDatabase>(m_uri.substr(7));
         auto conn = db->Connect();
-        conn->Script("DROP TABLE rank_counts; DELETE FROM schema_version WHERE version = 2");
+        // Back to schema 1: the steps after it undone.
+        conn->Script(
+            "DROP TABLE player_keys; DROP TABLE rank_counts; DELETE FROM schema_version WHERE "
+            "version >= 2");
     }
     store = OpenStore::FromUri(m_uri, 2);
     EXPECT_EQ(store->SchemaVersion(), SqlServerStore::kSchemaVersion);
