@@ -264,7 +264,7 @@ void GameServiceOnline::AfterSending(std::function<void()> show) {
     show();
 }
 
-void GameServiceOnline::ShowWaitingBoard() {
+void GameServiceOnline::ShowAfterSending() {
     if (!m_afterSend) return;
     auto show = std::move(m_afterSend);
     m_afterSend = nullptr;
@@ -427,13 +427,13 @@ void GameServiceOnline::SendNext() {
     if (m_sending) return;  // its answer carries on
     if (!m_maybeQueued || !m_network.GetIsEnableNetwork() ||
         (m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry)) {
-        ShowWaitingBoard();
+        ShowAfterSending();
         return;
     }
     auto item = m_outbox->Oldest();
     if (!item) {
         m_maybeQueued = false;
-        ShowWaitingBoard();
+        ShowAfterSending();
         return;
     }
     const std::string token = ReadToken();
@@ -442,7 +442,7 @@ void GameServiceOnline::SendNext() {
         item = m_outbox->Oldest("player");
         if (!item) {
             m_maybeQueued = false;  // made on sign-in, which has not happened here
-            ShowWaitingBoard();
+            ShowAfterSending();
             return;
         }
     }
@@ -487,7 +487,7 @@ void GameServiceOnline::SendNext() {
                                              : std::min(m_retrySeconds * 2, kLastRetrySeconds);
         const int wait = std::max(m_retrySeconds, std::min(a.retryAfter, kLastRetrySeconds));
         m_nextTry = Clock::now() + std::chrono::seconds(wait);
-        ShowWaitingBoard();
+        ShowAfterSending();
     });
 }
 

@@ -100,10 +100,11 @@ class GameServiceOnline : public IGameService {
     // Asks for the player's achievements; those granted are unlocked in the local profile
     // too. done gets the server's list, or nullopt without an answer.
     void FetchAchievements(std::function<void(std::optional<nlohmann::json>)> done);
-    // Runs what would show the outbox's effect (a board, the achievements) asked for while
-    // it was being sent, once it is empty or waits. Sends first when something waits.
-    void ShowWaitingBoard();
+    // Runs show (a board, the achievements: what shows the outbox's effect) once what waits in
+    // the outbox was sent; at once when nothing waits or the server is being waited on.
     void AfterSending(std::function<void()> show);
+    // Runs the show asked for while the outbox was being sent, once it is empty or waits.
+    void ShowAfterSending();
     void FollowDevice();
     // Whether the row is finished with (sent, or refused for good).
     bool Settle(const OnlineOutbox::Item& item, const OnlineAnswer& a);
