@@ -314,18 +314,6 @@ void GameManager::PlayWatchTutorial() {
     PointRules::PlayTutorialDrops(*m_blockGameManager);
 }
 
-int32_t GameManager::CountStarsOnTiles() const {
-    const IngameData& g = Ingame();
-    int32_t n = 0;
-    for (const auto& column : g.mapDatas)
-        for (const TileData& t : column) n += t.isStar ? 1 : 0;
-    for (const auto& slot : g.slotData) {
-        if (slot->state == SLOT_STATE::EMPTY || !slot->blockData) continue;
-        for (const TileData& t : slot->blockData->tiles) n += t.isStar ? 1 : 0;
-    }
-    return n;
-}
-
 void GameManager::PreviewWatchMove(const ReplayMove& move) {
     if (!m_isWatching || !m_blockGameManager || move.kind != ReplayMove::KIND::PUT) return;
     if (move.slot < 0 || move.slot >= ConstData::blockCount) return;
@@ -361,7 +349,7 @@ bool GameManager::PlayWatchMove(const ReplayMove& move) {
             return true;
         case KIND::RECOUNT:
             m_watchStars.need = move.value;
-            m_watchStars.onTiles = CountStarsOnTiles();
+            m_watchStars.onTiles = Ingame().CountStarsOnTiles();
             return true;
         case KIND::NEW_BLOCK:
             return true;  // the game's own announcement; the watched board has none

@@ -129,7 +129,6 @@ class GameManager : public Node {
     void FinishRecord();
     void PlayWatchTutorial();
     bool PutWatchBlock(const ReplayMove& move);
-    int32_t CountStarsOnTiles() const;
     Routine ShowWatchContinue();
     Routine ShowWatchEndEffect();
 

@@ -86,3 +86,14 @@ void IngameData::AddScore(int64_t addScore) {
 void IngameData::OfferBestScore() {
     DataManager::data().bestScore(score);
 }
+
+int32_t IngameData::CountStarsOnTiles() const {
+    int32_t n = 0;
+    for (const auto& column : mapDatas)
+        for (const TileData& t : column) n += t.isStar ? 1 : 0;
+    for (const auto& slot : slotData) {
+        if (!slot || slot->state == SlotData::SLOT_STATE::EMPTY || !slot->blockData) continue;
+        for (const TileData& t : slot->blockData->tiles) n += t.isStar ? 1 : 0;
+    }
+    return n;
+}

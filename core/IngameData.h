@@ -42,6 +42,8 @@ class IngameData {
     // Board access by [x, y]; callers keep x and y on the board.
     TileData& Tile(int32_t x, int32_t y) { return mapDatas[x][y]; }
     const TileData& Tile(int32_t x, int32_t y) const { return mapDatas[x][y]; }
+    // Stars on the board's tiles and on the tray's blocks.
+    int32_t CountStarsOnTiles() const;
 
     Event<> eventChangeState;  // not persisted
     Event<> eventChangeScore;  // not persisted

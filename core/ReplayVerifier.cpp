@@ -112,17 +112,6 @@ class Check {
         CheckEnablePutBlock();
     }
 
-    int32_t CountStarsOnTiles() const {
-        int32_t n = 0;
-        for (const auto& column : m_game.mapDatas)
-            for (const TileData& t : column) n += t.isStar ? 1 : 0;
-        for (const auto& slot : m_game.slotData) {
-            if (slot->state == SLOT_STATE::EMPTY || !slot->blockData) continue;
-            for (const TileData& t : slot->blockData->tiles) n += t.isStar ? 1 : 0;
-        }
-        return n;
-    }
-
     // Empty when the move is sound; otherwise why not.
     std::string Step(const ReplayMove& m) {
         const auto& unlocked = m_game.replay.moves;
@@ -141,7 +130,7 @@ class Check {
                 if (m.value < 0 || m.value > m_maxNeed)
                     return fmt::format("a star recount of {} is out of range", m.value);
                 m_stars.need = m.value;
-                m_stars.onTiles = CountStarsOnTiles();
+                m_stars.onTiles = m_game.CountStarsOnTiles();
                 return {};
             case KIND::CONTINUE_COIN:
             case KIND::CONTINUE_AD:

@@ -13,7 +13,6 @@
 #include "engine/FileRead.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
-#include "ui/SceneIntro.h"
 #include "ui/SceneMain.h"
 #include "ui/SceneReplay.h"
 #include "ui/TranslateManager.h"
@@ -31,6 +30,7 @@ struct Session {
     std::string startText;
     bool startIsFile = false;
     bool hasStart = false;
+    ReplayWatch::StartNext startNext = nullptr;
     std::string refusal;
 };
 Session& S() {
@@ -132,10 +132,11 @@ bool ReplayWatch::HasStartReplay() {
     return S().hasStart;
 }
 
-bool ReplayWatch::OpenStartReplay() {
+bool ReplayWatch::OpenStartReplay(StartNext next) {
     Session& s = S();
     if (!s.hasStart) return false;
     s.hasStart = false;
+    s.startNext = next;
     std::string text = std::move(s.startText);
     if (!s.startIsFile) return WatchText(text, FROM::START);
     std::string why;
@@ -198,8 +199,8 @@ void ReplayWatch::End() {
     m_isEnding = true;
     // The fade runs on the game clock: at its own pace, never held by a pause.
     ApplyClock();
-    if (m_from == FROM::START)
-        SceneIntro::OpenFirstScene();
+    if (m_from == FROM::START && S().startNext)
+        S().startNext();
     else
         UIManager::Instance()->SetSceneWithFade<SceneMain>();
 }

@@ -39,7 +39,10 @@ class ReplayWatch : public Node {
     static void SetStartReplay(std::string fileOrText, bool isFile);
     static bool HasStartReplay();
     // Opens it (once); false when there is none or it is refused: start-up goes on as usual.
-    static bool OpenStartReplay();
+    // The back key then calls `next`: the start-up's own way on, which it hands over so this
+    // file need not know the start-up scene.
+    using StartNext = void (*)();
+    static bool OpenStartReplay(StartNext next);
 
     // The record the replay scene plays, and how the last refusal read (tests, the log).
     static const std::optional<ReplayData>& pending();

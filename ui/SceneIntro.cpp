@@ -185,7 +185,8 @@ Routine SceneIntro::StartUp() {
     InitLanguage();
     // Opened on a replay (a file, a shared link): straight into it, without the hold. A
     // refused one is said, and start-up goes on as usual.
-    if (ReplayWatch::HasStartReplay() && ReplayWatch::OpenStartReplay()) co_return;
+    if (ReplayWatch::HasStartReplay() && ReplayWatch::OpenStartReplay(&SceneIntro::OpenFirstScene))
+        co_return;
     StartRoutine(PreloadSprites());
     co_await WaitSeconds{kWaitSeconds};
     // The ad network's form comes first; the game's box then shows the answer given there.
