@@ -52,5 +52,10 @@ add_link_options(-fwasm-exceptions)
 # WebAssembly has as a feature of its own.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
+# The frame's own loops (matrices, text pixels, sorting) in 128-bit lanes, and block copies
+# and fills as the single instructions WebAssembly has for them instead of byte loops and
+# calls out to JavaScript. Every browser with tail calls has both.
+add_compile_options(-msimd128 -mbulk-memory)
+add_link_options(-msimd128 -mbulk-memory)
 # The coroutine library is still the experimental one there (engine/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -12,6 +12,7 @@ std::vector<Canvas*>& Enabled() {
 }  // namespace
 
 Canvas::Canvas(std::string name) : RectTransform(std::move(name)) {
+    SetKind(NodeKind::Canvas);
     sizeDelta = kReferenceResolution;
     // Every screen built on a canvas reads from the right in right-to-left languages.
     SetLayoutMirror(LayoutMirror::Mirror);
@@ -85,6 +86,6 @@ void Canvas::RefreshAll() {
 
 const Canvas* Canvas::Of(const Node* node) {
     for (const Node* n = node; n; n = n->parent())
-        if (auto* c = dynamic_cast<const Canvas*>(n)) return c;
+        if (auto* c = AsCanvas(n)) return c;
     return nullptr;
 }

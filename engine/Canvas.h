@@ -42,3 +42,11 @@ class Canvas : public RectTransform {
     void OnDisable() override;
     void Update() override;
 };
+
+// The node as a canvas, or null (a kind check, not a type test).
+inline Canvas* AsCanvas(Node* n) {
+    return n && n->kind() == NodeKind::Canvas ? static_cast<Canvas*>(n) : nullptr;
+}
+inline const Canvas* AsCanvas(const Node* n) {
+    return n && n->kind() == NodeKind::Canvas ? static_cast<const Canvas*>(n) : nullptr;
+}

@@ -84,10 +84,10 @@ Rect PixelBounds(const Affine& m, Rect r) {
 // Walks in drawing order, so among equal canvas orders the last hit is the top-most.
 void Walk(Node& n, Vector2 pixel, Vector2 world, UIContext ctx, Hit& hit) {
     if (!n.isEnabled()) return;
-    auto* rt = dynamic_cast<RectTransform*>(&n);
+    auto* rt = AsRectTransform(&n);
     if (rt) {
         rt->ApplyLayout();
-        if (auto* c = dynamic_cast<Canvas*>(rt)) {
+        if (auto* c = AsCanvas(rt)) {
             if (!ctx.inCanvas) {
                 ctx.inCanvas = true;
                 ctx.toPixels = CanvasToPixels(*c);

@@ -186,13 +186,16 @@ bool Node::IsPlacedMirrored() const {
 }
 
 Affine Node::LocalMatrixFor(bool placedMirrored) const {
+    // Most nodes are not turned, and every world matrix walks up to the root: an angle of 0
+    // gives the same matrix without the sines and cosines (the browser build's are slow).
+    auto cosOf = [](float a) { return a == 0.0f ? 1.0f : std::cos(a); };
     float rz = m_localEuler.z * kDeg2Rad;
     // Rotations about x and y flatten the picture, as a card turned towards the viewer.
-    float sx = m_localScale.x * std::cos(m_localEuler.y * kDeg2Rad);
-    float sy = m_localScale.y * std::cos(m_localEuler.x * kDeg2Rad);
+    float sx = m_localScale.x * cosOf(m_localEuler.y * kDeg2Rad);
+    float sy = m_localScale.y * cosOf(m_localEuler.x * kDeg2Rad);
     // The mirror image of a placement: x and the turn reversed, the scale kept.
     if (placedMirrored) rz = -rz;
-    float cs = std::cos(rz), sn = std::sin(rz);
+    float cs = cosOf(rz), sn = rz == 0.0f ? rz : std::sin(rz);
     Affine m;
     m.a = cs * sx;
     m.b = sn * sx;

@@ -2,6 +2,7 @@
 // The scene object and its transform in one: a name, a parent with ordered children, a local
 // position, euler angles and scale, an active flag with enable/disable hooks, per-frame
 // updates, owned routines, and a hook that adds what it draws to the frame's draw list.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,10 @@ class NodeRef {
     Node* m_node = nullptr;
     std::weak_ptr<bool> m_alive;
 };
+
+// What a node is, for the walks that visit every node each frame: a type test there costs
+// more than the work it guards (in the browser build above all).
+enum class NodeKind : uint8_t { Plain, Rect, Canvas };
 
 class Node {
   public:
@@ -139,8 +144,11 @@ class Node {
     void CollectDrawTree(DrawList& list) const;
 
     std::shared_ptr<bool> aliveToken() const { return m_alive; }
+    NodeKind kind() const { return m_kind; }
 
   protected:
+    // Set by the UI node classes' constructors; subclasses keep their base's kind.
+    void SetKind(NodeKind k) { m_kind = k; }
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
@@ -168,6 +176,7 @@ class Node {
     bool m_destroyed = false;
     bool m_rootActivated = false;  // a root is in the world once activated explicitly
     LayoutMirror m_layoutMirror = LayoutMirror::Inherit;
+    NodeKind m_kind = NodeKind::Plain;
     std::shared_ptr<bool> m_alive;
 };
 

@@ -4,7 +4,7 @@ namespace {
 constexpr Vector2 kReferenceCanvas{720, 1280};
 
 const RectTransform* UIParent(const Node* n) {
-    return n ? dynamic_cast<const RectTransform*>(n->parent()) : nullptr;
+    return n ? AsRectTransform(n->parent()) : nullptr;
 }
 }  // namespace
 

@@ -9,7 +9,9 @@
 
 class RectTransform : public Node {
   public:
-    explicit RectTransform(std::string name = "Rect") : Node(std::move(name)) {}
+    explicit RectTransform(std::string name = "Rect") : Node(std::move(name)) {
+        SetKind(NodeKind::Rect);
+    }
 
     Vector2 sizeDelta{100, 100};
     Vector2 pivot{0.5f, 0.5f};
@@ -49,3 +51,11 @@ class RectTransform : public Node {
     Vector2 m_anchored{0, 0};
     Vector3 m_lastLocal{0, 0, 0};  // what the last layout wrote
 };
+
+// The node as a UI rectangle, or null (a kind check, not a type test).
+inline RectTransform* AsRectTransform(Node* n) {
+    return n && n->kind() != NodeKind::Plain ? static_cast<RectTransform*>(n) : nullptr;
+}
+inline const RectTransform* AsRectTransform(const Node* n) {
+    return n && n->kind() != NodeKind::Plain ? static_cast<const RectTransform*>(n) : nullptr;
+}

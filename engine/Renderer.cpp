@@ -49,10 +49,10 @@ Affine CanvasToPixels(const Canvas& c) {
 
 void Walk(Node& n, DrawList& list, Context ctx) {
     if (!n.isEnabled()) return;
-    auto* rt = dynamic_cast<RectTransform*>(&n);
+    auto* rt = AsRectTransform(&n);
     if (rt) {
         rt->ApplyLayout();
-        if (const auto* c = dynamic_cast<const Canvas*>(rt)) {
+        if (const auto* c = AsCanvas(rt)) {
             if (!ctx.rootCanvas) {
                 ctx.rootCanvas = c;
                 ctx.toPixels = CanvasToPixels(*c);

@@ -1,6 +1,7 @@
 #include "engine/TextRender.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/Debug.h"
@@ -53,7 +54,12 @@ SDL_Surface* TextRender::Render(const ShapedText& t) {
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, t.width + 2 * m, t.height + 2 * m, 32,
                                                       SDL_PIXELFORMAT_ARGB8888);
     if (!dst) return nullptr;
-    SDL_FillRect(dst, nullptr, SDL_MapRGBA(dst->format, 255, 255, 255, 0));
+    // Transparent white (see AddCoverage), written as plain rows the compiler can widen: SDL's
+    // own fill is a narrow loop in the browser build, and a changing number redraws its text
+    // every frame.
+    const uint32_t clear = SDL_MapRGBA(dst->format, 255, 255, 255, 0);
+    for (int y = 0; y < dst->h; ++y)
+        std::fill_n((uint32_t*)((uint8_t*)dst->pixels + y * dst->pitch), dst->w, clear);
     std::string buf;
     const SDL_Color white{255, 255, 255, 255};
     for (const ShapedLine& line : t.lines) {

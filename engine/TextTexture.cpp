@@ -92,11 +92,23 @@ SDL_Texture* TextTexture::texture() {
         m_dirty = true;
     }
     if (!m_dirty) return m_texture;
-    if (m_texture) SDL_DestroyTexture(m_texture);
-    m_texture = nullptr;
     m_dirty = false;
     SDL_Surface* s = RenderSurface();
-    if (!s) return nullptr;
+    if (!s) {
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+        return nullptr;
+    }
+    // A text that keeps its size (a number counting up) is written into the texture it has:
+    // making a texture costs a fresh buffer on the software renderer and a new GL texture in
+    // the browser, every frame the number changes.
+    if (m_texture && Refill(s)) {
+        SDL_FreeSurface(s);
+        RenderDevice::NoteTextureChanged();
+        ++g_renders;
+        return m_texture;
+    }
+    if (m_texture) SDL_DestroyTexture(m_texture);
     m_texture = SDL_CreateTextureFromSurface(renderer, s);
     SDL_FreeSurface(s);
     RenderDevice::NoteTextureChanged();
@@ -107,6 +119,14 @@ SDL_Texture* TextTexture::texture() {
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
     ++g_renders;
     return m_texture;
+}
+
+bool TextTexture::Refill(SDL_Surface* s) {
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(m_texture, &format, nullptr, &w, &h) != 0) return false;
+    if (w != s->w || h != s->h || format != s->format->format) return false;
+    return SDL_UpdateTexture(m_texture, nullptr, s->pixels, s->pitch) == 0;
 }
 
 void TextTexture::ReleaseAllTextures() {

@@ -55,6 +55,8 @@ class TextTexture {
     static uint64_t renderCount();
 
   private:
+    // Writes the rendered text into the texture it has, when the size and format match.
+    bool Refill(SDL_Surface* s);
     void Release();
 
     ShapedText m_layout;

@@ -401,3 +401,69 @@ TEST_F(TextMeshTest, TheTextureKeepsEveryPixelOfInk) {
         }
     }
 }
+
+namespace {
+
+// The pixels of a texture, read back through the software renderer's target.
+std::vector<uint32_t> TexturePixels(SDL_Renderer* r, SDL_Texture* tex) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_Rect dst{0, 0, w, h};
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+    std::vector<uint32_t> out((size_t)w * h);
+    SDL_RenderReadPixels(r, &dst, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+std::vector<uint32_t> SurfacePixels(SDL_Surface* s) {
+    std::vector<uint32_t> out((size_t)s->w * s->h);
+    for (int y = 0; y < s->h; ++y)
+        std::copy_n((const uint32_t*)((const uint8_t*)s->pixels + y * s->pitch), s->w,
+                    out.data() + (size_t)y * s->w);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TextMeshTest, ANewTextOfTheSameSizeIsWrittenIntoTheTextureItHas) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool sameSize;
+    } cases[] = {
+        {"1,200", "1,300", true},
+        {"1,300", "11,300", false},
+        {"88", "1", false},
+    };
+    for (const Case& c : cases) {
+        TextTexture tex;
+        TextLayoutParams p;
+        p.font = "GodoB";
+        p.pixelSize = 30;
+        tex.SetLayout(c.from, p);
+        SDL_Texture* first = tex.texture();
+        ASSERT_NE(first, nullptr) << c.from;
+        const int w0 = tex.textureWidth(), h0 = tex.textureHeight();
+        tex.SetLayout(c.to, p);
+        ASSERT_EQ(tex.textureWidth() == w0 && tex.textureHeight() == h0, c.sameSize) << c.to;
+        const uint64_t version = RenderDevice::textureVersion();
+        SDL_Texture* next = tex.texture();
+        ASSERT_NE(next, nullptr) << c.to;
+        // The changed-rectangle redraw learns of the new pixels through the version.
+        EXPECT_GT(RenderDevice::textureVersion(), version) << c.to;
+        if (c.sameSize) {
+            EXPECT_EQ(next, first) << c.from << " -> " << c.to;
+        }
+        int w = 0, h = 0;
+        SDL_QueryTexture(next, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, tex.textureWidth()) << c.to;
+        EXPECT_EQ(h, tex.textureHeight()) << c.to;
+        SDL_Surface* fresh = tex.RenderSurface();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(TexturePixels(renderer.get(), next), SurfacePixels(fresh))
+            << c.from << " -> " << c.to;
+        SDL_FreeSurface(fresh);
+    }
+}
