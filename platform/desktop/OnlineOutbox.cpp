@@ -1,6 +1,7 @@
 #include "platform/desktop/OnlineOutbox.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "engine/Debug.h"
 
@@ -40,6 +41,11 @@ void OnlineOutbox::NotifyChanged() {
 }
 
 OnlineOutbox::OnlineOutbox(const std::string& path) {
+    // A waiting account request's key can stand in for the token once: the file is the
+    // owner's only, as the token's is (SQLite gives its journal files the file's mode).
+    if (path != ":memory:")
+        for (const char* end : {"", "-wal", "-shm", "-journal"})
+            ::chmod((path + end).c_str(), 0600);
     if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
         Debug::LogError("Online outbox: cannot open the database");
         sqlite3_close(m_db);
@@ -57,6 +63,11 @@ OnlineOutbox::OnlineOutbox(const std::string& path) {
         " kind TEXT NOT NULL, slot TEXT NOT NULL UNIQUE, body TEXT NOT NULL, key TEXT NOT NULL)";
     if (sqlite3_exec(m_db, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
         Debug::LogError("Online outbox: no table");
+    // A waiting account request's key can stand in for the token once: the file is the
+    // owner's only, as the token's is (SQLite gives journal files made later the file's mode).
+    if (path != ":memory:")
+        for (const char* end : {"", "-wal", "-shm", "-journal"})
+            ::chmod((path + end).c_str(), 0600);
 }
 
 OnlineOutbox::~OnlineOutbox() {

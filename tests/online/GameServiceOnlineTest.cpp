@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/GameServiceOnline.h"
+#include "platform/desktop/GameServiceStore.h"
 #include "platform/desktop/HttpTransport.h"
 #include "server/ServerFixtures.h"
 #include "services/GameServiceManager.h"
@@ -111,6 +112,11 @@ TEST_F(OnlineTest, TheQueueDrainsOnceAcrossAServerStopAndStart) {
     struct stat st {};
     ASSERT_EQ(stat((dir + "/" + GameServiceOnline::kTokenFile).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);  // the owner's only
+    // So is the database where an account request and its key wait.
+    for (const char* end : {"", "-wal"}) {
+        ASSERT_EQ(stat((dir + "/" + GameServiceStore::kFileName + end).c_str(), &st), 0) << end;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << end;
+    }
 
     server->Signal(SIGTERM);
     ASSERT_EQ(server->Wait(), 0);
