@@ -18,6 +18,7 @@
 #include "data/DataManager.h"
 #include "engine/App.h"
 #include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Canvas.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -178,6 +179,12 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
     PopupBase* top = UIManager::Instance()->GetCurrentOpenPopup();
     j["popup"] = top ? top->name() : std::string();
     j["screen"] = {Screen::width(), Screen::height()};
+    // The music the game last started: its name, whether its file is still on its way, and
+    // whether it plays with its file loaded.
+    const AudioClip* music = Audio::musicClip();
+    j["music"] = {{"clip", music ? music->name() : std::string()},
+                  {"awaited", music && music->awaited()},
+                  {"playing", music && !music->missing() && Audio::IsMusicPlaying()}};
     // A watched replay: how far it is, and the score its HUD shows.
     if (auto* watch = SceneManager::FindObjectOfType<ReplayWatch>()) {
         auto* hud = SceneManager::FindObjectOfType<UIIngame>();

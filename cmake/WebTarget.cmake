@@ -49,15 +49,16 @@ set(WEB_COMMON_LINK
 
 # Files left out of the data file and fetched while the game runs: the faces of the scripts
 # only some languages need (Arabic, Thai, Han and Hangul) and the Thai word dictionary, asked
-# for when the language or a text needs them; the sounds and the music, fetched after the
-# first frame (the synthesiser names them at build time: the whole folder). The content list
-# checked at start leaves them out too.
+# for when the language or a text needs them; the sounds, fetched after the first frame (the
+# synthesiser names them at build time: the whole folder), and the music, fetched when the
+# game first plays it. The content list checked at start leaves them out too.
 set(WEB_LAZY Fonts/NotoSansArabicUI-Regular.ttf Fonts/NotoSansArabicUI-Bold.ttf
   Fonts/NotoSansThaiUI-Regular.ttf Fonts/NotoSansThaiUI-Bold.ttf)
 foreach(r jp kr sc tc)
   list(APPEND WEB_LAZY Fonts/NotoSansCJK${r}-Regular.otf Fonts/NotoSansCJK${r}-Bold.otf)
 endforeach()
 set(WEB_LAZY_DIRS Sounds)
+set(WEB_ON_DEMAND Sounds/bgm.ogg)
 set(WEB_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
 set(WEB_MANIFEST ${WEB_PACKAGE_DIR}/manifest.txt)
 add_custom_target(orrivale_web_manifest ALL
@@ -81,6 +82,9 @@ endforeach()
 foreach(d ${WEB_LAZY_DIRS})
   list(APPEND WEB_PACKAGE "SHELL:--exclude-file '${ORRIVALE_RES_DIR}/${d}/*'")
   list(APPEND WEB_LAZY_ARGS --lazy-dir ${d}=${ORRIVALE_RES_DIR}/${d})
+endforeach()
+foreach(f ${WEB_ON_DEMAND})
+  list(APPEND WEB_LAZY_ARGS --on-demand ${f})
 endforeach()
 # The benchmark runs without a page: its data file keeps the sounds and the dictionary.
 set(WEB_BENCH_PACKAGE "SHELL:--preload-file ${ORRIVALE_RES_DIR}@/res"

@@ -12,6 +12,7 @@
 #include "engine/Resources.h"
 
 Event<const AudioClip&, float> Audio::onPlayOneShot;
+Event<const AudioClip&, bool> Audio::onClipArrived;
 
 namespace {
 constexpr int kChannels = 32;
@@ -187,10 +188,15 @@ void Audio::FileArrived(std::string_view rel, bool ok) {
     clip->m_awaited = false;
     if (!ok) {
         Debug::LogWarning(fmt::format("Sound not fetched = {}; it plays silence", rel));
+        onClipArrived.Invoke(*clip, false);
         return;
     }
     if (clip->m_asEffect) LoadClip(name);
-    if (clip->m_asMusic) LoadMusic(name);
+    if (clip->m_asMusic) {
+        LoadMusic(name);
+        if (s_musicClip == clip && s_musicPlaying) StartMusic();
+    }
+    onClipArrived.Invoke(*clip, true);
 }
 
 const AudioClip* Audio::LoadClip(std::string_view name) {
@@ -277,16 +283,22 @@ void Audio::StopAllOneShots() {
 void Audio::PlayMusic(const AudioClip* clip, bool loop) {
     if (!clip) return;
     s_musicClip = clip;
+    s_musicLoop = loop;
     s_musicPlaying = true;
     s_musicPaused = false;
-    if (!hasMixer() || !clip->m_music) return;
+    StartMusic();
+}
+
+void Audio::StartMusic() {
+    if (!hasMixer() || !s_musicClip || !s_musicClip->m_music) return;
     ApplyMusicVolume();
-    if (Mix_PlayMusic(clip->m_music, loop ? -1 : 0) != 0) {
+    if (Mix_PlayMusic(s_musicClip->m_music, s_musicLoop ? -1 : 0) != 0) {
         s_musicPlaying = false;
         return;
     }
-    // Started in the background (a timed replay): it waits there, at its start.
-    if (s_background) Mix_PauseMusic();
+    // Started in the background (a timed replay), or paused before its file landed: it
+    // waits at its start.
+    if (s_background || s_musicPaused) Mix_PauseMusic();
 }
 
 void Audio::StopMusic() {

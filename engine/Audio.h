@@ -33,7 +33,11 @@ class Audio {
     using FileRequester = std::function<bool(std::string_view rel)>;
     static void SetFileRequester(FileRequester requester);
     // A fetched file is in place (ok), or could not be fetched (the next load asks again).
+    // Music started while its file was on its way plays from its start when it lands, unless
+    // it was stopped or another clip took its place meanwhile (paused music stays paused).
     static void FileArrived(std::string_view rel, bool ok);
+    // After FileArrived has loaded an awaited clip (ok), or given up on it for now (!ok).
+    static Event<const AudioClip&, bool> onClipArrived;
 
     // Plays the clip once on a free channel (the oldest one is taken when all are busy).
     static void PlayOneShot(const AudioClip* clip, float volume = 1.0f);
@@ -69,12 +73,14 @@ class Audio {
     static AudioClip* Find(std::string_view name, bool create);
     static void Resolve(AudioClip& clip);
     static void ApplyMusicVolume();
+    static void StartMusic();
 
     static inline FileRequester s_requester;
     static inline Mode s_mode = Mode::Off;
     static inline const AudioClip* s_musicClip = nullptr;
     static inline bool s_musicPlaying = false;
     static inline bool s_musicPaused = false;
+    static inline bool s_musicLoop = false;
     static inline bool s_musicMute = false;
     static inline bool s_background = false;
     static inline float s_musicVolume = 1.0f;

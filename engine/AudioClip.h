@@ -20,6 +20,8 @@ class AudioClip {
     bool missing() const { return m_path.empty(); }
     // Seconds; 0 when unknown (missing or unreadable file).
     float length() const { return m_length; }
+    // The file is on its way (fetched while the game runs); the clip plays silence until then.
+    bool awaited() const { return m_awaited; }
 
   private:
     friend class Audio;

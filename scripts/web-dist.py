@@ -8,7 +8,8 @@ short), the service worker the list it keeps for offline play. With --compress, 
 .gz copy sit beside each file for hosts that serve precompressed files.
 
 Usage: web-dist.py --out DIR --program PATH_WITHOUT_EXT --page index.html --sw sw.js
-       --manifest app.webmanifest [--asset FILE]... [--lazy REL=FILE]... [--texts translate.json]
+       --manifest app.webmanifest [--asset FILE]... [--lazy REL=FILE]... [--lazy-dir REL=DIR]...
+       [--on-demand REL]... [--texts translate.json]
        [--title T] [--compress]
 """
 import argparse
@@ -73,6 +74,8 @@ def main():
     ap.add_argument('--manifest', required=True)
     ap.add_argument('--asset', action='append', default=[])
     ap.add_argument('--lazy', action='append', default=[], help='REL=FILE fetched on demand')
+    ap.add_argument('--on-demand', action='append', default=[],
+                    help='REL of a --lazy-dir file fetched only when the game asks for it')
     ap.add_argument('--lazy-dir', action='append', default=[],
                     help='REL=DIR: every file of DIR fetched on demand as REL/NAME')
     ap.add_argument('--extra', action='append', default=[],
@@ -107,7 +110,12 @@ def main():
         rel, _, src = entry.partition('=')
         for name in sorted(os.listdir(src)):
             if not name.startswith('.') and os.path.isfile(os.path.join(src, name)):
-                lazy[f'{rel}/{name}'] = every[f'{rel}/{name}'] = add(os.path.join(src, name))
+                lazy[f'{rel}/{name}'] = add(os.path.join(src, name))
+                if f'{rel}/{name}' not in a.on_demand:
+                    every[f'{rel}/{name}'] = lazy[f'{rel}/{name}']
+    for rel in a.on_demand:
+        if rel not in lazy:
+            sys.exit(f'web-dist: {rel} is fetched on demand but is in no folder given')
 
     with open(a.manifest, encoding='utf-8') as f:
         manifest = json.load(f)
@@ -117,9 +125,9 @@ def main():
     man_name = hashed_name('app.webmanifest', man_bytes)
     shipped[man_name] = man_bytes
 
-    # The worker keeps the files every visit needs (the sounds and music too: the page
-    # fetches them after the first frame and registers the worker once they are here);
-    # fetched-on-demand ones (other scripts' fonts) join its cache when the page asks for them.
+    # The worker keeps the files every visit needs (the sounds too: the page fetches them
+    # after the first frame and registers the worker once they are here); fetched-on-demand
+    # ones (other scripts' fonts, the music) join its cache when the page asks for them.
     kept = [files[k] for k in ('js', 'wasm', 'data')] + [every[r] for r in sorted(every)]
     core = ['./'] + [f['url'] for f in kept] + [man_name] + sorted(icons.values())
     version = digest(json.dumps([core, sorted(v['url'] for v in lazy.values())]).encode())
@@ -144,7 +152,7 @@ def main():
                         if lang != 'Item' and isinstance(text, str) and text:
                             texts.setdefault(lang, {})[PAGE_TEXTS[key]] = text
     load = {'js': files['js'], 'wasm': files['wasm'], 'data': files['data'], 'lazy': lazy,
-            'version': version}
+            'after': sorted(every), 'version': version}
     for key, value in (('/*@FILES@*/{}', json.dumps(load, separators=(',', ':'))),
                        ('/*@TEXTS@*/{}', json.dumps(texts, ensure_ascii=False, separators=(',', ':'))),
                        ('@MANIFEST@', man_name), ('@ICON_SVG@', icons.get('icon.svg', '')),

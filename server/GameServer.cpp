@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,11 @@ namespace {
 constexpr int32_t kDefaultRows = 10;
 constexpr int32_t kMaxRows = 100;
 constexpr size_t kMaxIdempotencyKey = 128;
+// A key that makes an account can fetch a new token for it while it lives: it must be as hard
+// to guess as a token, and it lives about as long as a client keeps retrying after a lost
+// answer (a day), not for ever.
+constexpr size_t kMinAccountKey = 32;
+constexpr int64_t kAccountKeySeconds = 86400;
 
 thread_local std::chrono::steady_clock::time_point t_started;
 thread_local double t_seconds = 0;
@@ -118,8 +124,19 @@ int GameServer::Bind() {
         std::fprintf(stderr, "orrivale-server: the certificate or key cannot be used\n");
         return -1;
     }
-    if (m_options.port == 0) return m_http->bind_to_any_port(m_options.host);
-    return m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1;
+    m_listenSocket = -1;
+    const int port =
+        m_options.port == 0
+            ? m_http->bind_to_any_port(m_options.host)
+            : (m_http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
+    // The library listens with a queue of 5: clients arriving together beyond that have their
+    // handshake dropped and retransmitted a second, then three, then seven seconds later, long
+    // enough for a kept-alive client's first request to time out unanswered. Listening again
+    // on the same socket only changes its queue (the kernel caps it at somaxconn).
+    if (port > 0 && m_listenSocket >= 0 && ::listen(m_listenSocket, SOMAXCONN) != 0)
+        std::fprintf(stderr, "orrivale-server: the connection queue stays short (errno %d)\n",
+                     errno);
+    return port;
 }
 
 bool GameServer::Serve() {
@@ -179,6 +196,10 @@ void GameServer::Routes() {
     // client's delayed acknowledgement of the head, 40 ms on Linux, on every request.
     http.set_tcp_nodelay(true);
     http.set_payload_max_length(m_options.maxBody);
+    http.set_socket_options([this](int sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = sock;
+    });
 
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         t_started = std::chrono::steady_clock::now();
@@ -280,9 +301,23 @@ void GameServer::CreatePlayer(const httplib::Request& req, httplib::Response& re
         return Error(res, 400, "expected {\"name\": text}");
     std::string name = PlayerName::Clean((*body)["name"].get<std::string>());
     if (name.empty()) return Error(res, 400, "empty name");
+    const std::string key = req.get_header_value("Idempotency-Key");
+    if (key.size() > kMaxIdempotencyKey) return Error(res, 400, "Idempotency-Key too long");
+    if (!key.empty() && key.size() < kMinAccountKey)
+        return Error(res, 400, "Idempotency-Key too short for an account");
     std::string token = PlayerToken::Generate();
-    int64_t id = m_store->CreatePlayer(name, PlayerToken::Hash(token), Now());
-    Answer(res, 201, json{{"id", id}, {"name", name}, {"token", token}});
+    if (key.empty()) {
+        int64_t id = m_store->CreatePlayer(name, PlayerToken::Hash(token), Now());
+        return Answer(res, 201, json{{"id", id}, {"name", name}, {"token", token}});
+    }
+    // A retry after a lost answer: the same account, under a new token (the first one's only
+    // copy was in the lost answer).
+    const int64_t now = Now();
+    PlayerCreated made = m_store->CreatePlayerUnderKey(name, PlayerToken::Hash(token), now,
+                                                       PlayerToken::Hash("account:" + key),
+                                                       now + kAccountKeySeconds);
+    Answer(res, 201,
+           json{{"id", made.id}, {"name", made.name}, {"token", token}, {"retried", made.retried}});
 }
 
 void GameServer::RenamePlayer(const httplib::Request& req, httplib::Response& res) {

@@ -64,5 +64,6 @@ class GameServer {
     RateLimiter m_perToken;
     RateLimiter m_badToken;
     Clock m_clock;
+    int m_listenSocket = -1;  // the listening socket, once bound
     std::unique_ptr<httplib::Server> m_http;
 };

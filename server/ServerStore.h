@@ -22,6 +22,12 @@ struct StoredPlayer {
     std::string tokenHash;  // hex SHA-256 of the bearer token
 };
 
+struct PlayerCreated {
+    int64_t id = 0;
+    std::string name;
+    bool retried = false;  // the key had made this account already
+};
+
 struct BoardRow {
     int64_t rank = 0;
     int64_t playerId = 0;
@@ -63,7 +69,15 @@ class ServerStore {
 
     virtual int64_t CreatePlayer(const std::string& name, const std::string& tokenHash,
                                  int64_t unixSeconds) = 0;
-    // May answer from a cache: the name can lag a rename made by another process.
+    // An account made under a retry key (keyHash: its hash; the key itself is never kept),
+    // kept until keyExpires. The same key again before then makes no second account: it
+    // answers the first one, which from then on signs in with tokenHash only (the token
+    // handed out before stops working: it may never have reached its player).
+    virtual PlayerCreated CreatePlayerUnderKey(const std::string& name,
+                                               const std::string& tokenHash, int64_t unixSeconds,
+                                               const std::string& keyHash, int64_t keyExpires) = 0;
+    // May answer from a cache: the name can lag a rename made by another process. An account
+    // whose retry key still lives is never cached (its token may still be replaced).
     virtual std::optional<StoredPlayer> PlayerByTokenHash(const std::string& tokenHash) = 0;
     virtual void RenamePlayer(int64_t playerId, const std::string& name) = 0;
 

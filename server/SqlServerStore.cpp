@@ -1,6 +1,7 @@
 #include "server/SqlServerStore.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,11 @@ const char* const kMigrations[] = {
     "CREATE TABLE rank_counts (board BIGINT NOT NULL, level BIGINT NOT NULL,"
     " bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (board, level, "
     "bucket));" ORRIVALE_RANK_REBUILD,
+    // 3: the retry keys of account creation (hashed), each until it expires.
+    "CREATE TABLE player_keys (key_hash TEXT PRIMARY KEY,"
+    " player_id BIGINT NOT NULL REFERENCES players(id), expires BIGINT NOT NULL);"
+    "CREATE INDEX player_keys_player ON player_keys (player_id);"
+    "CREATE INDEX player_keys_expires ON player_keys (expires);",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqlServerStore::kSchemaVersion);
 
@@ -59,7 +65,18 @@ const char* kWriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
 const char* kInsertPlayer =
     "INSERT INTO players (name, token_hash, created) VALUES ($1, $2, $3) RETURNING id";
-const char* kPlayerByHash = "SELECT id, name, token_hash FROM players WHERE token_hash = $1";
+// With the last moment its token may still be replaced (0: never).
+const char* kPlayerByHash =
+    "SELECT p.id, p.name, p.token_hash, (SELECT COALESCE(MAX(k.expires), 0) FROM player_keys k"
+    " WHERE k.player_id = p.id) FROM players p WHERE p.token_hash = $1";
+const char* kDropOldKeys = "DELETE FROM player_keys WHERE expires <= $1";
+const char* kKeyOwner =
+    "SELECT k.player_id, p.name FROM player_keys k JOIN players p ON p.id = k.player_id"
+    " WHERE k.key_hash = $1 AND k.expires > $2";
+const char* kReissue = "UPDATE players SET token_hash = $1 WHERE id = $2";
+const char* kKeepKey =
+    "INSERT INTO player_keys (key_hash, player_id, expires) VALUES ($1, $2, $3)"
+    " ON CONFLICT (key_hash) DO NOTHING RETURNING player_id";
 const char* kRename = "UPDATE players SET name = $1 WHERE id = $2";
 
 const char* kScoreByKey = "SELECT score FROM scores WHERE player_id = $1 AND idem = $2";
@@ -336,6 +353,40 @@ int64_t SqlServerStore::CreatePlayer(const std::string& name, const std::string&
     return SqlInt(r.rows[0][0]);
 }
 
+PlayerCreated SqlServerStore::CreatePlayerUnderKey(const std::string& name,
+                                                   const std::string& tokenHash,
+                                                   int64_t unixSeconds, const std::string& keyHash,
+                                                   int64_t keyExpires) {
+    struct KeyTaken {};  // another process made the key's account meanwhile: look again
+    Lease conn(*this);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            PlayerCreated made = InTransaction(*conn, [&] {
+                conn->Exec(kDropOldKeys, {P{unixSeconds}});
+                auto owner = conn->Exec(kKeyOwner, {P{keyHash}, P{unixSeconds}});
+                if (!owner.rows.empty()) {
+                    PlayerCreated again{SqlInt(owner.rows[0][0]), owner.rows[0][1], true};
+                    conn->Exec(kReissue, {P{tokenHash}, P{again.id}});
+                    return again;
+                }
+                auto r = conn->Exec(kInsertPlayer, {P{name}, P{tokenHash}, P{unixSeconds}});
+                if (r.rows.empty()) throw StoreError("player not created");
+                PlayerCreated first{SqlInt(r.rows[0][0]), name, false};
+                if (conn->Exec(kKeepKey, {P{keyHash}, P{first.id}, P{keyExpires}}).rows.empty())
+                    throw KeyTaken{};
+                return first;
+            });
+            if (made.retried) {
+                std::lock_guard lock(m_playersMutex);
+                std::erase_if(m_players, [&](const auto& kv) { return kv.second.id == made.id; });
+            }
+            return made;
+        } catch (const KeyTaken&) {
+            if (attempt > 0) throw StoreError("an account key is contended");
+        }
+    }
+}
+
 std::optional<StoredPlayer> SqlServerStore::PlayerByTokenHash(const std::string& tokenHash) {
     {
         std::lock_guard lock(m_playersMutex);
@@ -346,6 +397,8 @@ std::optional<StoredPlayer> SqlServerStore::PlayerByTokenHash(const std::string&
     auto r = conn->Exec(kPlayerByHash, {P{tokenHash}});
     if (r.rows.empty()) return std::nullopt;  // unknown hashes are not kept: guesses are many
     StoredPlayer player{SqlInt(r.rows[0][0]), r.rows[0][1], r.rows[0][2]};
+    // A retry of the account's creation may still replace this token (in any process).
+    if (SqlInt(r.rows[0][3]) > (int64_t)std::time(nullptr)) return player;
     std::lock_guard lock(m_playersMutex);
     if (m_players.size() >= kCachedPlayers) m_players.clear();
     m_players.emplace(tokenHash, player);

@@ -20,7 +20,7 @@ class SqlServerStore : public ServerStore {
     SqlServerStore(std::unique_ptr<SqlDatabase> db, size_t connections, size_t writers = 1);
     ~SqlServerStore() override;
 
-    static constexpr int32_t kSchemaVersion = 2;
+    static constexpr int32_t kSchemaVersion = 3;
     // The most scores one transaction stores.
     static constexpr size_t kMaxBatch = 256;
     // The most signed-in players kept in memory (then the cache starts again).
@@ -34,6 +34,9 @@ class SqlServerStore : public ServerStore {
     int32_t SchemaVersion() override;
     int64_t CreatePlayer(const std::string& name, const std::string& tokenHash,
                          int64_t unixSeconds) override;
+    PlayerCreated CreatePlayerUnderKey(const std::string& name, const std::string& tokenHash,
+                                       int64_t unixSeconds, const std::string& keyHash,
+                                       int64_t keyExpires) override;
     std::optional<StoredPlayer> PlayerByTokenHash(const std::string& tokenHash) override;
     void RenamePlayer(int64_t playerId, const std::string& name) override;
     ScoreStored SubmitScore(const ScoreWrite& write) override;
@@ -64,7 +67,7 @@ class SqlServerStore : public ServerStore {
     std::vector<std::unique_ptr<SqlConnection>> m_idle;
     size_t m_open = 0;
     // Token hashes already seen: a token never changes owner, so most requests sign in
-    // without asking the database.
+    // without asking the database. Only accounts whose token can no longer be replaced.
     std::mutex m_playersMutex;
     std::unordered_map<std::string, StoredPlayer> m_players;
     std::unique_ptr<ScoreWriter> m_writer;  // last: it stops first

@@ -1,6 +1,7 @@
 #pragma once
 // The music: one track played from its start, then again after its length plus a pause of
-// 10 to 59 whole seconds. Every PlayBGM call schedules its own repetition.
+// 10 to 59 whole seconds. Every PlayBGM call schedules its own repetition; a track whose file
+// is still on its way starts when it lands, and its repetition counts from then.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -16,6 +17,9 @@ class MusicSource {
     explicit MusicSource(std::string clipName = "bgm") : m_clipName(std::move(clipName)) {}
 
     const AudioClip* clip();
+    const std::string& clipName() const { return m_clipName; }
+    // Its file is being fetched (the clip plays silence until it lands).
+    bool awaited();
     void Play();
     bool mute() const;
     void SetMute(bool mute);
@@ -31,7 +35,8 @@ class BGM : public Node {
     static constexpr int32_t kMinPause = 10;  // seconds, inclusive
     static constexpr int32_t kMaxPause = 59;  // seconds, inclusive
 
-    BGM() : Node("BGM") {}
+    BGM();
+    ~BGM() override;
 
     void PlayBGM();
 
@@ -46,7 +51,11 @@ class BGM : public Node {
     void SetSeed(uint32_t seed) { m_rng.seed(seed); }
 
   private:
+    void ClipArrived(const AudioClip& clip, bool ok);
+
     std::minstd_rand m_rng{std::random_device{}()};
     int32_t m_playCount = 0;
     int32_t m_lastPause = 0;
+    // Calls made while the track's file was on its way: their repetitions wait for it.
+    int32_t m_waitingPlays = 0;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "core/IngameData.h"
 #include "core/ReplayCodec.h"
@@ -37,6 +38,19 @@ std::optional<GameServiceOnline::Replay> LiveReplay() {
     ReplayData copy = game.replay;
     if (!copy.isComplete) copy.score = game.score;
     return GameServiceOnline::Replay{std::to_string(copy.seed), ReplayCodec::ToJson(copy)};
+}
+
+// A retry key for the account's creation: it can fetch the account a new token while the
+// server keeps it, so it is as hard to guess as a token (256 bits from the system's source).
+std::string NewAccountKey() {
+    std::random_device source;
+    static const char* const kHex = "0123456789abcdef";
+    std::string key = "account-";
+    for (int i = 0; i < 8; ++i) {
+        uint32_t word = source();
+        for (int n = 0; n < 8; ++n, word >>= 4) key += kHex[word & 15];
+    }
+    return key;
 }
 
 constexpr int32_t kRows = 100;
@@ -157,7 +171,11 @@ void GameServiceOnline::QueueAccount() {
     // with.
     const auto& player = m_local->localPlayer();
     if (!player || hasAccount()) return;
-    m_outbox->Put("player", "player", json{{"name", player->name}}.dump(), "");
+    // A row already waiting keeps its key: its first sending may have made the account, and
+    // only that key answers it again instead of making a second one.
+    auto waiting = m_outbox->Oldest("player");
+    const std::string key = waiting && !waiting->key.empty() ? waiting->key : NewAccountKey();
+    m_outbox->Put("player", "player", json{{"name", player->name}}.dump(), key);
     Wake();
 }
 
@@ -230,23 +248,81 @@ void GameServiceOnline::ShowLeaderboard() {
 }
 
 void GameServiceOnline::ShowLeaderboard(const std::string& id) {
+    AfterSending([this, id] { FetchBoards(id); });
+}
+
+void GameServiceOnline::AfterSending(std::function<void()> show) {
     // What waits in the outbox (a score just reported at the sign-in, say) goes first, so the
     // board shows it ranked; a server that is being waited on is not waited for again.
     const bool waiting = m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry;
     if (m_network.GetIsEnableNetwork() && !waiting && m_outbox->Count() > 0) {
-        m_boardAfterSend = id;
+        m_afterSend = std::move(show);
         m_maybeQueued = true;
         SendNext();
         return;
     }
-    FetchBoards(id);
+    show();
 }
 
-void GameServiceOnline::ShowWaitingBoard() {
-    if (!m_boardAfterSend) return;
-    const std::string id = std::move(*m_boardAfterSend);
-    m_boardAfterSend.reset();
-    FetchBoards(id);
+void GameServiceOnline::ShowAfterSending() {
+    if (!m_afterSend) return;
+    auto show = std::move(m_afterSend);
+    m_afterSend = nullptr;
+    show();
+}
+
+void GameServiceOnline::ReportAchievemnet(const std::string& id) {
+    Debug::Log("Achievements: " + id + " is granted by the server's verified scores");
+}
+
+void GameServiceOnline::ReportAchievemnet(const std::string& id, int32_t) {
+    ReportAchievemnet(id);
+}
+
+void GameServiceOnline::ShowAchievement() {
+    AfterSending([this] {
+        if (!m_local->localPlayer() || ReadToken().empty() || !m_network.GetIsEnableNetwork()) {
+            m_local->ShowAchievement();
+            return;
+        }
+        FetchAchievements([this](std::optional<json> list) {
+            if (!list) {
+                m_local->ShowAchievement();  // what this machine was told before
+                return;
+            }
+            auto* screens = GameServiceManager::screens();
+            if (!screens) {
+                Debug::Log("Achievements: no screen to show them on");
+                return;
+            }
+            AchievementScreenData data;
+            data.ok = true;
+            data.signedIn = true;
+            for (const auto& a : *list)
+                if (a.is_object())
+                    data.rows.push_back(AchievementScreenRow{a.value("id", std::string()),
+                                                             a.value("score", int64_t{0}),
+                                                             a.value("unlocked", false)});
+            screens->ShowAchievements(std::move(data));
+        });
+    });
+}
+
+void GameServiceOnline::FetchAchievements(std::function<void(std::optional<json>)> done) {
+    const std::string token = ReadToken();
+    if (token.empty()) return done(std::nullopt);
+    Fetch({"GET", "/v1/achievements", "", token, ""},
+          [this, done = std::move(done)](OnlineAnswer a) {
+              m_online = Answered(a);
+              auto j = Object(a);
+              if (!j || !(*j)["achievements"].is_array()) return done(std::nullopt);
+              json list = (*j)["achievements"];
+              for (const auto& row : list)
+                  if (row.is_object() && row.value("unlocked", false) && row.contains("id") &&
+                      row["id"].is_string() && m_local->localPlayer())
+                      m_local->ReportAchievemnet(row["id"].get<std::string>());
+              done(std::move(list));
+          });
 }
 
 void GameServiceOnline::FetchBoards(const std::string& id) {
@@ -351,13 +427,13 @@ void GameServiceOnline::SendNext() {
     if (m_sending) return;  // its answer carries on
     if (!m_maybeQueued || !m_network.GetIsEnableNetwork() ||
         (m_nextTry != Clock::time_point{} && Clock::now() < m_nextTry)) {
-        ShowWaitingBoard();
+        ShowAfterSending();
         return;
     }
     auto item = m_outbox->Oldest();
     if (!item) {
         m_maybeQueued = false;
-        ShowWaitingBoard();
+        ShowAfterSending();
         return;
     }
     const std::string token = ReadToken();
@@ -366,7 +442,7 @@ void GameServiceOnline::SendNext() {
         item = m_outbox->Oldest("player");
         if (!item) {
             m_maybeQueued = false;  // made on sign-in, which has not happened here
-            ShowWaitingBoard();
+            ShowAfterSending();
             return;
         }
     }
@@ -377,7 +453,7 @@ void GameServiceOnline::SendNext() {
             SendNext();
             return;
         }
-        request = {"POST", "/v1/players", item->body, "", ""};
+        request = {"POST", "/v1/players", item->body, "", item->key};
     } else if (item->kind == "score" || item->kind == "save") {
         if (item->kind == "score")
             request = {"POST", "/v1/scores", item->body, token, item->key};
@@ -397,6 +473,9 @@ void GameServiceOnline::SendNext() {
         m_online = Answered(a);
         if (Settle(item, a)) {
             m_outbox->Remove(item.id, item.key);
+            // A verified score may have granted achievements: this machine learns them.
+            if (item.kind == "score" && a.status == 201)
+                FetchAchievements([](std::optional<json>) {});
             m_retrySeconds = 0;
             m_nextTry = {};
             SendNext();
@@ -408,7 +487,7 @@ void GameServiceOnline::SendNext() {
                                              : std::min(m_retrySeconds * 2, kLastRetrySeconds);
         const int wait = std::max(m_retrySeconds, std::min(a.retryAfter, kLastRetrySeconds));
         m_nextTry = Clock::now() + std::chrono::seconds(wait);
-        ShowWaitingBoard();
+        ShowAfterSending();
     });
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,11 +60,14 @@ class GameServiceOnline : public IGameService {
     void Login(std::function<void(bool)> actionLoginResult,
                std::function<void()> onCompleteSaveFile) override;
     void Logout() override { m_local->Logout(); }
-    void ReportAchievemnet(const std::string& id) override { m_local->ReportAchievemnet(id); }
-    void ReportAchievemnet(const std::string& id, int32_t step) override {
-        m_local->ReportAchievemnet(id, step);
-    }
-    void ShowAchievement() override { m_local->ShowAchievement(); }
+    // Online, achievements are the server's to grant, from verified scores only: a report
+    // from the game unlocks nothing, here or there. The local profile keeps those the server
+    // granted (see FetchAchievements), for the screen while offline.
+    void ReportAchievemnet(const std::string& id) override;
+    void ReportAchievemnet(const std::string& id, int32_t step) override;
+    // The server's achievements of the player (kept on this machine too, for offline); this
+    // machine's when the server cannot be reached.
+    void ShowAchievement() override;
     void ReportLeaderboard(int64_t score, const std::string& id) override;
     void ShowLeaderboard() override;
     void ShowLeaderboard(const std::string& id) override;
@@ -93,8 +97,14 @@ class GameServiceOnline : public IGameService {
     void QueueGame(int64_t score);
     void SendNext();
     void FetchBoards(const std::string& id);
-    // Opens the board asked for while the outbox was being sent, once it is empty or waits.
-    void ShowWaitingBoard();
+    // Asks for the player's achievements; those granted are unlocked in the local profile
+    // too. done gets the server's list, or nullopt without an answer.
+    void FetchAchievements(std::function<void(std::optional<nlohmann::json>)> done);
+    // Runs show (a board, the achievements: what shows the outbox's effect) once what waits in
+    // the outbox was sent; at once when nothing waits or the server is being waited on.
+    void AfterSending(std::function<void()> show);
+    // Runs the show asked for while the outbox was being sent, once it is empty or waits.
+    void ShowAfterSending();
     void FollowDevice();
     // Whether the row is finished with (sent, or refused for good).
     bool Settle(const OnlineOutbox::Item& item, const OnlineAnswer& a);
@@ -128,7 +138,7 @@ class GameServiceOnline : public IGameService {
     Clock::time_point m_nextTry;  // no send before this (after a send that got no answer)
     int m_retrySeconds = 0;
     int64_t m_attempts = 0;
-    std::optional<std::string> m_boardAfterSend;
+    std::function<void()> m_afterSend;
 
     // Last: destroyed first, so no answer runs into a half-destroyed service.
     std::unique_ptr<IOnlineTransport> m_transport;

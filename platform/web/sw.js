@@ -59,6 +59,23 @@ async function file(request, rel) {
   return res;
 }
 
+// The page names files it fetched before this worker took it (another script's fonts, the
+// music): they join the copy from the HTTP cache, which has them whole.
+self.addEventListener('message', (event) => {
+  const names = event.data && event.data.keep;
+  if (!Array.isArray(names)) return;
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    for (const name of names) {
+      const url = new URL(String(name), self.registration.scope);
+      if (url.origin !== self.location.origin || !HASHED.test(url.pathname)) continue;
+      if (await cache.match(url.href)) continue;
+      const res = await fetch(url.href).catch(() => null);
+      if (res && res.ok) await cache.put(url.href, res);
+    }
+  })());
+});
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;

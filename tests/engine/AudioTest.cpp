@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -242,6 +244,54 @@ TEST_F(AudioTest, SoundsFetchedLaterPlaySilenceUntilTheyArrive) {
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_TRUE(cap.errors().empty()) << cap.errors().front();
     Audio::SetFileRequester(nullptr);
+}
+
+// Music started while its file is on its way plays from its start when the file lands, as
+// the game left it meanwhile: stopped or replaced music stays as it is, paused music waits.
+TEST_F(AudioTest, MusicStartedBeforeItsFileLandsPlaysWhenItArrives) {
+    struct Case {
+        const char* name;
+        std::function<void(const AudioClip* song)> meanwhile;
+        bool playing;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"still wanted", [](const AudioClip*) {}, true, false},
+        {"stopped", [](const AudioClip*) { Audio::StopMusic(); }, false, false},
+        {"paused", [](const AudioClip*) { Audio::PauseMusic(); }, true, true},
+        {"another track", [](const AudioClip*) { Audio::PlayMusic(Audio::LoadMusic("tune")); },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Audio::Init(false));
+        Audio::SetFileRequester([](std::string_view) { return true; });
+        std::vector<std::pair<std::string, bool>> arrived;
+        auto tok = Audio::onClipArrived.Add(
+            [&](const AudioClip& clip, bool ok) { arrived.emplace_back(clip.name(), ok); });
+        const AudioClip* song = Audio::LoadMusic("song");
+        ASSERT_TRUE(song->awaited());
+        Audio::PlayMusic(song);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        c.meanwhile(song);
+
+        WriteWav(m_root / "Sounds" / "song.wav", 2.0f);
+        Audio::FileArrived("Sounds/song.wav", true);
+        EXPECT_FALSE(song->awaited());
+        EXPECT_EQ(arrived, (std::vector<std::pair<std::string, bool>>{{"song", true}}));
+        EXPECT_EQ(Mix_PlayingMusic() != 0, c.playing);
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.paused);
+        EXPECT_EQ(Audio::musicClip()->name(),
+                  std::string(c.name) == "another track" ? "tune" : "song");
+        if (c.paused) {
+            Audio::ResumeMusic();
+            EXPECT_EQ(Mix_PausedMusic(), 0);
+        }
+        Audio::onClipArrived.Remove(tok);
+        Audio::SetFileRequester(nullptr);
+        Audio::Shutdown();
+        fs::remove(m_root / "Sounds" / "song.wav");
+    }
 }
 
 TEST_F(AudioTest, HeadlessOpensNoDeviceButKnowsClipLengths) {

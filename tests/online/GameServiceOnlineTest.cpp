@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/desktop/GameServiceOnline.h"
@@ -27,6 +29,25 @@ struct NameScreens : IGameServiceScreens {
     }
     void ShowAchievements(AchievementScreenData) override {}
     std::vector<LeaderboardScreenData> boards;
+};
+
+// The real transport, except that the answer to the first account creation is lost on its way
+// back (the server did make the account).
+struct LosingTransport : IOnlineTransport {
+    explicit LosingTransport(const std::string& url) : inner(url) {}
+    void Send(OnlineRequest request, Done done) override {
+        if (request.path != "/v1/players" || lost) return inner.Send(std::move(request), done);
+        lost = true;
+        inner.Send(std::move(request), [this, done](OnlineAnswer a) {
+            auto j = json::parse(a.body, nullptr, false);
+            if (j.is_object() && j["token"].is_string()) lostToken = j["token"];
+            done(OnlineAnswer{});
+        });
+    }
+    void Pump() override { inner.Pump(); }
+    HttpTransport inner;
+    bool lost = false;
+    std::string lostToken;
 };
 
 struct OnlineTest : ::testing::Test {
@@ -204,6 +225,45 @@ TEST_F(OnlineTest, TheOutboxSendsOnlyWhileConnectedAndAtOnceOnAConnectReport) {
     EXPECT_EQ(svc.attempts(), before + 1);
     ASSERT_TRUE(PumpUntil(svc, [&] { return svc.pending() == 0; }));
     EXPECT_EQ(Get("/v1/savegame", Token())["version"], 1);
+}
+
+// The account's answer is lost and the program ends before its retry: started again, the
+// retry makes no second account; the player's token is the fresh one, the lost one is dead.
+TEST_F(OnlineTest, AnAccountWhoseAnswerWasLostIsMadeOnce) {
+    auto server = StartServer();
+    std::string lostToken;
+    {
+        auto transport = std::make_unique<LosingTransport>(Url());
+        LosingTransport& losing = *transport;
+        GameServiceOnline svc(std::move(transport), dir);
+        svc.Init();
+        svc.network().CallbackNetworkState("true");
+        bool signedIn = false;
+        svc.Login([&](bool ok) { signedIn = ok; }, {});
+        ASSERT_TRUE(PumpUntil(svc, [&] { return signedIn && !losing.lostToken.empty(); }));
+        lostToken = losing.lostToken;
+        EXPECT_FALSE(svc.hasAccount());
+        EXPECT_EQ(svc.pending(), 1);
+        svc.local().store().Flush();
+    }
+    auto online = Connected();
+    ASSERT_TRUE(PumpUntil(*online, [&] { return online->pending() == 0 && online->hasAccount(); }));
+    EXPECT_NE(Token(), lostToken);
+    EXPECT_EQ(Get("/v1/savegame", Token())["error"], "no saved game");  // signed in
+    EXPECT_EQ(Get("/v1/savegame", lostToken)["error"], "invalid token");
+    server->Signal(SIGTERM);
+    ASSERT_EQ(server->Wait(), 0);
+    sqlite3* players = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2((dir + "/server.sqlite3").c_str(), &players, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(players, "SELECT COUNT(*) FROM players", -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(count, 0), 1);
+    sqlite3_finalize(count);
+    sqlite3_close(players);
 }
 
 // The result popup's button reports the best score and opens the board at once: the board

@@ -24,7 +24,10 @@ struct NamePrompt : IGameServiceScreens {
         done(std::string("Live"));
     }
     void ShowLeaderboard(LeaderboardScreenData, std::function<void()>) override {}
-    void ShowAchievements(AchievementScreenData) override {}
+    void ShowAchievements(AchievementScreenData data) override {
+        achievements.push_back(std::move(data));
+    }
+    std::vector<AchievementScreenData> achievements;
 };
 
 class LiveGameTest : public GameFixture {
@@ -112,6 +115,68 @@ TEST_F(LiveGameTest, AGamesScoreIsVerifiedAndRankedOnTheServer) {
     auto m = c.Get("/v1/metrics");
     ASSERT_TRUE(m);
     EXPECT_NE(m->body.find("orrivale_scores_refused_total 0"), std::string::npos) << m->body;
+}
+
+// Achievements are the server's to grant, from verified games only: this machine's claim and a
+// forged game grant nothing; a verified game's are on the screen, and stay there offline.
+TEST_F(LiveGameTest, TheAchievementsScreenShowsWhatTheServerGranted) {
+    auto games = RecordedGames(dir, 1, 11);
+    ASSERT_EQ(games.size(), 1u);
+    const int64_t score = json::parse(games[0])["score"];
+    ASSERT_GE(score, 3000);  // unlocks the first one at least
+    json forged = json::parse(games[0]);
+    forged["score"] = score + 20000;
+    std::optional<GameServiceOnline::Replay> replay;
+    GameServiceOnline::SetReplaySource([&] { return replay; });
+    bool signedIn = false;
+    GameServiceManager::Instance().Login([&](bool ok) { signedIn = ok; });
+    ASSERT_TRUE(PumpUntil([&] { return signedIn && svc->hasAccount(); }));
+    const std::string token = ReadFile(dir + "/" + GameServiceOnline::kTokenFile);
+    httplib::Client c("127.0.0.1", server->port());
+    const std::string first = "orrivale.achievement_score_3000";
+    for (const char* method : {"POST", "PUT"}) {
+        const std::string body = json{{"id", first}, {"unlocked", true}}.dump();
+        httplib::Headers h = {{"Authorization", "Bearer " + token}};
+        auto r = std::string(method) == "POST"
+                     ? c.Post("/v1/achievements", h, body, "application/json")
+                     : c.Put("/v1/achievements", h, body, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_GE(r->status, 400) << method;
+    }
+    auto screen = [&](const char* when) {
+        const size_t before = prompt.achievements.size();
+        svc->ShowAchievement();
+        EXPECT_TRUE(PumpUntil([&] { return prompt.achievements.size() > before; })) << when;
+        AchievementScreenData got;
+        if (prompt.achievements.size() > before) got = prompt.achievements.back();
+        EXPECT_TRUE(got.ok) << when;
+        EXPECT_FALSE(got.rows.empty()) << when;
+        return got;
+    };
+    auto unlocked = [](const AchievementScreenData& d) {
+        std::vector<std::string> ids;
+        for (const auto& r : d.rows)
+            if (r.unlocked) ids.push_back(r.id);
+        return ids;
+    };
+
+    // This machine's claim of one the game below does not reach.
+    GameServiceManager::Instance().ReportAchievemnet("orrivale.achievement_score_400000");
+    replay = GameServiceOnline::Replay{"forged", forged.dump()};
+    svc->ReportLeaderboard(score + 20000, "board");
+    EXPECT_TRUE(unlocked(screen("claimed and forged")).empty());
+
+    replay = GameServiceOnline::Replay{"played", games[0]};
+    svc->ReportLeaderboard(score, "board");
+    AchievementScreenData online = screen("verified");
+    for (const auto& r : online.rows) EXPECT_EQ(r.unlocked, score >= r.score) << r.id;
+    EXPECT_FALSE(unlocked(online).empty());
+
+    // With the server gone the screen is this machine's, which learnt the same ones.
+    server->Signal(SIGTERM);
+    ASSERT_EQ(server->Wait(), 0);
+    EXPECT_EQ(unlocked(screen("offline")), unlocked(online));
+    GameServiceOnline::SetReplaySource({});
 }
 
 }  // namespace

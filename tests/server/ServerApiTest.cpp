@@ -115,6 +115,60 @@ TEST_P(ServerApiTest, PlayersGetATokenOnceAndNamesAreCleaned) {
     EXPECT_NE(log.find("POST /v1/players 201"), std::string::npos) << log;
 }
 
+// The account's answer was lost and the client asks again under the same key: the same
+// account, with a fresh token; the first token stops working in every server process (the
+// second process signed in with it before the retry).
+TEST_P(ServerApiTest, ARetriedAccountCreationAnswersTheSameAccount) {
+    Start();
+    ServerProcess other({"--db", m_db}, m_dir + "/other.log");
+    ASSERT_GT(other.port(), 0) << other.log();
+    httplib::Client there("127.0.0.1", other.port());
+    const std::string key = "account-3f9c1a7e5b2d4c6e8a0b1d3f5e7c9a2b";
+    auto create = [&](const std::string& k, const std::string& name) {
+        httplib::Headers h;
+        if (!k.empty()) h.emplace("Idempotency-Key", k);
+        auto r = client->Post("/v1/players", h, json{{"name", name}}.dump(), "application/json");
+        return r ? std::make_pair(r->status, json::parse(r->body, nullptr, false))
+                 : std::make_pair(-1, json());
+    };
+    auto [s1, first] = create(key, "Ann");
+    ASSERT_EQ(s1, 201) << first;
+    EXPECT_EQ(first["retried"], false);
+    const std::string lost = first["token"];
+    auto signsIn = [&](httplib::Client& c, const std::string& token) {
+        auto r = c.Get("/v1/savegame", Bearer(token));
+        return r ? r->status : -1;
+    };
+    EXPECT_EQ(signsIn(there, lost), 404);  // signed in: no saved game yet
+    auto [s2, again] = create(key, "Ann");
+    ASSERT_EQ(s2, 201) << again;
+    EXPECT_EQ(again["id"], first["id"]);
+    EXPECT_EQ(again["retried"], true);
+    const std::string fresh = again["token"];
+    EXPECT_NE(fresh, lost);
+    for (httplib::Client* c : {client.get(), &there}) {
+        EXPECT_EQ(signsIn(*c, lost), 401);
+        EXPECT_EQ(signsIn(*c, fresh), 404);
+    }
+    // Other keys: another account; a short key could be guessed, so it is refused.
+    auto [s3, bob] = create("account-0d2e4f6a8c1b3d5f7e9a0c2e4b6d8f1a", "Bob");
+    EXPECT_EQ(s3, 201);
+    EXPECT_NE(bob["id"], first["id"]);
+    EXPECT_EQ(create("short-key", "Cid").first, 400);
+    EXPECT_EQ(create(std::string(200, 'k'), "Cid").first, 400);
+    // Nothing keeps the key itself.
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0);
+    other.Signal(SIGTERM);
+    EXPECT_EQ(other.Wait(), 0);
+    if (GetParam() == "sqlite") {
+        const std::string file =
+            ReadFile(m_dir + "/server.sqlite3") + ReadFile(m_dir + "/server.sqlite3-wal");
+        EXPECT_EQ(file.find(key), std::string::npos);
+        EXPECT_EQ(file.find("Cid"), std::string::npos);
+    }
+}
+
 TEST_P(ServerApiTest, EveryPlayersOperationNeedsItsOwnValidToken) {
     Start({"--rate-bad-token", "1000:1000"});
     std::string token = NewPlayer("ann")["token"];

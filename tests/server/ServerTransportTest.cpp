@@ -1,7 +1,10 @@
 // How orrivale-server meets the network: TLS with a certificate, CORS for the browser build's
 // origin only, metrics, and a stop on SIGTERM that answers what it already took.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <nlohmann/json.hpp>
 
@@ -103,6 +106,70 @@ TEST_F(TransportTest, HealthMetricsAndAStopOnSigterm) {
     server.Signal(SIGTERM);
     EXPECT_EQ(server.Wait(), 0);
     EXPECT_NE(server.log().find("stopped"), std::string::npos);
+}
+
+// Clients that arrive together while the server is busy (here: stopped) wait in the kernel's
+// queue with their connection made. A short queue drops their handshakes instead, to be
+// retried seconds later, after a kept-alive client's first request has already timed out.
+TEST_F(TransportTest, ClientsArrivingTogetherAreQueuedNotDropped) {
+    ServerProcess server(Args());
+    ASSERT_GT(server.port(), 0) << server.log();
+    constexpr int kArriving = 64;
+    server.Signal(SIGSTOP);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons((uint16_t)server.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> socks;
+    for (int i = 0; i < kArriving; ++i) {
+        int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(s, 0);
+        connect(s, (const sockaddr*)&to, sizeof to);
+        socks.push_back(s);
+    }
+    // On loopback a queued handshake completes at once; a dropped one would wait a second for
+    // its retry, and still find the queue full.
+    std::vector<bool> made(kArriving, false);
+    int connected = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (connected < kArriving && std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < kArriving; ++i) {
+            pollfd p{socks[(size_t)i], POLLOUT, 0};
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (!made[(size_t)i] && poll(&p, 1, 0) == 1 &&
+                getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) {
+                made[(size_t)i] = true;
+                ++connected;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(connected, kArriving);
+    server.Signal(SIGCONT);
+    // Every queued connection is served once the server goes on.
+    const std::string ask = "GET /v1/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+    int answered = 0;
+    for (int i = 0; i < kArriving; ++i) {
+        int s = socks[(size_t)i];
+        if (!made[(size_t)i] ||
+            send(s, ask.data(), ask.size(), MSG_NOSIGNAL) != (ssize_t)ask.size())
+            continue;
+        std::string got;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (got.find("\r\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd p{s, POLLIN, 0};
+            if (poll(&p, 1, 100) != 1) continue;
+            char buf[256];
+            ssize_t n = recv(s, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, (size_t)n);
+        }
+        if (got.rfind("HTTP/1.1 200", 0) == 0) ++answered;
+    }
+    for (int s : socks) close(s);
+    EXPECT_EQ(answered, kArriving);
 }
 
 TEST_F(TransportTest, UnusableOptionsAndDatabasesStopAtStart) {

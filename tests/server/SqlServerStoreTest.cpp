@@ -274,7 +274,10 @@ TEST_P(StoreTest, RanksMatchABruteForceThroughRaisesTiesAndAWeekChange) {
         else
             db = std::make_unique<SqliteDatabase>(m_uri.substr(7));
         auto conn = db->Connect();
-        conn->Script("DROP TABLE rank_counts; DELETE FROM schema_version WHERE version = 2");
+        // Back to schema 1: the steps after it undone.
+        conn->Script(
+            "DROP TABLE player_keys; DROP TABLE rank_counts; DELETE FROM schema_version WHERE "
+            "version >= 2");
     }
     store = OpenStore::FromUri(m_uri, 2);
     EXPECT_EQ(store->SchemaVersion(), SqlServerStore::kSchemaVersion);
@@ -293,6 +296,36 @@ TEST_P(StoreTest, ConcurrentRetriesOfOneGameCountOnce) {
     EXPECT_EQ(store->PlayerCount(BoardSpan::ALL, 7), 1);
     EXPECT_EQ(store->Top(BoardSpan::ALL, 7, 5).at(0).score, got[0].score);
     EXPECT_EQ(store->RankOf(BoardSpan::ALL, 7, got[0].score - 1), 2);
+}
+
+TEST_P(StoreTest, AnAccountKeyMakesOneAccountUntilItExpires) {
+    // Retries of one creation racing each other: one account, and exactly one token reaches
+    // it (the last one written); the others were replaced.
+    std::vector<PlayerCreated> got(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] {
+            got[i] = store->CreatePlayerUnderKey("ann", "token-" + std::to_string(i), 1000,
+                                                 "key-hash", 2000);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& g) { return !g.retried; }), 1);
+    int reaching = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].id, got[0].id);
+        EXPECT_EQ(got[i].name, "ann");
+        if (auto p = store->PlayerByTokenHash("token-" + std::to_string(i))) {
+            EXPECT_EQ(p->id, got[0].id);
+            ++reaching;
+        }
+    }
+    EXPECT_EQ(reaching, 1);
+    // Another key is another account; an expired key makes a new one.
+    EXPECT_NE(store->CreatePlayerUnderKey("bob", "token-b", 1000, "other-key", 2000).id, got[0].id);
+    PlayerCreated late = store->CreatePlayerUnderKey("ann", "token-late", 2000, "key-hash", 3000);
+    EXPECT_FALSE(late.retried);
+    EXPECT_NE(late.id, got[0].id);
+    EXPECT_EQ(store->PlayerByTokenHash("token-late")->id, late.id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, ::testing::Values("sqlite", "postgresql"),

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "SoundFixture.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -75,6 +81,62 @@ TEST_F(BGMTest, MusicStartsFromTheBeginningEvenWhenMuted) {
     EXPECT_TRUE(Audio::musicMute());
     EXPECT_EQ(Audio::musicClip(), sm->m_bgmAudioSources->clip());
     EXPECT_EQ(Audio::musicClip()->name(), "bgm");
+}
+
+// The browser fetches the music while the game runs: the first call plays silence, nothing
+// repeats while the file is on its way, a failed fetch is asked for again a pause later, and
+// once the file lands the track plays and repeats after its length plus a pause.
+TEST_F(BGMTest, ATrackStillOnItsWayRepeatsOnlyOnceItHasLanded) {
+    namespace fs = std::filesystem;
+    const std::string shipped = Resources::PathOf("Sounds/bgm.ogg");
+    const std::string oldRoot = Resources::root();
+    const fs::path root =
+        fs::temp_directory_path() / ("orrivale-bgm-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Sounds");
+    Resources::SetRoot(root.string());
+    int asked = 0;
+    Audio::SetFileRequester([&](std::string_view rel) {
+        asked += rel == "Sounds/late.ogg";
+        return rel.ends_with(".ogg");
+    });
+    SoundManager* sm = SoundManager::Instance();
+    BGM& bgm = *sm->m_bgm;
+    MusicSource late("late");
+    MusicSource* const shippedSource = bgm.m_audioBGM;
+    bgm.m_audioBGM = &late;
+    bgm.SetSeed(5);
+
+    constexpr float dt = 0.5f;
+    bgm.PlayBGM();
+    EXPECT_EQ(bgm.playCount(), 1);
+    EXPECT_TRUE(late.awaited());
+    EXPECT_EQ(RunUntilPlays(bgm, 2, dt, BGM::kMaxPause + 20.0f), BGM::kMaxPause + 20.0f);
+    EXPECT_EQ(bgm.playCount(), 1);
+
+    Audio::FileArrived("Sounds/late.ogg", false);
+    const int pause = bgm.lastPause();
+    EXPECT_NEAR(RunUntilPlays(bgm, 2, dt, 200), static_cast<float>(pause), dt + 1e-3f);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(late.awaited());
+    EXPECT_EQ(RunUntilPlays(bgm, 3, dt, BGM::kMaxPause + 20.0f), BGM::kMaxPause + 20.0f);
+
+    fs::copy_file(shipped, root / "Sounds" / "late.ogg");
+    Audio::FileArrived("Sounds/late.ogg", true);
+    EXPECT_FALSE(late.awaited());
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_EQ(Audio::musicClip(), late.clip());
+    const float gap = late.length() + static_cast<float>(bgm.lastPause());
+    ASSERT_GT(late.length(), 1.0f);
+    const float waited = RunUntilPlays(bgm, 3, dt, 300);
+    EXPECT_EQ(bgm.playCount(), 3);
+    EXPECT_GE(waited + 1e-3f, gap);
+    EXPECT_LT(waited, gap + dt + 1e-3f);
+
+    bgm.m_audioBGM = shippedSource;
+    Audio::SetFileRequester(nullptr);
+    Resources::SetRoot(oldRoot);
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ async function visit(link, {offlineAfter = false} = {}) {
   const beforeFirst = await page.evaluate((t) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
     .filter((e) => e.responseEnd <= t).reduce((n, e) => n + e.transferSize, 0), first);
   await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller !== null, 'the offline copy', 120000);
-  await new Promise((ok) => setTimeout(ok, 1500));  // the music, fetched after the first frame
+  await new Promise((ok) => setTimeout(ok, 1500));  // anything else the first screens ask for
   const out = {first, bytes, beforeFirst, steps, errors: [...errors]};
   if (offlineAfter) {
     await page.setOfflineMode(true);
@@ -102,7 +102,7 @@ const timeline = (t) => ['js', 'data', 'wasm', 'compiled', 'script', 'main']
 console.log('\n== first visit, English, fresh profile, served by scripts/serve-dist.py ==');
 const loop = [];
 for (let i = 0; i < 3; ++i) loop.push(await visit(null, {offlineAfter: i === 0}));
-console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: sounds, music, icons, offline copy)  [goal <= 2.5 MB]`);
+console.log(`first load on the wire: ${(loop[0].bytes / MB).toFixed(2)} MB, of which ${(loop[0].beforeFirst / MB).toFixed(2)} MB before the first frame (the rest: sounds, icons, offline copy; the music comes when the game first plays it)  [goal <= 2.5 MB]`);
 console.log(`  loopback, first run: ${timeline(loop[0].steps)}`);
 console.log(`first frame, loopback: median ${median(loop.map((v) => v.first)).toFixed(0)} ms (runs ${loop.map((v) => v.first.toFixed(0)).join(', ')})`);
 for (const [name, link] of Object.entries(links).slice(1)) {

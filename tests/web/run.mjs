@@ -384,11 +384,13 @@ test('dist holds only what ships: the page, the worker and hashed files, each wh
   check(!plain.some((n) => /orrivale-dev|CMake|\.a$|compile_commands/.test(n)), 'build files in dist');
   check(manifest.display === 'standalone' && manifest.orientation === 'portrait' && manifest.icons.length === 3, 'manifest');
   check(!/user-scalable=no/.test(page), 'the page forbids zooming');
-  // Only faces some languages need, the Thai dictionary, and the sounds and music (after
-  // the first frame) are fetched later; the data file holds none of them.
+  // Only faces some languages need, the Thai dictionary, the sounds and the music are
+  // fetched later; the data file holds none of them.
   const later = Object.keys(files.lazy);
   check(later.every((k) => /^Fonts\/NotoSans(CJK|ArabicUI|ThaiUI)|^Sounds\/|^\/usr\/share\/libthai\/thbrk\.tri$/.test(k)), 'lazy files: ' + later);
   check(later.includes('Sounds/bgm.ogg') && later.includes('Sounds/button.wav') && later.includes('/usr/share/libthai/thbrk.tri'), 'lazy files: ' + later);
+  // Fetched after the first frame on every visit: the sounds; the music only when played.
+  check(files.after.includes('Sounds/button.wav') && !files.after.includes('Sounds/bgm.ogg') && files.after.every((k) => k in files.lazy), 'after the first frame: ' + files.after);
   const data = fs.readFileSync(path.join(dist, files.data.url)).toString('latin1');
   check(!/Sounds\/|thbrk/.test(data), 'the data file still holds sounds or the dictionary');
 });
@@ -449,17 +451,24 @@ test('a second visit plays offline from the service worker', async () => {
   const log = watch(page);
   await page.goto(players.url, {waitUntil: 'load'});
   await waitFirstFrame(page);
+  // The music comes when the game first plays it (asked for here as the game's audio asks),
+  // which may be before the worker has taken the page; the offline copy keeps it all the same.
+  const {files} = shippedFiles();
+  const music = files.lazy['Sounds/bgm.ogg'].url;
+  check(await page.evaluate(() => navigator.serviceWorker.controller === null), 'the worker took the page before the sounds were in');
+  await page.evaluate(() => Module.orrivaleFetch('Sounds/bgm.ogg'));
   await waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page', 30000);
+  await waitFor(page, (u) => caches.match(u).then((r) => !!r), 'the music in the offline copy', 30000, music);
   const fromWorker = [];
   page.on('response', (r) => { if (r.fromServiceWorker()) fromWorker.push(new URL(r.url()).pathname); });
   await page.setOfflineMode(true);
   await page.reload({waitUntil: 'load'});
   await waitFirstFrame(page);
   check(await page.$eval('#error', (e) => e.hidden), 'offline reload shows the retry screen');
-  const {files} = shippedFiles();
   for (const f of ['/', '/' + files.wasm.url, '/' + files.data.url, '/' + files.js.url])
     check(fromWorker.includes(f), `${f} did not come from the offline copy (got ${fromWorker.join(', ')})`);
-  // The sounds and the music, fetched after the first frame, are in the copy too.
+  // The sounds, fetched after the first frame, and the music are in the copy too.
+  await page.evaluate(() => Module.orrivaleFetch('Sounds/bgm.ogg'));
   const sounds = Object.entries(files.lazy).filter(([k]) => /^Sounds\//.test(k)).map(([, f]) => '/' + f.url);
   await waitFor(page, (n) => performance.getEntriesByType('resource').filter((e) => /\/[\w-]+\.[0-9a-f]{12}\.(wav|ogg)$/.test(e.name)).length >= n,
     'the sounds', 30000, sounds.length);
@@ -469,6 +478,34 @@ test('a second visit plays offline from the service worker', async () => {
   await nextFrames(page, 20);
   const pic = await pictureStats(page, path.join(shots, 'offline.png'));
   check(pic.lit > 0.9 && pic.colours > 40, `offline picture looks blank: ${JSON.stringify(pic)}`);
+  noPageErrors(log);
+  await browser.close();
+});
+
+test('the music is fetched once, when the game first plays it, starts as it lands and joins the offline copy', async () => {
+  const browser = await launch(tempProfile('music'));
+  const page = await browser.newPage();
+  const log = watch(page);
+  const asked = [];
+  page.on('request', (r) => { if (/\/bgm\.[0-9a-f]{12}\.ogg$/.test(new URL(r.url()).pathname)) asked.push(r.url()); });
+  await page.goto(srv.url, {waitUntil: 'load'});
+  await waitFirstFrame(page);
+  // The first screens (consent, the daily bonus) play no music: the sounds arrive, the music
+  // is not asked for.
+  const after = JSON.parse(fs.readFileSync(path.join(dir, 'dev', 'index.html'), 'utf8').match(/var F = (\{.*\});/)[1]).after;
+  await waitFor(page, (n) => performance.getEntriesByType('resource').filter((e) => /\.[0-9a-f]{12}\.(wav|ogg)$/.test(e.name)).length >= n,
+    'the sounds', 30000, after.length);
+  check(asked.length === 0, 'the music was fetched before the game played it');
+  await tapToStart(page);
+  const s = await waitMove(page);
+  check(s.scene === 'SceneMain', `scene ${s.scene}`);
+  await waitFor(page, () => {
+    const m = JSON.parse(Module.UTF8ToString(Module._orrivale_debug_state())).music;
+    return m.clip === 'bgm' && !m.awaited && m.playing;
+  }, 'the music to play once its file landed', 30000);
+  check(asked.length === 1, `the music was fetched ${asked.length} times`);
+  await waitFor(page, (u) => navigator.serviceWorker.controller !== null && caches.match(u).then((r) => !!r), 'the music in the offline copy', 30000, asked[0]);
+  check(!log.some((l) => /Download: .* failed|No Resources/.test(l)), 'a download failed: ' + log.filter((l) => /Download|Sound/.test(l)).join(' | '));
   noPageErrors(log);
   await browser.close();
 });
