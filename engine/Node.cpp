@@ -186,16 +186,23 @@ bool Node::IsPlacedMirrored() const {
 }
 
 Affine Node::LocalMatrixFor(bool placedMirrored) const {
-    // Most nodes are not turned, and every world matrix walks up to the root: an angle of 0
-    // gives the same matrix without the sines and cosines (the browser build's are slow).
-    auto cosOf = [](float a) { return a == 0.0f ? 1.0f : std::cos(a); };
-    float rz = m_localEuler.z * kDeg2Rad;
-    // Rotations about x and y flatten the picture, as a card turned towards the viewer.
-    float sx = m_localScale.x * cosOf(m_localEuler.y * kDeg2Rad);
-    float sy = m_localScale.y * cosOf(m_localEuler.x * kDeg2Rad);
+    // Every world matrix walks up to the root, so a node's turn is read once per drawn
+    // descendant each frame: its sines and cosines are kept until the angles change (the
+    // browser build's are slow, and most nodes are never turned at all).
+    if (!(m_localEuler == m_trigEuler)) {
+        m_trigEuler = m_localEuler;
+        auto cosOf = [](float a) { return a == 0.0f ? 1.0f : std::cos(a); };
+        const float rz = m_localEuler.z * kDeg2Rad;
+        // Rotations about x and y flatten the picture, as a card turned towards the viewer.
+        m_cosX = cosOf(m_localEuler.x * kDeg2Rad);
+        m_cosY = cosOf(m_localEuler.y * kDeg2Rad);
+        m_cosZ = cosOf(rz);
+        m_sinZ = rz == 0.0f ? rz : std::sin(rz);
+    }
+    float sx = m_localScale.x * m_cosY;
+    float sy = m_localScale.y * m_cosX;
     // The mirror image of a placement: x and the turn reversed, the scale kept.
-    if (placedMirrored) rz = -rz;
-    float cs = cosOf(rz), sn = rz == 0.0f ? rz : std::sin(rz);
+    float cs = m_cosZ, sn = placedMirrored ? -m_sinZ : m_sinZ;
     Affine m;
     m.a = cs * sx;
     m.b = sn * sx;

@@ -177,6 +177,9 @@ class Node {
     bool m_rootActivated = false;  // a root is in the world once activated explicitly
     LayoutMirror m_layoutMirror = LayoutMirror::Inherit;
     NodeKind m_kind = NodeKind::Plain;
+    // The turn's sines and cosines for m_trigEuler (LocalMatrixFor).
+    mutable Vector3 m_trigEuler{0, 0, 0};
+    mutable float m_cosX = 1, m_cosY = 1, m_cosZ = 1, m_sinZ = 0;
     std::shared_ptr<bool> m_alive;
 };
 
