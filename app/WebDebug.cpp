@@ -47,6 +47,8 @@ namespace {
 // (top-left first), or, for tests that need a game to end soon, one that clears no line,
 // picked by the board's own pattern so the same board always suggests the same drop.
 bool g_endSoon = false;
+// Set while a test's game is stuck: every fitting drop counts, a block still sliding in too.
+bool g_anyDrop = false;
 
 nlohmann::json MoveAt(int32_t slot, int32_t x, int32_t y, const SlotData& sd) {
     Vector2 press, over;
@@ -87,12 +89,14 @@ nlohmann::json LegalMove(GameManager& game) {
     for (int32_t slot = 0; slot < ConstData::blockCount; ++slot) {
         const auto& sd = ingame.slotData[(size_t)slot];
         if (!sd || !sd->blockData || sd->state != SlotData::SLOT_STATE::PUT_ENABLE) continue;
-        if (tray->IsSliding(slot)) continue;  // still moving into the tray
+        if (!g_anyDrop && tray->IsSliding(slot)) continue;  // still moving into the tray
         for (int32_t y = 0; y < ConstData::mapLength; ++y)
             for (int32_t x = 0; x < ConstData::mapLength; ++x) {
                 bool ok = game.isTutorialMode() ? rules->IsEnablePutBlockTutorial(x, y)
                                                 : rules->IsEnablePutBlock(x, y, *sd->blockData);
-                if (ok) return MoveAt(slot, x, y, *sd);
+                if (!ok) continue;
+                auto move = MoveAt(slot, x, y, *sd);
+                if (!move.is_null()) return move;
             }
     }
     return nullptr;
@@ -226,8 +230,10 @@ EMSCRIPTEN_KEEPALIVE const char* orrivale_debug_state() {
 }
 
 // 1: suggest drops that clear nothing, so a played game ends within a few dozen drops.
+// 2: the first fitting drop of any block, for a test whose game looks stuck.
 EMSCRIPTEN_KEEPALIVE void orrivale_debug_end_soon(int on) {
-    g_endSoon = on != 0;
+    g_endSoon = on == 1;
+    g_anyDrop = on == 2;
 }
 
 EMSCRIPTEN_KEEPALIVE double orrivale_debug_allocations() {
