@@ -41,11 +41,6 @@ void OnlineOutbox::NotifyChanged() {
 }
 
 OnlineOutbox::OnlineOutbox(const std::string& path) {
-    // A waiting account request's key can stand in for the token once: the file is the
-    // owner's only, as the token's is (SQLite gives its journal files the file's mode).
-    if (path != ":memory:")
-        for (const char* end : {"", "-wal", "-shm", "-journal"})
-            ::chmod((path + end).c_str(), 0600);
     if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
         Debug::LogError("Online outbox: cannot open the database");
         sqlite3_close(m_db);
